@@ -1,0 +1,8 @@
+#include "host/engine.h"
+
+namespace torvane {
+
+Engine::Engine(platform::Platform& platform, std::filesystem::path gameFolder)
+    : platform(platform), files(std::move(gameFolder)) {}
+
+}  // namespace torvane

@@ -1,0 +1,43 @@
+#pragma once
+// The EngineState: one member per subsystem, each owning the fields of its part of the system.
+
+#include "base/game_files.h"
+#include "graphics/surface.h"
+#include "host/host_state.h"
+#include "platform/platform.h"
+#include "save/name_logs.h"
+#include "script/call_stack.h"
+#include "script/script_state.h"
+#include "script/subroutines.h"
+#include "script/variables.h"
+#include "sound/sound_state.h"
+#include "text/text_state.h"
+
+#include <random>
+
+namespace torvane {
+
+class Engine {
+ public:
+  Engine(platform::Platform& platform, std::filesystem::path gameFolder);
+
+  platform::Platform& platform;
+  base::GameFiles files;
+
+  host::HostState host;
+  script::ScriptState script;
+  script::VariableStore variables;
+  script::CallStack callStack;
+  script::Subroutines subroutines;
+  script::ErrorSettings errors;
+  save::NameLogs nameLogs;
+  text::TextState text;
+  sound::SoundState sound;
+  graphics::Surface screenSurface;
+
+  // The script's pseudo-random generator: 15-bit values.
+  std::minstd_rand random;
+  int nextRandom() { return static_cast<int>(random() & 0x7FFF); }
+};
+
+}  // namespace torvane

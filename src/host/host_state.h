@@ -1,0 +1,36 @@
+#pragma once
+// Process-level fields and the input the window procedure records for the waits.
+
+#include "platform/message.h"
+
+#include <cstdint>
+#include <filesystem>
+
+namespace torvane::host {
+
+struct EngineTimer {
+  bool running = false;
+  uint32_t lastTick = 0;
+};
+
+struct HostState {
+  std::filesystem::path tempFolder;
+  bool cdFadeOff = false;
+  bool debugMode = false;
+  bool fullScreen = false;
+
+  platform::MessageQueue queue;
+  EngineTimer engineTimer;
+  // Set while a wait is waiting for the player; headless input lines timed `wait` arrive then.
+  bool waitingForPlayer = false;
+
+  // Written by the window procedure.
+  platform::MessageKind lastMessage = platform::MessageKind::Paint;
+  int lastWheelDelta = 0;
+  int clickX = 0;
+  int clickY = 0;
+  bool clickFlag = false;
+  bool rightClickFlag = false;
+};
+
+}  // namespace torvane::host

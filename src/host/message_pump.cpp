@@ -1,0 +1,58 @@
+#include "host/message_pump.h"
+
+#include "host/engine.h"
+#include "host/window_proc.h"
+
+#include <algorithm>
+
+namespace torvane::host {
+
+namespace {
+
+constexpr uint32_t kEngineTimerPeriod = 10;
+
+// The engine timer posts at most one pending timer message, as a system timer does.
+void postTimerIfDue(Engine& engine) {
+  EngineTimer& timer = engine.host.engineTimer;
+  if (!timer.running) return;
+  uint32_t now = engine.platform.milliseconds();
+  if (now - timer.lastTick < kEngineTimerPeriod) return;
+  timer.lastTick = now;
+  auto& queue = engine.host.queue;
+  bool pending = std::any_of(queue.begin(), queue.end(),
+                             [](const platform::Message& message) { return message.kind == platform::MessageKind::Timer; });
+  if (!pending) queue.push_back({platform::MessageKind::Timer});
+}
+
+}  // namespace
+
+bool pumpOne(Engine& engine, PumpSleep sleep) {
+  if (sleep == PumpSleep::Yes) engine.platform.sleep(2);
+  engine.platform.pollMessages(engine.host.queue, engine.host.waitingForPlayer);
+  postTimerIfDue(engine);
+  if (engine.host.queue.empty()) return false;
+  platform::Message message = engine.host.queue.front();
+  engine.host.queue.pop_front();
+  windowProc(engine, message);
+  return true;
+}
+
+void removePendingMessages(Engine& engine, const std::function<bool(const platform::Message&)>& matches) {
+  auto& queue = engine.host.queue;
+  queue.erase(std::remove_if(queue.begin(), queue.end(), matches), queue.end());
+}
+
+void startEngineTimer(Engine& engine) {
+  engine.host.engineTimer.running = true;
+  engine.host.engineTimer.lastTick = engine.platform.milliseconds();
+}
+
+void stopEngineTimer(Engine& engine) { engine.host.engineTimer.running = false; }
+
+PlayerWait::PlayerWait(Engine& engine) : engine_(engine), previous_(engine.host.waitingForPlayer) {
+  engine.host.waitingForPlayer = true;
+}
+
+PlayerWait::~PlayerWait() { engine_.host.waitingForPlayer = previous_; }
+
+}  // namespace torvane::host

@@ -1,0 +1,38 @@
+#pragma once
+// Every wait pumps the engine's message queue itself, one message a turn.
+
+#include "platform/message.h"
+
+#include <functional>
+
+namespace torvane {
+class Engine;
+}
+
+namespace torvane::host {
+
+enum class PumpSleep { Yes, No };
+
+// Sleeps 2 ms (unless told not to), lets the platform fill the queue, takes at most one message
+// and runs the window procedure on it. Gives whether a message was handled.
+bool pumpOne(Engine& engine, PumpSleep sleep = PumpSleep::Yes);
+
+void removePendingMessages(Engine& engine, const std::function<bool(const platform::Message&)>& matches);
+
+void startEngineTimer(Engine& engine);
+void stopEngineTimer(Engine& engine);
+
+// Marks a stretch in which the engine waits for the player (headless `wait` input arrives then).
+class PlayerWait {
+ public:
+  explicit PlayerWait(Engine& engine);
+  ~PlayerWait();
+  PlayerWait(const PlayerWait&) = delete;
+  PlayerWait& operator=(const PlayerWait&) = delete;
+
+ private:
+  Engine& engine_;
+  bool previous_;
+};
+
+}  // namespace torvane::host

@@ -1,0 +1,35 @@
+#pragma once
+// The command line: torvane [--headless] [--input FILE] [--dump-vars FILE] [--dump-text FILE]
+//   [--screenshot FILE.png] [--time-limit MS] [--fullscreen] [--version] [--help] [GAME_DIR]
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace torvane::host {
+
+struct Options {
+  bool headless = false;
+  bool fullScreen = false;
+  bool showVersion = false;
+  bool showHelp = false;
+  std::optional<std::filesystem::path> inputFile;
+  std::optional<std::filesystem::path> dumpVarsFile;
+  std::optional<std::filesystem::path> dumpTextFile;
+  std::optional<std::filesystem::path> screenshotFile;
+  std::optional<uint32_t> timeLimit;
+  std::filesystem::path gameFolder = ".";
+};
+
+struct OptionsError {
+  std::string message;
+};
+
+// Throws OptionsError for bad usage.
+Options parseOptions(const std::vector<std::string>& arguments);
+
+extern const char* const kUsage;
+
+}  // namespace torvane::host

@@ -1,0 +1,106 @@
+#include "host/startup.h"
+
+#include "base/cp932.h"
+#include "base/exit_status.h"
+#include "host/engine.h"
+#include "host/message_pump.h"
+#include "host/window_proc.h"
+#include "script/error.h"
+#include "script/executor.h"
+#include "script/labels.h"
+#include "script/loader.h"
+
+#include <fstream>
+
+namespace torvane::host {
+
+using base::sjis;
+
+namespace {
+
+void readConfigFile(Engine& engine) {
+  auto path = engine.files.find("config.txt");
+  if (!path) return;
+  std::ifstream in(*path, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.compare(0, 9, "cdfadeoff") == 0) engine.host.cdFadeOff = true;
+  }
+}
+
+void setEngineStartValues(Engine& engine) {
+  engine.subroutines = {};
+  engine.errors = {};
+  engine.variables.clearArrays();
+  engine.variables.clearLimits();
+  engine.variables.numAliases.clear();
+  engine.variables.strAliases.clear();
+  engine.script.labels.clear();
+  engine.script.labelIndex.clear();
+  engine.script.resetPending = false;
+  engine.host.clickFlag = false;
+  engine.host.rightClickFlag = false;
+  std::vector<std::string> displayed = std::move(engine.text.displayedLines);
+  engine.text = {};
+  engine.text.displayedLines = std::move(displayed);
+}
+
+void loadScript(Engine& engine) {
+  script::ScriptState& script = engine.script;
+  script::loadScriptText(engine.files, script);
+  script.cursor = 0;
+  script::ScriptHeader header = script::readScriptHeader(script.buffer);
+  if (header.modeLine) {
+    script.screenWidth = header.screenWidth;
+    script.screenHeight = header.screenHeight;
+    engine.platform.resizeWindow(script.screenWidth, script.screenHeight);
+  }
+  if (header.setsGlobalBorder) {
+    // The store has 4096 variables of each kind; a border beyond it cannot be meant.
+    if (header.globalBorder < 0 || header.globalBorder > script::kVariableCount)
+      script::scriptError(sjis("グローバル変数の境界が範囲外です（指定値" + std::to_string(header.globalBorder) +
+                               "、範囲0～4096）"),
+                          sjis("エラー"));
+    script.globalBorder = static_cast<int>(header.globalBorder);
+  }
+}
+
+}  // namespace
+
+void initialiseEngine(Engine& engine) {
+  readConfigFile(engine);
+  engine.host.debugMode = engine.files.exists("debug.314");
+  engine.script.engineRestart = false;
+  reinitialiseEngine(engine);
+}
+
+void reinitialiseEngine(Engine& engine) {
+  setEngineStartValues(engine);
+  engine.random.seed(engine.platform.milliseconds());
+  loadScript(engine);
+  engine.screenSurface = graphics::Surface::create24(engine.script.screenWidth, engine.script.screenHeight);
+  engine.variables.clearLocals(engine.script.globalBorder);
+  engine.script.engineRestart = false;
+  script::scanLabels(engine);
+  script::runExecutor(engine, script::Phase::Define);
+  engine.platform.showWindow();
+  presentScreen(engine);
+  engine.platform.sleep(500);
+  startEngineTimer(engine);
+}
+
+void gameLoop(Engine& engine) {
+  for (;;) {
+    while (!engine.script.engineRestart) {
+      script::resetGame(engine);
+      engine.platform.sleep(5);
+      script::runExecutor(engine, script::Phase::Game);
+      if (engine.script.quitting) throw base::ProgramExit{base::ExitStatus::Normal};
+    }
+    if (!engine.host.fullScreen) engine.platform.hideWindow();
+    stopEngineTimer(engine);
+    reinitialiseEngine(engine);
+  }
+}
+
+}  // namespace torvane::host

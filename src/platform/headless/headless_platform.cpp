@@ -1,0 +1,202 @@
+#include "platform/headless/headless_platform.h"
+
+#include "base/exit_status.h"
+
+#include <cstdio>
+
+namespace torvane::platform {
+namespace {
+
+using Action = InputEvent::Action;
+
+bool answerFits(MessageBoxAnswer answer, MessageBoxButtons buttons) {
+  switch (buttons) {
+    case MessageBoxButtons::Ok: return answer == MessageBoxAnswer::Ok;
+    case MessageBoxButtons::YesNo: return answer == MessageBoxAnswer::Yes || answer == MessageBoxAnswer::No;
+    case MessageBoxButtons::OkCancel: return answer == MessageBoxAnswer::Ok || answer == MessageBoxAnswer::Cancel;
+  }
+  return false;
+}
+
+MessageBoxAnswer defaultAnswer(MessageBoxButtons buttons) {
+  return buttons == MessageBoxButtons::YesNo ? MessageBoxAnswer::Yes : MessageBoxAnswer::Ok;
+}
+
+const char* answerName(MessageBoxAnswer answer) {
+  switch (answer) {
+    case MessageBoxAnswer::Ok: return "ok";
+    case MessageBoxAnswer::Cancel: return "cancel";
+    case MessageBoxAnswer::Yes: return "yes";
+    case MessageBoxAnswer::No: return "no";
+  }
+  return "";
+}
+
+[[noreturn]] void inputExhausted() { throw base::ProgramExit{base::ExitStatus::InputExhausted}; }
+
+}  // namespace
+
+HeadlessPlatform::HeadlessPlatform(std::vector<InputEvent> input, TimeLimit timeLimit)
+    : input_(input.begin(), input.end()), timeLimit_(timeLimit) {}
+
+void HeadlessPlatform::createWindow(int width, int height) {
+  width_ = width;
+  height_ = height;
+}
+
+void HeadlessPlatform::resizeWindow(int width, int height) {
+  width_ = width;
+  height_ = height;
+}
+
+void HeadlessPlatform::sleep(uint32_t milliseconds) {
+  now_ += milliseconds;
+  timeLimit_.check(now_);
+}
+
+bool HeadlessPlatform::isDue(const InputEvent& event, bool playerWaiting) const {
+  if (event.timing == InputEvent::Timing::Wait) return playerWaiting;
+  return now_ >= lastDelivery_ + event.delay;
+}
+
+void HeadlessPlatform::pollMessages(MessageQueue& queue, bool playerWaiting) {
+  timeLimit_.check(now_);
+  if (pendingKeyRelease_) {
+    heldKeys_.erase(pendingKeyRelease_);
+    Message release;
+    release.kind = MessageKind::KeyUp;
+    release.virtualKey = pendingKeyRelease_;
+    queue.push_back(release);
+    pendingKeyRelease_ = 0;
+    return;
+  }
+  bool delivered = false;
+  while (!input_.empty() && isDue(input_.front(), playerWaiting)) {
+    // Answers and typed text belong to the next box or dialog; they hold back what follows.
+    if (input_.front().action == Action::Answer || input_.front().action == Action::Type) {
+      if (!playerWaiting) break;
+      std::fprintf(stderr, "headless input line %d: the engine waits for the player, not for a box or dialog\n",
+                   input_.front().line);
+      inputExhausted();
+    }
+    deliver(input_.front(), queue);
+    input_.pop_front();
+    lastDelivery_ = now_;
+    delivered = true;
+    if (pendingKeyRelease_) break;
+    // One event a poll while the player is waited for, so that each `wait` line meets a wait.
+    if (playerWaiting) break;
+  }
+  if (playerWaiting && !delivered && input_.empty() && queue.empty()) inputExhausted();
+}
+
+void HeadlessPlatform::deliver(const InputEvent& event, MessageQueue& queue) {
+  auto mouse = [&](MessageKind kind) {
+    Message message;
+    message.kind = kind;
+    message.x = event.x;
+    message.y = event.y;
+    queue.push_back(message);
+  };
+  auto keyMessage = [&](MessageKind kind) {
+    Message message;
+    message.kind = kind;
+    message.virtualKey = event.virtualKey;
+    queue.push_back(message);
+  };
+  auto character = [&](uint32_t code) {
+    Message message;
+    message.kind = MessageKind::Char;
+    message.character = code;
+    queue.push_back(message);
+  };
+  switch (event.action) {
+    case Action::Click:
+      mouse(MessageKind::LeftButtonDown);
+      mouse(MessageKind::LeftButtonUp);
+      break;
+    case Action::RightClick:
+      mouse(MessageKind::RightButtonDown);
+      mouse(MessageKind::RightButtonUp);
+      break;
+    case Action::Move:
+      mouse(MessageKind::MouseMove);
+      break;
+    case Action::Wheel: {
+      Message message;
+      message.kind = MessageKind::MouseWheel;
+      message.wheelDelta = event.wheelDelta;
+      queue.push_back(message);
+      break;
+    }
+    case Action::Key:
+      heldKeys_.insert(event.virtualKey);
+      keyMessage(MessageKind::KeyDown);
+      if (event.character) character(event.character);
+      pendingKeyRelease_ = event.virtualKey;
+      break;
+    case Action::KeyDown:
+      heldKeys_.insert(event.virtualKey);
+      keyMessage(MessageKind::KeyDown);
+      if (event.character) character(event.character);
+      break;
+    case Action::KeyUp:
+      heldKeys_.erase(event.virtualKey);
+      keyMessage(MessageKind::KeyUp);
+      break;
+    case Action::Char:
+      character(event.character);
+      break;
+    case Action::Menu: {
+      Message message;
+      message.kind = MessageKind::Command;
+      message.commandId = event.commandId;
+      queue.push_back(message);
+      break;
+    }
+    case Action::Close: {
+      Message message;
+      message.kind = MessageKind::Close;
+      queue.push_back(message);
+      break;
+    }
+    case Action::Answer:
+    case Action::Type:
+      break;
+  }
+}
+
+void HeadlessPlatform::advanceToFrontEvent() {
+  const InputEvent& event = input_.front();
+  if (event.timing == InputEvent::Timing::After && now_ < lastDelivery_ + event.delay) {
+    now_ = lastDelivery_ + event.delay;
+    timeLimit_.check(now_);
+  }
+  lastDelivery_ = now_;
+}
+
+MessageBoxAnswer HeadlessPlatform::messageBox(std::string_view textUtf8, std::string_view titleUtf8,
+                                              MessageBoxButtons buttons, MessageBoxIcon) {
+  MessageBoxAnswer answer = defaultAnswer(buttons);
+  if (!input_.empty() && input_.front().action == Action::Answer && answerFits(input_.front().answer, buttons)) {
+    advanceToFrontEvent();
+    answer = input_.front().answer;
+    input_.pop_front();
+  }
+  std::fprintf(stderr, "[message box] %.*s: %.*s -> %s\n", static_cast<int>(titleUtf8.size()), titleUtf8.data(),
+               static_cast<int>(textUtf8.size()), textUtf8.data(), answerName(answer));
+  return answer;
+}
+
+std::string HeadlessPlatform::takeTypedText() {
+  if (input_.empty() || input_.front().action != Action::Type) {
+    std::fprintf(stderr, "headless input: a text-entry dialog waits for a 'type' line\n");
+    inputExhausted();
+  }
+  advanceToFrontEvent();
+  std::string text = input_.front().text;
+  input_.pop_front();
+  return text;
+}
+
+}  // namespace torvane::platform

@@ -1,0 +1,61 @@
+#pragma once
+// No window, no sound device: a frame kept in memory, a virtual clock that every sleep advances
+// at once, and input read from an input script.
+
+#include "platform/headless/input_script.h"
+#include "platform/platform.h"
+#include "platform/time_limit.h"
+
+#include <deque>
+#include <optional>
+#include <set>
+#include <string>
+
+namespace torvane::platform {
+
+class HeadlessPlatform : public Platform {
+ public:
+  HeadlessPlatform(std::vector<InputEvent> input, TimeLimit timeLimit);
+
+  void createWindow(int width, int height) override;
+  void resizeWindow(int width, int height) override;
+  void showWindow() override {}
+  void hideWindow() override {}
+  void setWindowTitle(std::string_view utf8) override { title_ = std::string(utf8); }
+  void present(const FrameView&) override {}
+
+  void pollMessages(MessageQueue& queue, bool playerWaiting) override;
+  uint32_t milliseconds() override { return static_cast<uint32_t>(now_); }
+  void sleep(uint32_t milliseconds) override;
+  bool isKeyHeld(int virtualKey) override { return heldKeys_.count(virtualKey) != 0; }
+  MessageBoxAnswer messageBox(std::string_view textUtf8, std::string_view titleUtf8, MessageBoxButtons buttons,
+                              MessageBoxIcon icon) override;
+  bool hasWindow() const override { return false; }
+
+  // Takes the next event if it is a `type` for a text-entry dialog; the run ends (input
+  // exhausted) when the player is expected to type and the script says otherwise.
+  std::string takeTypedText();
+
+  const std::string& windowTitle() const { return title_; }
+  int windowWidth() const { return width_; }
+  int windowHeight() const { return height_; }
+
+ private:
+  bool isDue(const InputEvent& event, bool playerWaiting) const;
+  void deliver(const InputEvent& event, MessageQueue& queue);
+  // Moves the virtual clock to the moment the front event is due (for answers and typed text).
+  void advanceToFrontEvent();
+
+  std::deque<InputEvent> input_;
+  TimeLimit timeLimit_;
+  uint64_t now_ = 0;
+  uint64_t lastDelivery_ = 0;
+  std::set<int> heldKeys_;
+  // A `key` action presses now and releases at the next poll, so waits can see it held.
+  int pendingKeyRelease_ = 0;
+  std::string title_;
+  int width_ = 0;
+  int height_ = 0;
+};
+
+}  // namespace torvane::platform

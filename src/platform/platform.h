@@ -1,0 +1,58 @@
+#pragma once
+// The engine's view of the operating system: one window, a message queue, a clock, the
+// keyboard and message boxes. Two backends fill it: sdl/ (the real window) and headless/.
+
+#include "platform/message.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace torvane::platform {
+
+// A bottom-up 24-bit BGR image with 4-byte aligned rows, as the engine's surfaces are laid out.
+struct FrameView {
+  const uint8_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  int stride = 0;  // bytes from one row to the next in memory (row 0 is the bottom row)
+};
+
+enum class MessageBoxButtons { Ok, YesNo, OkCancel };
+enum class MessageBoxIcon { None, Information, Question, Warning, Error };
+enum class MessageBoxAnswer { Ok, Cancel, Yes, No };
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // The main window: created hidden, resized for the script's screen size, then shown.
+  virtual void createWindow(int width, int height) = 0;
+  virtual void resizeWindow(int width, int height) = 0;
+  virtual void showWindow() = 0;
+  virtual void hideWindow() = 0;
+  virtual void setWindowTitle(std::string_view utf8) = 0;
+  // Shows the frame in the window (scaled, letterboxed); headless keeps nothing.
+  virtual void present(const FrameView& frame) = 0;
+
+  // Appends the input that is due to the queue. `playerWaiting` is true while the engine waits
+  // for the player (a click wait, a choice, a message box, ...).
+  virtual void pollMessages(MessageQueue& queue, bool playerWaiting) = 0;
+
+  // A 32-bit millisecond counter and a sleep; both virtual in headless mode.
+  virtual uint32_t milliseconds() = 0;
+  virtual void sleep(uint32_t milliseconds) = 0;
+
+  // Whether a key (virtual key code of message.h) is held while the window has the focus.
+  virtual bool isKeyHeld(int virtualKey) = 0;
+
+  // A modal message box; texts in UTF-8.
+  virtual MessageBoxAnswer messageBox(std::string_view textUtf8, std::string_view titleUtf8,
+                                      MessageBoxButtons buttons, MessageBoxIcon icon) = 0;
+
+  // Whether this backend shows a window (false for headless).
+  virtual bool hasWindow() const = 0;
+};
+
+}  // namespace torvane::platform

@@ -1,0 +1,310 @@
+#include "platform/sdl/sdl_platform.h"
+
+#include "base/cp932.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <stdexcept>
+#include <string>
+
+namespace torvane::platform {
+namespace {
+
+uint64_t monotonicNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<uint64_t>(now.tv_sec) * 1000000000ull + static_cast<uint64_t>(now.tv_nsec);
+}
+
+int virtualKeyOf(SDL_Keycode code) {
+  if (code >= SDLK_a && code <= SDLK_z) return 'A' + (code - SDLK_a);
+  if (code >= SDLK_0 && code <= SDLK_9) return '0' + (code - SDLK_0);
+  if (code >= SDLK_F1 && code <= SDLK_F12) return key::F1 + (code - SDLK_F1);
+  switch (code) {
+    case SDLK_BACKSPACE: return key::Back;
+    case SDLK_TAB: return key::Tab;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return key::Return;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return key::Shift;
+    case SDLK_LCTRL: case SDLK_RCTRL: return key::Control;
+    case SDLK_LALT: case SDLK_RALT: return key::Alt;
+    case SDLK_ESCAPE: return key::Escape;
+    case SDLK_SPACE: return key::Space;
+    case SDLK_PAGEUP: return key::PageUp;
+    case SDLK_PAGEDOWN: return key::PageDown;
+    case SDLK_END: return key::End;
+    case SDLK_HOME: return key::Home;
+    case SDLK_LEFT: return key::Left;
+    case SDLK_UP: return key::Up;
+    case SDLK_RIGHT: return key::Right;
+    case SDLK_DOWN: return key::Down;
+    case SDLK_INSERT: return key::Insert;
+    case SDLK_DELETE: return key::Delete;
+    default: return 0;
+  }
+}
+
+// The characters typed by keys that produce no SDL text event.
+uint32_t controlCharacterOf(int virtualKey) {
+  switch (virtualKey) {
+    case key::Return: return 0x0D;
+    case key::Escape: return 0x1B;
+    case key::Tab: return 0x09;
+    case key::Back: return 0x08;
+    default: return 0;
+  }
+}
+
+bool isVirtualKeyHeld(const Uint8* state, int virtualKey) {
+  auto held = [&](SDL_Scancode code) { return state[code] != 0; };
+  if (virtualKey >= 'A' && virtualKey <= 'Z') return held(static_cast<SDL_Scancode>(SDL_SCANCODE_A + virtualKey - 'A'));
+  if (virtualKey >= '1' && virtualKey <= '9') return held(static_cast<SDL_Scancode>(SDL_SCANCODE_1 + virtualKey - '1'));
+  if (virtualKey == '0') return held(SDL_SCANCODE_0);
+  if (virtualKey >= key::F1 && virtualKey <= key::F12)
+    return held(static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + virtualKey - key::F1));
+  switch (virtualKey) {
+    case key::Back: return held(SDL_SCANCODE_BACKSPACE);
+    case key::Tab: return held(SDL_SCANCODE_TAB);
+    case key::Return: return held(SDL_SCANCODE_RETURN) || held(SDL_SCANCODE_KP_ENTER);
+    case key::Shift: return held(SDL_SCANCODE_LSHIFT) || held(SDL_SCANCODE_RSHIFT);
+    case key::Control: return held(SDL_SCANCODE_LCTRL) || held(SDL_SCANCODE_RCTRL);
+    case key::Alt: return held(SDL_SCANCODE_LALT) || held(SDL_SCANCODE_RALT);
+    case key::Escape: return held(SDL_SCANCODE_ESCAPE);
+    case key::Space: return held(SDL_SCANCODE_SPACE);
+    case key::PageUp: return held(SDL_SCANCODE_PAGEUP);
+    case key::PageDown: return held(SDL_SCANCODE_PAGEDOWN);
+    case key::End: return held(SDL_SCANCODE_END);
+    case key::Home: return held(SDL_SCANCODE_HOME);
+    case key::Left: return held(SDL_SCANCODE_LEFT);
+    case key::Up: return held(SDL_SCANCODE_UP);
+    case key::Right: return held(SDL_SCANCODE_RIGHT);
+    case key::Down: return held(SDL_SCANCODE_DOWN);
+    case key::Insert: return held(SDL_SCANCODE_INSERT);
+    case key::Delete: return held(SDL_SCANCODE_DELETE);
+    default: return false;
+  }
+}
+
+void pushTypedText(const char* utf8, MessageQueue& queue) {
+  std::string sjis = base::utf8ToSjis(utf8);
+  for (size_t i = 0; i < sjis.size(); ++i) {
+    Message message;
+    message.kind = MessageKind::Char;
+    unsigned char byte = static_cast<unsigned char>(sjis[i]);
+    if (base::isSjisLeadByte(byte) && i + 1 < sjis.size()) {
+      message.character = static_cast<uint32_t>(byte) << 8 | static_cast<unsigned char>(sjis[++i]);
+    } else {
+      message.character = byte;
+    }
+    queue.push_back(message);
+  }
+}
+
+}  // namespace
+
+SdlPlatform::SdlPlatform(TimeLimit timeLimit) : timeLimit_(timeLimit), startNanoseconds_(monotonicNanoseconds()) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
+}
+
+SdlPlatform::~SdlPlatform() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+void SdlPlatform::createWindow(int width, int height) {
+  window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_HIDDEN);
+  if (!window_) throw std::runtime_error(std::string("cannot create the window: ") + SDL_GetError());
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) throw std::runtime_error(std::string("cannot create a renderer: ") + SDL_GetError());
+  recreateTexture(width, height);
+}
+
+void SdlPlatform::recreateTexture(int width, int height) {
+  if (texture_) SDL_DestroyTexture(texture_);
+  gameWidth_ = width;
+  gameHeight_ = height;
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_BGR24, SDL_TEXTUREACCESS_STREAMING, width, height);
+  if (!texture_) throw std::runtime_error(std::string("cannot create the screen texture: ") + SDL_GetError());
+  // Letterboxing and the mapping of mouse positions back to game pixels.
+  SDL_RenderSetLogicalSize(renderer_, width, height);
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+    std::memset(pixels, 0, static_cast<size_t>(pitch) * height);
+    SDL_UnlockTexture(texture_);
+  }
+}
+
+void SdlPlatform::resizeWindow(int width, int height) {
+  SDL_SetWindowSize(window_, width, height);
+  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  recreateTexture(width, height);
+}
+
+void SdlPlatform::showWindow() {
+  SDL_ShowWindow(window_);
+  shown_ = true;
+  redrawLastFrame();
+}
+
+void SdlPlatform::hideWindow() {
+  SDL_HideWindow(window_);
+  shown_ = false;
+}
+
+void SdlPlatform::setWindowTitle(std::string_view utf8) { SDL_SetWindowTitle(window_, std::string(utf8).c_str()); }
+
+void SdlPlatform::present(const FrameView& frame) {
+  if (frame.width != gameWidth_ || frame.height != gameHeight_) recreateTexture(frame.width, frame.height);
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+  // The frame is bottom-up; the texture is top-down.
+  size_t rowBytes = static_cast<size_t>(frame.width) * 3;
+  for (int row = 0; row < frame.height; ++row) {
+    const uint8_t* source = frame.pixels + static_cast<size_t>(frame.height - 1 - row) * frame.stride;
+    std::memcpy(static_cast<uint8_t*>(pixels) + static_cast<size_t>(row) * pitch, source, rowBytes);
+  }
+  SDL_UnlockTexture(texture_);
+  redrawLastFrame();
+}
+
+void SdlPlatform::redrawLastFrame() {
+  if (!shown_) return;
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlPlatform::pollMessages(MessageQueue& queue, bool) {
+  timeLimit_.check((monotonicNanoseconds() - startNanoseconds_) / 1000000);
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    Message message;
+    switch (event.type) {
+      case SDL_QUIT:
+        message.kind = MessageKind::Close;
+        queue.push_back(message);
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+          message.kind = MessageKind::Close;
+          queue.push_back(message);
+        } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+          message.kind = MessageKind::Paint;
+          queue.push_back(message);
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        message.kind = MessageKind::MouseMove;
+        message.x = event.motion.x;
+        message.y = event.motion.y;
+        queue.push_back(message);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        bool down = event.type == SDL_MOUSEBUTTONDOWN;
+        if (event.button.button == SDL_BUTTON_LEFT) {
+          message.kind = down ? MessageKind::LeftButtonDown : MessageKind::LeftButtonUp;
+        } else if (event.button.button == SDL_BUTTON_RIGHT) {
+          message.kind = down ? MessageKind::RightButtonDown : MessageKind::RightButtonUp;
+        } else {
+          break;
+        }
+        message.x = event.button.x;
+        message.y = event.button.y;
+        queue.push_back(message);
+        break;
+      }
+      case SDL_MOUSEWHEEL:
+        if (event.wheel.y == 0) break;
+        message.kind = MessageKind::MouseWheel;
+        message.wheelDelta = (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y) * 120;
+        queue.push_back(message);
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        int virtualKey = virtualKeyOf(event.key.keysym.sym);
+        if (!virtualKey) break;
+        message.kind = event.type == SDL_KEYDOWN ? MessageKind::KeyDown : MessageKind::KeyUp;
+        message.virtualKey = virtualKey;
+        queue.push_back(message);
+        if (event.type == SDL_KEYDOWN) {
+          if (uint32_t character = controlCharacterOf(virtualKey)) {
+            Message typed;
+            typed.kind = MessageKind::Char;
+            typed.character = character;
+            queue.push_back(typed);
+          }
+        }
+        break;
+      }
+      case SDL_TEXTINPUT:
+        pushTypedText(event.text.text, queue);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+uint32_t SdlPlatform::milliseconds() {
+  return static_cast<uint32_t>((monotonicNanoseconds() - startNanoseconds_) / 1000000);
+}
+
+void SdlPlatform::sleep(uint32_t milliseconds) {
+  SDL_Delay(milliseconds);
+  timeLimit_.check((monotonicNanoseconds() - startNanoseconds_) / 1000000);
+}
+
+bool SdlPlatform::isKeyHeld(int virtualKey) {
+  if (SDL_GetKeyboardFocus() != window_) return false;
+  return isVirtualKeyHeld(SDL_GetKeyboardState(nullptr), virtualKey);
+}
+
+MessageBoxAnswer SdlPlatform::messageBox(std::string_view textUtf8, std::string_view titleUtf8,
+                                         MessageBoxButtons buttons, MessageBoxIcon icon) {
+  std::vector<SDL_MessageBoxButtonData> buttonData;
+  auto addButton = [&](MessageBoxAnswer answer, const char* text, bool isDefault) {
+    Uint32 flags = isDefault ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0;
+    buttonData.push_back({flags, static_cast<int>(answer), text});
+  };
+  switch (buttons) {
+    case MessageBoxButtons::Ok:
+      addButton(MessageBoxAnswer::Ok, "OK", true);
+      break;
+    case MessageBoxButtons::YesNo:
+      addButton(MessageBoxAnswer::Yes, "はい", true);
+      addButton(MessageBoxAnswer::No, "いいえ", false);
+      buttonData.back().flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+      break;
+    case MessageBoxButtons::OkCancel:
+      addButton(MessageBoxAnswer::Ok, "OK", true);
+      addButton(MessageBoxAnswer::Cancel, "キャンセル", false);
+      buttonData.back().flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+      break;
+  }
+  Uint32 flags = icon == MessageBoxIcon::Error     ? SDL_MESSAGEBOX_ERROR
+                 : icon == MessageBoxIcon::Warning ? SDL_MESSAGEBOX_WARNING
+                                                   : SDL_MESSAGEBOX_INFORMATION;
+  std::string text(textUtf8), title(titleUtf8);
+  SDL_MessageBoxData data{flags, shown_ ? window_ : nullptr, title.c_str(), text.c_str(),
+                          static_cast<int>(buttonData.size()), buttonData.data(), nullptr};
+  int chosen = -1;
+  if (SDL_ShowMessageBox(&data, &chosen) != 0 || chosen < 0) {
+    // Closing the box without a button answers as Escape would.
+    return buttons == MessageBoxButtons::YesNo    ? MessageBoxAnswer::No
+           : buttons == MessageBoxButtons::OkCancel ? MessageBoxAnswer::Cancel
+                                                    : MessageBoxAnswer::Ok;
+  }
+  return static_cast<MessageBoxAnswer>(chosen);
+}
+
+}  // namespace torvane::platform

@@ -1,0 +1,52 @@
+#pragma once
+// The real window: SDL2 video, events, keyboard state and message boxes.
+
+#include "platform/platform.h"
+#include "platform/time_limit.h"
+
+#include <cstdint>
+#include <vector>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace torvane::platform {
+
+class SdlPlatform : public Platform {
+ public:
+  explicit SdlPlatform(TimeLimit timeLimit);
+  ~SdlPlatform() override;
+  SdlPlatform(const SdlPlatform&) = delete;
+  SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+  void createWindow(int width, int height) override;
+  void resizeWindow(int width, int height) override;
+  void showWindow() override;
+  void hideWindow() override;
+  void setWindowTitle(std::string_view utf8) override;
+  void present(const FrameView& frame) override;
+
+  void pollMessages(MessageQueue& queue, bool playerWaiting) override;
+  uint32_t milliseconds() override;
+  void sleep(uint32_t milliseconds) override;
+  bool isKeyHeld(int virtualKey) override;
+  MessageBoxAnswer messageBox(std::string_view textUtf8, std::string_view titleUtf8, MessageBoxButtons buttons,
+                              MessageBoxIcon icon) override;
+  bool hasWindow() const override { return true; }
+
+ private:
+  void recreateTexture(int width, int height);
+  void redrawLastFrame();
+
+  TimeLimit timeLimit_;
+  uint64_t startNanoseconds_ = 0;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int gameWidth_ = 0;
+  int gameHeight_ = 0;
+  bool shown_ = false;
+};
+
+}  // namespace torvane::platform

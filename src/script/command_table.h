@@ -1,0 +1,27 @@
+#pragma once
+// A subsystem's commands as rows of a table; the dispatcher merges the tables in the fixed
+// order of the command index.
+
+#include <span>
+#include <string_view>
+
+namespace torvane {
+class Engine;
+}
+
+namespace torvane::script {
+
+using CommandHandler = void (*)(Engine&);
+
+struct CommandRow {
+  std::string_view name;
+  CommandHandler handler;
+};
+
+// Each subsystem's table (defined next to its handlers).
+std::span<const CommandRow> executorCommands();
+std::span<const CommandRow> variableCommands();
+std::span<const CommandRow> errorCommands();
+std::span<const CommandRow> waitCommands();
+
+}  // namespace torvane::script

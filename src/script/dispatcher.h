@@ -1,0 +1,16 @@
+#pragma once
+
+#include "script/executor.h"
+
+#include <string>
+
+namespace torvane::script {
+
+// Runs the command `name` (lower case) whose arguments follow the ScriptCursor: a user command,
+// a built-in one, a voice shortcut, or the unknown-command error.
+void dispatchCommand(Engine& engine, const std::string& name, Phase phase);
+
+// Whether a built-in handler exists for the name (in either phase).
+bool hasBuiltInHandler(const std::string& name);
+
+}  // namespace torvane::script

@@ -1,0 +1,208 @@
+#include "script/executor.h"
+
+#include "base/cp932.h"
+#include "host/engine.h"
+#include "script/dispatcher.h"
+#include "script/error.h"
+#include "script/labels.h"
+#include "script/lexer.h"
+#include "text/display.h"
+
+namespace torvane::script {
+
+using base::sjis;
+
+namespace {
+
+constexpr unsigned char kOpenNameBracket[2] = {0x81, 0x79};   // 【
+constexpr unsigned char kCloseNameBracket[2] = {0x81, 0x7A};  // 】
+
+bool isCommandStart(unsigned char byte) {
+  unsigned char lower = byte >= 'A' && byte <= 'Z' ? byte + 32 : byte;
+  return (lower >= 'a' && lower <= 'z') || byte == '_';
+}
+
+// Full-width digits with a full-width minus, as display text shows numbers.
+std::string fullWidthNumber(int32_t value) {
+  std::string text;
+  uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  if (value < 0) text += "\x81\x7C";
+  std::string digits = std::to_string(magnitude);
+  for (char digit : digits) {
+    text += '\x82';
+    text += static_cast<char>(0x4F + (digit - '0'));
+  }
+  return text;
+}
+
+// Appends whole characters only, so a long line is cut at a character boundary.
+class DisplayLine {
+ public:
+  // Room for one wait character that linepage may add, and the terminating NUL.
+  static constexpr size_t kTextCapacity = kDisplayLineCapacity - 2;
+
+  void append(std::string_view piece) {
+    size_t i = 0;
+    while (i < piece.size()) {
+      size_t width = base::isSjisLeadByte(static_cast<unsigned char>(piece[i])) && i + 1 < piece.size() ? 2 : 1;
+      if (text_.size() + width > kTextCapacity) return;
+      text_.append(piece.substr(i, width));
+      i += width;
+    }
+  }
+  void appendWaitCharacter(char wait) { text_ += wait; }
+  std::string take() { return std::move(text_); }
+
+ private:
+  std::string text_;
+};
+
+// 【name】 becomes [[name]] for the rest of the run; false when there is no closing bracket.
+bool rewriteNameBrackets(ScriptState& script) {
+  int open = script.cursor;
+  for (int at = open + 1; at + 1 < script.length(); ++at) {
+    if (script.at(at) == kCloseNameBracket[0] && script.at(at + 1) == kCloseNameBracket[1]) {
+      script.buffer[open] = script.buffer[open + 1] = '[';
+      script.buffer[at] = script.buffer[at + 1] = ']';
+      return true;
+    }
+  }
+  return false;
+}
+
+void enterNameBracket(Engine& engine) {
+  ScriptState& script = engine.script;
+  if (script.at(script.cursor + 1) == '[') ++script.cursor;
+  callPretext(engine);
+}
+
+bool atLineStart(const ScriptState& script) {
+  return script.cursor == 0 || script.at(script.cursor - 1) == '\n' || script.at(script.cursor - 1) == '\r';
+}
+
+void runCommand(Engine& engine, Phase phase) {
+  std::string name = readToken(engine);
+  dispatchCommand(engine, name, phase);
+}
+
+void runDisplayStatement(Engine& engine, Phase phase, bool& pretextDone) {
+  ScriptState& script = engine.script;
+  if (!pretextDone && engine.subroutines.pretextOn && atLineStart(script)) {
+    callPretext(engine);
+    pretextDone = true;
+    return;
+  }
+  if (phase == Phase::Define) scriptError(sjis("*defineブロックには、表示文はおけません。"), sjis("定義ブロックエラー"));
+  std::string line = buildDisplayLine(engine);
+  text::displayText(engine, line);
+  if (script.resetPending) resetGame(engine);
+  pretextDone = false;
+}
+
+}  // namespace
+
+void callPretext(Engine& engine) {
+  if (engine.callStack.full()) scriptError(sjis("gosub文のせいでスタックが溢れました。"), sjis("スタックエラー"));
+  engine.callStack.push(engine.script.cursor);
+  jumpToLabel(engine, engine.subroutines.pretextLabel);
+  engine.script.saveOn = false;
+}
+
+std::string buildDisplayLine(Engine& engine) {
+  ScriptState& script = engine.script;
+  DisplayLine line;
+  bool endedAtLineEnd = true;
+  for (;;) {
+    unsigned char byte = script.current();
+    if (byte == '\n' || byte == 0) break;
+    if (base::isSjisLeadByte(byte)) {
+      int width = script.at(script.cursor + 1) != 0 ? 2 : 1;
+      line.append(std::string_view(script.buffer).substr(script.cursor, width));
+      script.cursor += width;
+    } else if (engine.subroutines.textGosubOn && (byte == '@' || byte == '\\')) {
+      line.append(std::string(1, static_cast<char>(byte)));
+      ++script.cursor;
+      endedAtLineEnd = false;
+      break;
+    } else if (byte == '$') {
+      line.append(readStrTerm(engine));
+    } else if ((byte == '%' || byte == '?') && script.at(script.cursor - 2) != '!') {
+      line.append(fullWidthNumber(readNumTerm(engine)));
+    } else {
+      line.append(std::string(1, static_cast<char>(byte)));
+      ++script.cursor;
+    }
+  }
+  if (endedAtLineEnd) {
+    const text::TextState& text = engine.text;
+    if (text.linePageMode == text::LinePageMode::EveryLine) line.appendWaitCharacter('\\');
+    if (text.linePageMode == text::LinePageMode::NearPageEnd)
+      line.appendWaitCharacter(text.line >= text.lineCount - text.pageMarginLines ? '\\' : '@');
+  }
+  return line.take();
+}
+
+void runExecutor(Engine& engine, Phase phase) {
+  ScriptState& script = engine.script;
+  if (phase == Phase::Define) {
+    jumpToLabel(engine, "define");
+    script.gameStarted = false;
+  }
+  skipBlanks(engine);
+  bool pretextDone = false;
+  while (!script.engineRestart) {
+    if (script.resetRequested) {
+      resetGame(engine);
+      script.resetRequested = false;
+    }
+    unsigned char byte = script.current();
+    switch (byte) {
+      case 0:
+        scriptError(sjis("ファイルの終端に達しました。"), sjis("スクリプトエラー"));
+      case '\t': case '\n': case ' ': case ':': case '~':
+        ++script.cursor;
+        continue;
+      case '*':
+        engine.nameLogs.labels.add(readLabel(engine));
+        continue;
+      case ';':
+        while (script.current() != '\n' && script.current() != 0) ++script.cursor;
+        continue;
+      default:
+        break;
+    }
+    if (byte == '[' && engine.subroutines.pretextOn) {
+      enterNameBracket(engine);
+      pretextDone = true;
+      continue;
+    }
+    if (byte == kOpenNameBracket[0] && script.at(script.cursor + 1) == kOpenNameBracket[1] &&
+        engine.subroutines.pretextOn && engine.text.nameBrackets && rewriteNameBrackets(script)) {
+      ++script.cursor;
+      enterNameBracket(engine);
+      pretextDone = true;
+      continue;
+    }
+    if (isCommandStart(byte)) {
+      runCommand(engine, phase);
+      if (phase == Phase::Define && script.gameStarted) return;
+      if (script.quitting) return;
+      continue;
+    }
+    runDisplayStatement(engine, phase, pretextDone);
+  }
+}
+
+void resetGame(Engine& engine) {
+  ScriptState& script = engine.script;
+  engine.text.column = 0;
+  engine.text.line = 0;
+  script.skipMode = false;
+  script.resetPending = false;
+  script.saveOn = true;
+  engine.variables.clearLocals(script.globalBorder);
+  jumpToLabel(engine, "start");
+  engine.callStack.clear();
+}
+
+}  // namespace torvane::script

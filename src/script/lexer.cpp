@@ -1,0 +1,364 @@
+#include "script/lexer.h"
+
+#include "base/cp932.h"
+#include "host/engine.h"
+#include "script/error.h"
+#include "script/labels.h"
+
+#include <cstring>
+
+namespace torvane::script {
+
+using base::sjis;
+
+namespace {
+
+// Terms nest through indirect variables, subscripts and conditional strings; a runaway nesting
+// is refused before it exhausts the machine stack.
+constexpr int kMaxNesting = 200;
+
+class NestingGuard {
+ public:
+  NestingGuard() {
+    if (depth() >= kMaxNesting) scriptError(sjis("式の入れ子が深すぎます。"), sjis("エラー"));
+    ++depth();
+  }
+  ~NestingGuard() { --depth(); }
+  NestingGuard(const NestingGuard&) = delete;
+  NestingGuard& operator=(const NestingGuard&) = delete;
+
+ private:
+  static int& depth() {
+    static thread_local int value = 0;
+    return value;
+  }
+};
+
+unsigned char lower(unsigned char byte) { return byte >= 'A' && byte <= 'Z' ? byte + 32 : byte; }
+bool isTokenStart(unsigned char byte) { return (lower(byte) >= 'a' && lower(byte) <= 'z') || byte == '_'; }
+bool isDigit(unsigned char byte) { return byte >= '0' && byte <= '9'; }
+
+[[noreturn]] void expressionError() { scriptError(sjis("式が間違っています"), sjis("エラー")); }
+
+int32_t readNumber(Engine& engine) {
+  ScriptState& script = engine.script;
+  bool negative = false;
+  if (script.current() == '+' || script.current() == '-') {
+    negative = script.current() == '-';
+    ++script.cursor;
+  }
+  std::string digits;
+  int64_t value = 0;
+  while (isDigit(script.current())) {
+    if (digits.size() == 18) scriptError(sjis("数字が長すぎます。:") + digits, sjis("構文エラー"));
+    digits += static_cast<char>(script.current());
+    value = value * 10 + (script.current() - '0');
+    ++script.cursor;
+  }
+  skipBlanks(engine);
+  // Numbers that do not fit 32 bits wrap, as the arithmetic does.
+  uint32_t wrapped = static_cast<uint32_t>(static_cast<uint64_t>(value));
+  if (negative) wrapped = 0u - wrapped;
+  return static_cast<int32_t>(wrapped);
+}
+
+std::string readLiteral(Engine& engine) {
+  ScriptState& script = engine.script;
+  ++script.cursor;  // the opening quote
+  std::string text;
+  while (script.current() != '"') {
+    unsigned char byte = script.current();
+    if (byte == '\n') scriptError(sjis("文字列中に改行が有ります。"), sjis("構文エラー"));
+    if (byte == 0) scriptError(sjis("文字列が閉じられていません。"), sjis("構文エラー"));
+    if (static_cast<int>(text.size()) == kMaxLiteralLength) scriptError(sjis("文字列が長すぎます。:") + text, sjis("構文エラー"));
+    text += static_cast<char>(byte);
+    ++script.cursor;
+  }
+  ++script.cursor;
+  skipBlanks(engine);
+  return text;
+}
+
+// ( "file" ) "if shown" "if not": chooses by the file log; both strings are always read.
+std::string readFileLogCondition(Engine& engine) {
+  ++engine.script.cursor;
+  std::string name = readStrTerm(engine);
+  if (engine.script.current() != ')')
+    scriptError(sjis("ファイル文字列指定は(\"ファイル名\")という形式です。"), sjis("エラー"));
+  ++engine.script.cursor;
+  std::string ifLogged = readStrTerm(engine);
+  std::string otherwise = readStrTerm(engine);
+  return engine.nameLogs.files.contains(save::normaliseLoggedFileName(name)) ? ifLogged : otherwise;
+}
+
+// [ *label ] "if reached" "if not": chooses by the label log.
+std::string readLabelLogCondition(Engine& engine) {
+  ++engine.script.cursor;
+  std::string label = readLabel(engine);
+  skipBlanks(engine);
+  if (engine.script.current() != ']') scriptError(sjis("ラベル指定は[*ラベル名]という形式です。"), sjis("エラー"));
+  ++engine.script.cursor;
+  std::string ifLogged = readStrTerm(engine);
+  std::string otherwise = readStrTerm(engine);
+  return engine.nameLogs.labels.contains(label) ? ifLogged : otherwise;
+}
+
+enum class TokenKind { Number, Add, Subtract, Multiply, Divide, Modulo, Open, Close };
+struct ExpressionToken {
+  TokenKind kind;
+  int32_t value = 0;
+};
+
+bool isMultiplicative(TokenKind kind) {
+  return kind == TokenKind::Multiply || kind == TokenKind::Divide || kind == TokenKind::Modulo;
+}
+
+bool atModOperator(const ScriptState& script) {
+  int at = script.cursor;
+  return lower(script.at(at)) == 'm' && lower(script.at(at + 1)) == 'o' && lower(script.at(at + 2)) == 'd' &&
+         (script.at(at + 3) == ' ' || script.at(at + 3) == '\t' || script.at(at + 3) == '\n');
+}
+
+std::vector<ExpressionToken> tokeniseExpression(Engine& engine) {
+  ScriptState& script = engine.script;
+  std::vector<ExpressionToken> tokens;
+  bool haveOperand = false;
+  int depth = 0;
+  auto binary = [&](TokenKind kind, int length) {
+    if (!haveOperand) expressionError();
+    tokens.push_back({kind});
+    haveOperand = false;
+    script.cursor += length;
+  };
+  for (;;) {
+    unsigned char byte = skipBlanks(engine);
+    if (byte == 0) break;
+    if (byte == '(') {
+      tokens.push_back({TokenKind::Open});
+      ++depth;
+      ++script.cursor;
+    } else if (byte == ')') {
+      tokens.push_back({TokenKind::Close});
+      --depth;
+      ++script.cursor;
+    } else if (byte == '+') {
+      binary(TokenKind::Add, 1);
+    } else if (byte == '*') {
+      binary(TokenKind::Multiply, 1);
+    } else if (byte == '/') {
+      binary(TokenKind::Divide, 1);
+    } else if (byte == '-') {
+      if (!haveOperand) tokens.push_back({TokenKind::Number, 0});  // unary minus is 0 -
+      tokens.push_back({TokenKind::Subtract});
+      haveOperand = false;
+      ++script.cursor;
+    } else if (atModOperator(script)) {
+      binary(TokenKind::Modulo, 4);
+    } else if (haveOperand) {
+      break;
+    } else {
+      tokens.push_back({TokenKind::Number, readNumTerm(engine)});
+      haveOperand = true;
+    }
+  }
+  if (depth != 0) scriptError(sjis("式のカッコの対応が間違っています"), sjis("エラー"));
+  return tokens;
+}
+
+// Two precedence levels, left to right: one pending multiplicative and one pending additive
+// operator per parenthesis level.
+std::vector<ExpressionToken> toPostfix(const std::vector<ExpressionToken>& tokens) {
+  struct Level {
+    const ExpressionToken* pendingMultiplicative = nullptr;
+    const ExpressionToken* pendingAdditive = nullptr;
+  };
+  std::vector<ExpressionToken> output;
+  std::vector<Level> levels(1);
+  auto flushMultiplicative = [&](Level& level) {
+    if (level.pendingMultiplicative) output.push_back(*level.pendingMultiplicative);
+    level.pendingMultiplicative = nullptr;
+  };
+  for (const ExpressionToken& token : tokens) {
+    Level& level = levels.back();
+    if (token.kind == TokenKind::Number) {
+      output.push_back(token);
+      flushMultiplicative(level);
+    } else if (isMultiplicative(token.kind)) {
+      level.pendingMultiplicative = &token;
+    } else if (token.kind == TokenKind::Add || token.kind == TokenKind::Subtract) {
+      if (level.pendingAdditive) output.push_back(*level.pendingAdditive);
+      level.pendingAdditive = &token;
+      level.pendingMultiplicative = nullptr;
+    } else if (token.kind == TokenKind::Open) {
+      levels.emplace_back();
+    } else {
+      if (levels.size() == 1) expressionError();
+      if (level.pendingAdditive) output.push_back(*level.pendingAdditive);
+      levels.pop_back();
+      flushMultiplicative(levels.back());
+    }
+  }
+  if (levels.back().pendingAdditive) output.push_back(*levels.back().pendingAdditive);
+  return output;
+}
+
+int32_t apply(TokenKind kind, int32_t a, int32_t b) {
+  auto wrap = [](int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value))); };
+  switch (kind) {
+    case TokenKind::Add: return wrap(static_cast<int64_t>(a) + b);
+    case TokenKind::Subtract: return wrap(static_cast<int64_t>(a) - b);
+    case TokenKind::Multiply: return wrap(static_cast<int64_t>(a) * b);
+    case TokenKind::Divide:
+      if (b == 0 || (a == INT32_MIN && b == -1)) scriptError(sjis("０で除算しました。"), sjis("０除算エラー"));
+      return a / b;
+    case TokenKind::Modulo:
+      if (b == 0) scriptError(sjis("０で剰余演算しました。"), sjis("０除算エラー"));
+      return b == -1 ? 0 : a % b;
+    default: expressionError();
+  }
+}
+
+int32_t evaluatePostfix(const std::vector<ExpressionToken>& postfix) {
+  std::vector<int32_t> stack;
+  for (const ExpressionToken& token : postfix) {
+    if (token.kind == TokenKind::Number) {
+      stack.push_back(token.value);
+      continue;
+    }
+    if (stack.size() < 2) expressionError();
+    int32_t b = stack.back();
+    stack.pop_back();
+    stack.back() = apply(token.kind, stack.back(), b);
+  }
+  if (stack.size() != 1) expressionError();
+  return stack.back();
+}
+
+}  // namespace
+
+bool isBlank(unsigned char byte) { return byte == ' ' || byte == '\t'; }
+
+unsigned char skipBlanks(Engine& engine) {
+  ScriptState& script = engine.script;
+  while (isBlank(script.current())) ++script.cursor;
+  return script.current();
+}
+
+unsigned char skipBlanksAndNewlines(Engine& engine) {
+  ScriptState& script = engine.script;
+  while (isBlank(script.current()) || script.current() == '\n') ++script.cursor;
+  return script.current();
+}
+
+void expectComma(Engine& engine) {
+  if (skipBlanks(engine) != ',') scriptError(sjis("コンマが必要なところにコンマが有りません。"), sjis("構文エラー"));
+  ++engine.script.cursor;
+  skipBlanks(engine);
+}
+
+std::string readToken(Engine& engine) {
+  ScriptState& script = engine.script;
+  skipBlanks(engine);
+  std::string token;
+  for (;;) {
+    unsigned char byte = script.current();
+    if (!isTokenStart(byte) && !(isDigit(byte) && !token.empty())) break;
+    token += static_cast<char>(lower(byte));
+    ++script.cursor;
+    if (static_cast<int>(token.size()) > kMaxTokenLength) scriptError(sjis("長すぎるトークンです:") + token, sjis("命令エラー"));
+  }
+  skipBlanks(engine);
+  return token;
+}
+
+int readVariableNumber(Engine& engine) {
+  int number = readNumTerm(engine);
+  VariableStore::checkNumber(number);
+  return number;
+}
+
+ArrayRef readArrayRef(Engine& engine, ArrayRefMode mode) {
+  NestingGuard guard;
+  ScriptState& script = engine.script;
+  ArrayRef ref;
+  ref.number = readNumTerm(engine);
+  skipBlanks(engine);
+  while (script.current() == '[') {
+    ++script.cursor;
+    ref.subscripts.push_back(readNumExpr(engine));
+    skipBlanks(engine);
+    if (script.current() != ']') scriptError(sjis("配列変数指定が間違っています。"), sjis("エラー"));
+    ++script.cursor;
+    if (mode == ArrayRefMode::Unchecked && static_cast<int>(ref.subscripts.size()) > kMaxDimensions)
+      scriptError(sjis("配列の次元数が間違っています（1～20次元）。"), sjis("エラー"));
+  }
+  if (mode == ArrayRefMode::Unchecked) return ref;
+  const ArrayRecord* array = engine.variables.findArray(ref.number);
+  size_t expected = array ? array->maxIndex.size() - (mode == ArrayRefMode::Row ? 1 : 0) : SIZE_MAX;
+  if (!array || ref.subscripts.size() != expected)
+    scriptError(sjis("配列の添字指定が間違っています。"), sjis("エラー"));
+  VariableStore::checkSubscripts(*array, ref.subscripts, ref.subscripts.size());
+  return ref;
+}
+
+int32_t readNumTerm(Engine& engine) {
+  NestingGuard guard;
+  ScriptState& script = engine.script;
+  unsigned char byte = skipBlanks(engine);
+  if (byte == '?') {
+    ++script.cursor;
+    ArrayRef ref = readArrayRef(engine, ArrayRefMode::Element);
+    return engine.variables.getElement(ref.number, ref.subscripts);
+  }
+  if (byte == '%') {
+    ++script.cursor;
+    int number = readVariableNumber(engine);
+    skipBlanks(engine);
+    return engine.variables.getNum(number);
+  }
+  if (isDigit(byte) || byte == '+' || byte == '-') return readNumber(engine);
+  std::string name = readToken(engine);
+  const int32_t* value = engine.variables.numAliases.find(name);
+  if (!value) scriptError(sjis("数字がくるべきところに数字がありません。"), sjis("構文エラー"));
+  skipBlanks(engine);
+  return *value;
+}
+
+std::string readStrTerm(Engine& engine) {
+  NestingGuard guard;
+  ScriptState& script = engine.script;
+  unsigned char byte = skipBlanks(engine);
+  if (byte == '(') return readFileLogCondition(engine);
+  if (byte == '[') return readLabelLogCondition(engine);
+  if (byte == '$') {
+    ++script.cursor;
+    int number = readVariableNumber(engine);
+    skipBlanks(engine);
+    return engine.variables.getStr(number);
+  }
+  if (byte == '"') return readLiteral(engine);
+  std::string name = readToken(engine);
+  const std::string* text = engine.variables.strAliases.find(name);
+  if (!text) scriptError(sjis("文字列が来るべきところに文字列がありません。"), sjis("構文エラー"));
+  skipBlanks(engine);
+  return *text;
+}
+
+int32_t readNumExpr(Engine& engine) {
+  NestingGuard guard;
+  return evaluatePostfix(toPostfix(tokeniseExpression(engine)));
+}
+
+int32_t parseColor(const char* sixDigits) {
+  int32_t value = 0;
+  for (int i = 0; i < 6; ++i) {
+    unsigned char byte = static_cast<unsigned char>(sixDigits[i]);
+    int digit = isDigit(byte) ? byte - '0' : (lower(byte) >= 'a' && lower(byte) <= 'f') ? lower(byte) - 'a' + 10 : -1;
+    if (digit < 0)
+      scriptError(sjis("カラー指定が間違っています。HTMLと同じ形式（例：#75fe1b）で指定してください。"), sjis("構文エラー"));
+    value = value << 4 | digit;
+  }
+  return value;
+}
+
+}  // namespace torvane::script

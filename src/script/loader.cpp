@@ -1,0 +1,123 @@
+#include "script/loader.h"
+
+#include "base/cp932.h"
+#include "script/error.h"
+#include "script/scramble_keys.h"
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace torvane::script {
+
+using base::sjis;
+namespace fs = std::filesystem;
+
+namespace {
+
+void checkSize(int64_t bytes) {
+  if (bytes > kMaxScriptBytes) scriptError(sjis("スクリプトが大きすぎます。"), sjis("スクリプトエラー"));
+}
+
+int64_t fileSize(const std::optional<fs::path>& path) {
+  if (!path) return 0;
+  std::error_code error;
+  auto size = fs::file_size(*path, error);
+  return error ? 0 : static_cast<int64_t>(size);
+}
+
+std::optional<std::string> readBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Text-mode reading as the games' platform does it: CR LF arrives as LF, 0x1A ends the file.
+void appendAsText(std::string& buffer, const std::string& bytes) {
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    char byte = bytes[i];
+    if (byte == '\x1A') return;
+    if (byte == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
+    buffer += byte;
+  }
+}
+
+void loadScrambled(const base::GameFiles& files, const char* name, uint8_t key, ScriptState& script) {
+  auto path = files.find(name);
+  checkSize(fileSize(path));
+  std::string bytes = path ? readBytes(*path).value_or(std::string()) : std::string();
+  scrambleBytes(bytes, key);
+  script.buffer = std::move(bytes);
+  script.buffer += '\n';
+  script.plainForm = false;
+}
+
+void loadPlain(const base::GameFiles& files, ScriptState& script) {
+  int64_t total = 0;
+  for (int i = 0; i < kScriptFileCount; ++i) {
+    total += fileSize(files.find(std::to_string(i) + ".txt"));
+    if (i < 10) total += fileSize(files.find("0" + std::to_string(i) + ".txt"));
+  }
+  checkSize(total);
+  script.buffer.clear();
+  script.buffer.reserve(static_cast<size_t>(total) + 110);
+  script.plainForm = true;
+  for (int i = 0; i < kScriptFileCount; ++i) {
+    auto path = files.find(std::to_string(i) + ".txt");
+    std::optional<std::string> bytes = path ? readBytes(*path) : std::nullopt;
+    if (!bytes && i < 10) {
+      path = files.find("0" + std::to_string(i) + ".txt");
+      if (path) bytes = readBytes(*path);
+    }
+    if (bytes) appendAsText(script.buffer, *bytes);
+    script.fileEnds[i] = static_cast<int>(script.buffer.size());
+    script.buffer += '\n';
+  }
+}
+
+// The number of a header field: leading blanks, an optional sign, digits.
+int64_t headerNumber(const std::string& buffer, size_t at) {
+  while (at < buffer.size() && (buffer[at] == ' ' || buffer[at] == '\t')) ++at;
+  bool negative = false;
+  if (at < buffer.size() && (buffer[at] == '+' || buffer[at] == '-')) negative = buffer[at++] == '-';
+  int64_t value = 0;
+  while (at < buffer.size() && buffer[at] >= '0' && buffer[at] <= '9' && value < (1ll << 40))
+    value = value * 10 + (buffer[at++] - '0');
+  return negative ? -value : value;
+}
+
+}  // namespace
+
+void scrambleBytes(std::string& bytes, uint8_t key) {
+  for (char& byte : bytes) byte = static_cast<char>(static_cast<uint8_t>(byte) ^ key);
+}
+
+void loadScriptText(const base::GameFiles& files, ScriptState& script) {
+  script.fileEnds.fill(0);
+  script.fileEnds[kScriptFileCount - 1] = 0xFFFFFF;
+  bool numbered = files.exists("0.txt") || files.exists("00.txt");
+  if (!numbered && files.exists("tscript.zat")) return loadScrambled(files, "tscript.zat", kZatScrambleKey, script);
+  if (!numbered && files.exists("tscript.dat")) return loadScrambled(files, "tscript.dat", kDatScrambleKey, script);
+  loadPlain(files, script);
+}
+
+ScriptHeader readScriptHeader(const std::string& buffer) {
+  ScriptHeader header;
+  if (buffer.compare(0, 8, ";mode800") == 0) {
+    header = {800, 600, true};
+  } else if (buffer.compare(0, 8, ";mode400") == 0) {
+    header = {400, 300, true};
+  } else if (buffer.compare(0, 8, ";mode320") == 0) {
+    header = {320, 240, true};
+  }
+  if (buffer.compare(0, 6, ";value") == 0) {
+    header.setsGlobalBorder = true;
+    header.globalBorder = headerNumber(buffer, 6);
+  } else if (header.modeLine && buffer.compare(8, 6, ",value") == 0) {
+    header.setsGlobalBorder = true;
+    header.globalBorder = headerNumber(buffer, 14);
+  }
+  return header;
+}
+
+}  // namespace torvane::script

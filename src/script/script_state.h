@@ -1,0 +1,49 @@
+#pragma once
+// The script as loaded, the cursor into it, the label table and the executor's flags.
+
+#include <array>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace torvane::script {
+
+struct Label {
+  int offset = 0;    // where execution continues after a jump
+  std::string name;  // lower case, without the '*'
+};
+
+inline constexpr int kMaxLabels = 10000;
+inline constexpr int kScriptFileCount = 100;
+
+struct ScriptState {
+  // ScriptBuffer: the whole script; std::string keeps the terminating NUL at buffer[size()].
+  std::string buffer;
+  int cursor = 0;  // ScriptCursor
+  std::array<int, kScriptFileCount> fileEnds{};
+  bool plainForm = false;
+  int screenWidth = 640;
+  int screenHeight = 480;
+  int globalBorder = 200;
+
+  std::vector<Label> labels;
+  std::unordered_map<std::string, int> labelIndex;  // name -> index into labels
+
+  // Executor flags.
+  bool engineRestart = false;
+  bool gameStarted = false;
+  bool quitting = false;
+  bool resetRequested = false;
+  bool resetPending = false;
+  bool saveOn = true;     // save points are taken at new pages
+  bool skipMode = false;  // skipping text until the next choice or unread text
+
+  int length() const { return static_cast<int>(buffer.size()); }
+  // The byte at an offset; NUL at and beyond the end, so scans always stop.
+  unsigned char at(int offset) const {
+    return offset >= 0 && offset < length() ? static_cast<unsigned char>(buffer[offset]) : 0;
+  }
+  unsigned char current() const { return at(cursor); }
+};
+
+}  // namespace torvane::script

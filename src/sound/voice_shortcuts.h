@@ -1,0 +1,26 @@
+#pragma once
+// Unknown command names that begin with v, dv or mv play a voice file named by the rest.
+
+#include <string>
+#include <vector>
+
+namespace torvane {
+class Engine;
+}
+
+namespace torvane::sound {
+
+enum class VoiceShortcut {
+  Wave,      // v NAME: "voice\NAME.wav" through the wave player
+  Channel0,  // dv NAME: "voice\NAME.wav" on sound channel 0
+  Mp3,       // mv NAME: "voice\NAME.mp3" once through the MP3 player
+};
+
+struct VoiceRequest {
+  VoiceShortcut kind;
+  std::string file;  // Shift-JIS, as the script names it
+};
+
+void playVoiceShortcut(Engine& engine, VoiceShortcut kind, const std::string& rest);
+
+}  // namespace torvane::sound

@@ -1,0 +1,135 @@
+#include "support/game_folder.h"
+
+#include "base/cp932.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace torvane::testing {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+fs::path makeTempFolder(const char* prefix) {
+  std::string pattern = (fs::temp_directory_path() / (std::string(prefix) + "XXXXXX")).string();
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (!mkdtemp(buffer.data())) throw std::runtime_error("mkdtemp failed");
+  return buffer.data();
+}
+
+}  // namespace
+
+GameFolder::GameFolder() : path_(makeTempFolder("torvane-test-game-")) {}
+
+GameFolder::~GameFolder() {
+  std::error_code error;
+  fs::remove_all(path_, error);
+}
+
+void GameFolder::writeScript(const std::string& name, const std::string& utf8Text) {
+  writeBytes(name, base::utf8ToSjis(utf8Text));
+}
+
+void GameFolder::writeBytes(const std::string& name, const std::string& bytes) {
+  fs::path file = path_ / name;
+  fs::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary);
+  out << bytes;
+}
+
+std::string GameFolder::readBytes(const std::string& name) const { return readFile(path_ / name); }
+
+std::map<std::string, std::string> RunResult::dump() const {
+  std::map<std::string, std::string> values;
+  std::istringstream lines(variables);
+  std::string line;
+  while (std::getline(lines, line)) {
+    size_t equals = line.find('=');
+    if (equals != std::string::npos) values[line.substr(0, equals)] = line.substr(equals + 1);
+  }
+  return values;
+}
+
+RunResult runTorvane(const std::vector<std::string>& arguments, int killAfterSeconds) {
+  fs::path outputs = makeTempFolder("torvane-test-run-");
+  fs::path out = outputs / "stdout", err = outputs / "stderr";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::vector<std::string> argv = {TORVANE_BINARY};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  std::vector<char*> pointers;
+  for (std::string& argument : argv) pointers.push_back(argument.data());
+  pointers.push_back(nullptr);
+  pid_t child = 0;
+  RunResult result;
+  if (posix_spawn(&child, TORVANE_BINARY, &actions, nullptr, pointers.data(), environ) != 0)
+    throw std::runtime_error("cannot start " TORVANE_BINARY);
+  posix_spawn_file_actions_destroy(&actions);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(killAfterSeconds);
+  int status = 0;
+  for (;;) {
+    pid_t done = waitpid(child, &status, WNOHANG);
+    if (done == child) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      result.standardError = "killed after " + std::to_string(killAfterSeconds) + " s\n";
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.standardOutput = readFile(out);
+  result.standardError += readFile(err);
+  std::error_code error;
+  fs::remove_all(outputs, error);
+  return result;
+}
+
+RunResult runHeadless(const GameFolder& game, const RunOptions& options) {
+  fs::path outputs = makeTempFolder("torvane-test-dumps-");
+  std::vector<std::string> arguments = {"--headless", "--dump-vars", (outputs / "vars").string(), "--dump-text",
+                                        (outputs / "text").string()};
+  if (!options.input.empty()) {
+    std::ofstream(outputs / "input") << options.input;
+    arguments.insert(arguments.end(), {"--input", (outputs / "input").string()});
+  }
+  if (options.screenshot) arguments.insert(arguments.end(), {"--screenshot", options.screenshot->string()});
+  arguments.insert(arguments.end(), options.extraArguments.begin(), options.extraArguments.end());
+  arguments.push_back(game.path().string());
+  RunResult result = runTorvane(arguments, options.killAfterSeconds);
+  result.variables = readFile(outputs / "vars");
+  result.text = readFile(outputs / "text");
+  std::error_code error;
+  fs::remove_all(outputs, error);
+  return result;
+}
+
+std::string gameScript(const std::string& body, const std::string& define) {
+  return "*define\n" + define + (define.empty() || define.back() == '\n' ? "" : "\n") + "game\n*start\n" + body +
+         (body.empty() || body.back() == '\n' ? "" : "\n") + "end\n";
+}
+
+}  // namespace torvane::testing

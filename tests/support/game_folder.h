@@ -1,0 +1,55 @@
+#pragma once
+// Small game folders for tests, and runs of the interpreter over them.
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace torvane::testing {
+
+// A temporary folder that is removed with the object.
+class GameFolder {
+ public:
+  GameFolder();
+  ~GameFolder();
+  GameFolder(const GameFolder&) = delete;
+  GameFolder& operator=(const GameFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  // Writes UTF-8 test text converted to Shift-JIS, as games store their scripts.
+  void writeScript(const std::string& name, const std::string& utf8Text);
+  // Writes bytes as they are.
+  void writeBytes(const std::string& name, const std::string& bytes);
+  std::string readBytes(const std::string& name) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct RunResult {
+  int status = -1;
+  std::string standardOutput;
+  std::string standardError;
+  std::string variables;  // the --dump-vars file
+  std::string text;       // the --dump-text file
+  std::map<std::string, std::string> dump() const;  // variables as name -> value
+};
+
+struct RunOptions {
+  std::string input;                        // the --input file's text
+  std::vector<std::string> extraArguments;  // before the game folder
+  std::optional<std::filesystem::path> screenshot;
+  int killAfterSeconds = 30;
+};
+
+// Runs `torvane --headless` over the folder with --dump-vars and --dump-text.
+RunResult runHeadless(const GameFolder& game, const RunOptions& options = {});
+// Runs the binary with exactly these arguments.
+RunResult runTorvane(const std::vector<std::string>& arguments, int killAfterSeconds = 30);
+
+// The script of a game with an empty *define block: `body` runs from *start.
+std::string gameScript(const std::string& body, const std::string& define = "");
+
+}  // namespace torvane::testing
