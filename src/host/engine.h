@@ -5,6 +5,7 @@
 #include "graphics/surface.h"
 #include "host/host_state.h"
 #include "platform/platform.h"
+#include "plugin/library_cache.h"
 #include "save/name_logs.h"
 #include "script/call_stack.h"
 #include "script/script_state.h"
@@ -34,6 +35,7 @@ class Engine {
   text::TextState text;
   sound::SoundState sound;
   graphics::Surface screenSurface;
+  plugin::LibraryCache libraries{files};
 
   // The script's pseudo-random generator: 15-bit values.
   std::minstd_rand random;
