@@ -106,7 +106,9 @@ TEST(ScriptHeader, ReadsModeAndGlobalBorder) {
     EXPECT_EQ(header.screenWidth, test.width) << test.firstLine;
     EXPECT_EQ(header.screenHeight, test.height) << test.firstLine;
     EXPECT_EQ(header.setsGlobalBorder, test.setsBorder) << test.firstLine;
-    if (test.setsBorder) EXPECT_EQ(header.globalBorder, test.border) << test.firstLine;
+    if (test.setsBorder) {
+      EXPECT_EQ(header.globalBorder, test.border) << test.firstLine;
+    }
   }
 }
 

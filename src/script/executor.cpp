@@ -166,7 +166,7 @@ void runExecutor(Engine& engine, Phase phase) {
         engine.nameLogs.labels.add(readLabel(engine));
         continue;
       case ';':
-        while (script.current() != '\n' && script.current() != 0) ++script.cursor;
+        script.cursor = script.lineEnd(script.cursor);
         continue;
       default:
         break;

@@ -36,7 +36,7 @@ void scanLabels(Engine& engine) {
       continue;
     }
     if (byte != '*') {
-      while (script.current() != '\n' && script.current() != 0) ++script.cursor;
+      script.cursor = script.lineEnd(script.cursor);
       continue;
     }
     std::string name = lowerCase(readLabel(engine));

@@ -4,8 +4,9 @@
 #include "script/error.h"
 #include "script/scramble_keys.h"
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace torvane::script {
@@ -27,19 +28,44 @@ int64_t fileSize(const std::optional<fs::path>& path) {
 }
 
 std::optional<std::string> readBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::streamoff size = in.tellg();
+  if (size < 0 || size > kMaxScriptBytes) return std::nullopt;
+  std::string bytes(static_cast<size_t>(size), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), size);
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  return bytes;
 }
 
-// Text-mode reading as the games' platform does it: CR LF arrives as LF, 0x1A ends the file.
-void appendAsText(std::string& buffer, const std::string& bytes) {
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    char byte = bytes[i];
-    if (byte == '\x1A') return;
-    if (byte == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') continue;
-    buffer += byte;
+// Appends the file's bytes to `buffer` in text mode, as the games' platform reads text: CR LF
+// arrives as LF, and a byte 0x1A ends the file. False when the file cannot be read.
+bool appendAsText(std::string& buffer, const fs::path& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return false;
+  std::streamoff size = in.tellg();
+  if (size < 0 || size > kMaxScriptBytes) return false;
+  size_t start = buffer.size();
+  buffer.resize(start + static_cast<size_t>(size));
+  in.seekg(0);
+  in.read(buffer.data() + start, size);
+  size_t end = start + static_cast<size_t>(in.gcount());
+  if (const void* stop = std::memchr(buffer.data() + start, '\x1A', end - start))
+    end = static_cast<size_t>(static_cast<const char*>(stop) - buffer.data());
+  // Drop the CR of every CR LF pair, moving the text down in place.
+  size_t write = start;
+  for (size_t read = start; read < end;) {
+    const void* found = std::memchr(buffer.data() + read, '\r', end - read);
+    size_t carriageReturn = found ? static_cast<size_t>(static_cast<const char*>(found) - buffer.data()) : end;
+    bool pair = carriageReturn + 1 < end && buffer[carriageReturn + 1] == '\n';
+    size_t keep = carriageReturn - read + (carriageReturn < end && !pair ? 1 : 0);
+    if (write != read) std::memmove(buffer.data() + write, buffer.data() + read, keep);
+    write += keep;
+    read = carriageReturn + 1;
   }
+  buffer.resize(write);
+  return true;
 }
 
 void loadScrambled(const base::GameFiles& files, const char* name, uint8_t key, ScriptState& script) {
@@ -64,12 +90,11 @@ void loadPlain(const base::GameFiles& files, ScriptState& script) {
   script.plainForm = true;
   for (int i = 0; i < kScriptFileCount; ++i) {
     auto path = files.find(std::to_string(i) + ".txt");
-    std::optional<std::string> bytes = path ? readBytes(*path) : std::nullopt;
-    if (!bytes && i < 10) {
+    bool read = path && appendAsText(script.buffer, *path);
+    if (!read && i < 10) {
       path = files.find("0" + std::to_string(i) + ".txt");
-      if (path) bytes = readBytes(*path);
+      if (path) appendAsText(script.buffer, *path);
     }
-    if (bytes) appendAsText(script.buffer, *bytes);
     script.fileEnds[i] = static_cast<int>(script.buffer.size());
     script.buffer += '\n';
   }

@@ -2,6 +2,7 @@
 // The script as loaded, the cursor into it, the label table and the executor's flags.
 
 #include <array>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -44,6 +45,12 @@ struct ScriptState {
     return offset >= 0 && offset < length() ? static_cast<unsigned char>(buffer[offset]) : 0;
   }
   unsigned char current() const { return at(cursor); }
+  // The offset of the next newline at or after `offset`, or of the NUL that ends the text first.
+  int lineEnd(int offset) const {
+    const char* start = buffer.c_str() + offset;
+    const char* newline = std::strchr(start, '\n');
+    return static_cast<int>((newline ? newline : start + std::strlen(start)) - buffer.c_str());
+  }
 };
 
 }  // namespace torvane::script

@@ -1,0 +1,108 @@
+// Loading and label-scanning a large script, and the executor's statement rate, each next to its
+// floor.
+
+#include "base/exit_status.h"
+#include "host/engine.h"
+#include "platform/headless/headless_platform.h"
+#include "script/error.h"
+#include "script/executor.h"
+#include "script/labels.h"
+#include "script/loader.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace torvane;
+
+fs::path makeFolder() {
+  char pattern[] = "/tmp/torvane-bench-XXXXXX";
+  return fs::path(mkdtemp(pattern));
+}
+
+// A typical mix (within the 10000-label table): a label every hundred lines, commands, and Japanese narrative in Shift-JIS.
+std::string generatedScript(size_t bytes) {
+  const char* narrative =
+      "\x8d\xa1\x93\xfa\x82\xcd\x82\xa2\x82\xa2\x93\x56\x8b\x43\x82\xbe\x82\xc1\x82\xbd\x81\x42@\n";  // 今日はいい天気だった。@
+  std::string script = "*define\ngame\n*start\n";
+  std::mt19937 random(1);
+  int label = 0;
+  while (script.size() < bytes) {
+    script += "*scene" + std::to_string(label++) + "\n";
+    for (int line = 0; line < 100; ++line) {
+      switch (random() % 4) {
+        case 0: script += "mov %" + std::to_string(random() % 200) + "," + std::to_string(random() % 1000) + "\n"; break;
+        case 1: script += "; comment line for the author\n"; break;
+        default: script += narrative; break;
+      }
+    }
+  }
+  return script + "end\n";
+}
+
+void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+void BM_LoadAndScanLabels(benchmark::State& state) {
+  fs::path folder = makeFolder();
+  std::string script = generatedScript(20u << 20);
+  writeFile(folder / "0.txt", script);
+  platform::HeadlessPlatform platform({}, platform::TimeLimit());
+  Engine engine(platform, folder);
+  for (auto _ : state) {
+    script::loadScriptText(engine.files, engine.script);
+    script::scanLabels(engine);
+    benchmark::DoNotOptimize(engine.script.labels.size());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * script.size()));
+  fs::remove_all(folder);
+}
+BENCHMARK(BM_LoadAndScanLabels)->Unit(benchmark::kMillisecond);
+
+// The floor for the scan: one memchr pass over the same bytes, line by line.
+void BM_MemchrLines(benchmark::State& state) {
+  std::string script = generatedScript(20u << 20);
+  for (auto _ : state) {
+    size_t lines = 0;
+    for (const char* at = script.data(); (at = static_cast<const char*>(
+                                               std::memchr(at, '\n', script.data() + script.size() - at)));
+         ++at)
+      ++lines;
+    benchmark::DoNotOptimize(lines);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * script.size()));
+}
+BENCHMARK(BM_MemchrLines)->Unit(benchmark::kMillisecond);
+
+// Statements per second on a run of assignments and arithmetic.
+void BM_ExecutorStatements(benchmark::State& state) {
+  const int statements = 200000;
+  std::string body;
+  for (int i = 0; i < statements / 2; ++i) body += "mov %0,%0+1:mov %1,%0*3 mod 7\n";
+  fs::path folder = makeFolder();
+  platform::HeadlessPlatform platform({}, platform::TimeLimit());
+  Engine engine(platform, folder);
+  engine.script.buffer = "*define\ngame\n*start\n" + body + "end\n";
+  script::scanLabels(engine);
+  for (auto _ : state) {
+    script::resetGame(engine);
+    try {
+      script::runExecutor(engine, script::Phase::Game);
+    } catch (const base::ProgramExit&) {
+    }
+  }
+  state.counters["statements/s"] =
+      benchmark::Counter(static_cast<double>(statements) * state.iterations(), benchmark::Counter::kIsRate);
+  fs::remove_all(folder);
+}
+BENCHMARK(BM_ExecutorStatements)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

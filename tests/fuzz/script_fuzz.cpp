@@ -1,0 +1,51 @@
+// The lexer and the executor over arbitrary script text after a fixed prologue. Script errors
+// and ends of the run are expected outcomes; anything else (a crash, a sanitizer report) is not.
+
+#include "base/exit_status.h"
+#include "host/engine.h"
+#include "platform/headless/headless_platform.h"
+#include "script/error.h"
+#include "script/executor.h"
+#include "script/labels.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+const char kPrologue[] =
+    "*define\n"
+    "numalias one,1\n"
+    "stralias name,\"\x89\xd4\x8e\x71\"\n"
+    "dim ?1[3][3]\n"
+    "intlimit 7,0,100\n"
+    "game\n"
+    "*start\n";
+
+const std::filesystem::path& gameFolder() {
+  static const std::filesystem::path folder = [] {
+    char pattern[] = "/tmp/torvane-fuzz-XXXXXX";
+    return std::filesystem::path(mkdtemp(pattern));
+  }();
+  return folder;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace torvane;
+  platform::HeadlessPlatform platform({}, platform::TimeLimit(10000));
+  Engine engine(platform, gameFolder());
+  engine.script.buffer = std::string(kPrologue) + std::string(reinterpret_cast<const char*>(data), size) + "\n";
+  try {
+    script::scanLabels(engine);
+    script::runExecutor(engine, script::Phase::Define);
+    script::resetGame(engine);
+    script::runExecutor(engine, script::Phase::Game);
+  } catch (const script::ScriptError&) {
+  } catch (const base::ProgramExit&) {
+  }
+  return 0;
+}
