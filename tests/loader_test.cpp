@@ -146,3 +146,42 @@ TEST(ScriptHeader, BorderOutsideTheStoreIsAScriptError) {
 
 }  // namespace
 }  // namespace torvane::testing
+
+namespace torvane::testing {
+namespace {
+
+TEST(ScriptLoader, DamagedScriptsEndInAScriptError) {
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::string error;
+  };
+  std::string binary;
+  for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 7919) & 0xFF);
+  const Case cases[] = {
+      {"empty", "", "ラベルエラー: ラベル*defineは存在しません"},
+      {"binary", binary, "ラベルエラー: ラベル*defineは存在しません"},
+      {"cut_inside_a_string", "*define\ngame\n*start\nmov $0,\"abc", "構文エラー: 文字列中に改行が有ります。"},
+      {"cut_inside_a_character", "*define\ngame\n*start\n\x82", "スクリプトエラー: ファイルの終端に達しました。"},
+      {"nul_inside", std::string("*define\ngame\n*start\nmov %0,1\0mov %1,1\n", 37), "スクリプトエラー: ファイルの終端に達しました。"},
+  };
+  for (const Case& test : cases) {
+    GameFolder game;
+    game.writeBytes("0.txt", test.bytes);
+    RunResult result = runHeadless(game);
+    EXPECT_EQ(result.status, 1) << test.name;
+    EXPECT_EQ(result.standardError.substr(0, result.standardError.find('\n')), test.error) << test.name;
+  }
+}
+
+TEST(ScriptLoader, EnormousScriptsAreRefusedBeforeTheyAreRead) {
+  GameFolder game;
+  game.writeBytes("0.txt", "");
+  std::filesystem::resize_file(game.path() / "0.txt", script::kMaxScriptBytes + 1);  // sparse: costs no disk
+  RunResult result = runHeadless(game);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.standardError.substr(0, result.standardError.find('\n')), "スクリプトエラー: スクリプトが大きすぎます。");
+}
+
+}  // namespace
+}  // namespace torvane::testing
