@@ -6,6 +6,7 @@
 #include "script/labels.h"
 
 #include <cstring>
+#include <memory>
 
 namespace torvane::script {
 
@@ -27,7 +28,6 @@ class NestingGuard {
   NestingGuard(const NestingGuard&) = delete;
   NestingGuard& operator=(const NestingGuard&) = delete;
 
- private:
   static int& depth() {
     static thread_local int value = 0;
     return value;
@@ -119,9 +119,31 @@ bool atModOperator(const ScriptState& script) {
          (script.at(at + 3) == ' ' || script.at(at + 3) == '\t' || script.at(at + 3) == '\n');
 }
 
-std::vector<ExpressionToken> tokeniseExpression(Engine& engine) {
-  ScriptState& script = engine.script;
+// One parenthesis level of the ordering: its pending multiplicative and additive operators.
+struct PendingOperators {
+  const ExpressionToken* multiplicative = nullptr;
+  const ExpressionToken* additive = nullptr;
+};
+
+// Work vectors of one expression, kept per nesting depth so that evaluating statement after
+// statement allocates nothing.
+struct ExpressionScratch {
   std::vector<ExpressionToken> tokens;
+  std::vector<ExpressionToken> postfix;
+  std::vector<PendingOperators> levels;
+  std::vector<int32_t> stack;
+};
+
+ExpressionScratch& scratchForThisDepth() {
+  static thread_local std::vector<std::unique_ptr<ExpressionScratch>> pool;
+  size_t depth = static_cast<size_t>(NestingGuard::depth());
+  while (pool.size() <= depth) pool.push_back(std::make_unique<ExpressionScratch>());
+  return *pool[depth];
+}
+
+void tokeniseExpression(Engine& engine, std::vector<ExpressionToken>& tokens) {
+  ScriptState& script = engine.script;
+  tokens.clear();
   bool haveOperand = false;
   int depth = 0;
   auto binary = [&](TokenKind kind, int length) {
@@ -162,44 +184,39 @@ std::vector<ExpressionToken> tokeniseExpression(Engine& engine) {
     }
   }
   if (depth != 0) scriptError(sjis("式のカッコの対応が間違っています"), sjis("エラー"));
-  return tokens;
 }
 
 // Two precedence levels, left to right: one pending multiplicative and one pending additive
 // operator per parenthesis level.
-std::vector<ExpressionToken> toPostfix(const std::vector<ExpressionToken>& tokens) {
-  struct Level {
-    const ExpressionToken* pendingMultiplicative = nullptr;
-    const ExpressionToken* pendingAdditive = nullptr;
-  };
-  std::vector<ExpressionToken> output;
-  std::vector<Level> levels(1);
-  auto flushMultiplicative = [&](Level& level) {
-    if (level.pendingMultiplicative) output.push_back(*level.pendingMultiplicative);
-    level.pendingMultiplicative = nullptr;
+void toPostfix(const std::vector<ExpressionToken>& tokens, std::vector<ExpressionToken>& output,
+               std::vector<PendingOperators>& levels) {
+  output.clear();
+  levels.assign(1, PendingOperators{});
+  auto flushMultiplicative = [&](PendingOperators& level) {
+    if (level.multiplicative) output.push_back(*level.multiplicative);
+    level.multiplicative = nullptr;
   };
   for (const ExpressionToken& token : tokens) {
-    Level& level = levels.back();
+    PendingOperators& level = levels.back();
     if (token.kind == TokenKind::Number) {
       output.push_back(token);
       flushMultiplicative(level);
     } else if (isMultiplicative(token.kind)) {
-      level.pendingMultiplicative = &token;
+      level.multiplicative = &token;
     } else if (token.kind == TokenKind::Add || token.kind == TokenKind::Subtract) {
-      if (level.pendingAdditive) output.push_back(*level.pendingAdditive);
-      level.pendingAdditive = &token;
-      level.pendingMultiplicative = nullptr;
+      if (level.additive) output.push_back(*level.additive);
+      level.additive = &token;
+      level.multiplicative = nullptr;
     } else if (token.kind == TokenKind::Open) {
       levels.emplace_back();
     } else {
       if (levels.size() == 1) expressionError();
-      if (level.pendingAdditive) output.push_back(*level.pendingAdditive);
+      if (level.additive) output.push_back(*level.additive);
       levels.pop_back();
       flushMultiplicative(levels.back());
     }
   }
-  if (levels.back().pendingAdditive) output.push_back(*levels.back().pendingAdditive);
-  return output;
+  if (levels.back().additive) output.push_back(*levels.back().additive);
 }
 
 int32_t apply(TokenKind kind, int32_t a, int32_t b) {
@@ -218,8 +235,8 @@ int32_t apply(TokenKind kind, int32_t a, int32_t b) {
   }
 }
 
-int32_t evaluatePostfix(const std::vector<ExpressionToken>& postfix) {
-  std::vector<int32_t> stack;
+int32_t evaluatePostfix(const std::vector<ExpressionToken>& postfix, std::vector<int32_t>& stack) {
+  stack.clear();
   for (const ExpressionToken& token : postfix) {
     if (token.kind == TokenKind::Number) {
       stack.push_back(token.value);
@@ -235,8 +252,6 @@ int32_t evaluatePostfix(const std::vector<ExpressionToken>& postfix) {
 }
 
 }  // namespace
-
-bool isBlank(unsigned char byte) { return byte == ' ' || byte == '\t'; }
 
 unsigned char skipBlanks(Engine& engine) {
   ScriptState& script = engine.script;
@@ -346,7 +361,10 @@ std::string readStrTerm(Engine& engine) {
 
 int32_t readNumExpr(Engine& engine) {
   NestingGuard guard;
-  return evaluatePostfix(toPostfix(tokeniseExpression(engine)));
+  ExpressionScratch& scratch = scratchForThisDepth();
+  tokeniseExpression(engine, scratch.tokens);
+  toPostfix(scratch.tokens, scratch.postfix, scratch.levels);
+  return evaluatePostfix(scratch.postfix, scratch.stack);
 }
 
 int32_t parseColor(const char* sixDigits) {

@@ -15,7 +15,7 @@ namespace torvane::script {
 inline constexpr int kMaxTokenLength = 254;
 inline constexpr int kMaxLiteralLength = 510;
 
-bool isBlank(unsigned char byte);
+inline bool isBlank(unsigned char byte) { return byte == ' ' || byte == '\t'; }
 // Advances over blanks and tabs; gives the byte it stops at.
 unsigned char skipBlanks(Engine& engine);
 unsigned char skipBlanksAndNewlines(Engine& engine);
