@@ -2,6 +2,7 @@
 
 #include "base/cp932.h"
 #include "base/exit_status.h"
+#include "host/display_mode.h"
 #include "host/engine.h"
 #include "host/message_pump.h"
 #include "host/window_proc.h"
@@ -84,6 +85,10 @@ void reinitialiseEngine(Engine& engine) {
   script::scanLabels(engine);
   script::runExecutor(engine, script::Phase::Define);
   engine.platform.showWindow();
+  if (engine.host.fullScreenAtShow) {
+    engine.host.fullScreenAtShow = false;
+    enterFullScreen(engine);
+  }
   presentScreen(engine);
   engine.platform.sleep(500);
   startEngineTimer(engine);

@@ -19,10 +19,14 @@ class HeadlessPlatform : public Platform {
 
   void createWindow(int width, int height) override;
   void resizeWindow(int width, int height) override;
-  void showWindow() override {}
+  void showWindow() override { minimized_ = false; }
   void hideWindow() override {}
   void setWindowTitle(std::string_view utf8) override { title_ = std::string(utf8); }
   void present(const FrameView&) override {}
+  void setWindowScale(int factor) override { windowScale_ = factor; }
+  bool setFullScreen(bool on) override;
+  bool isFullScreen() const override { return fullScreen_; }
+  void minimizeWindow() override;
 
   void pollMessages(MessageQueue& queue, bool playerWaiting) override;
   uint32_t milliseconds() override { return static_cast<uint32_t>(now_); }
@@ -39,6 +43,8 @@ class HeadlessPlatform : public Platform {
   const std::string& windowTitle() const { return title_; }
   int windowWidth() const { return width_; }
   int windowHeight() const { return height_; }
+  int windowScale() const { return windowScale_; }
+  bool minimized() const { return minimized_; }
 
  private:
   bool isDue(const InputEvent& event, bool playerWaiting) const;
@@ -56,6 +62,9 @@ class HeadlessPlatform : public Platform {
   std::string title_;
   int width_ = 0;
   int height_ = 0;
+  int windowScale_ = 1;
+  bool fullScreen_ = false;
+  bool minimized_ = false;
 };
 
 }  // namespace torvane::platform

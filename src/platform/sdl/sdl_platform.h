@@ -26,6 +26,10 @@ class SdlPlatform : public Platform {
   void hideWindow() override;
   void setWindowTitle(std::string_view utf8) override;
   void present(const FrameView& frame) override;
+  void setWindowScale(int factor) override { windowScale_ = factor; }
+  bool setFullScreen(bool on) override;
+  bool isFullScreen() const override;
+  void minimizeWindow() override;
 
   void pollMessages(MessageQueue& queue, bool playerWaiting) override;
   uint32_t milliseconds() override;
@@ -38,6 +42,10 @@ class SdlPlatform : public Platform {
  private:
   void recreateTexture(int width, int height);
   void redrawLastFrame();
+  // The windowed size for the game size: the scale factor, reduced until it fits the desktop.
+  void sizeWindowForGame(int width, int height);
+  // A mouse position in window coordinates, as a game pixel.
+  void mapToGame(int windowX, int windowY, Message& message) const;
 
   TimeLimit timeLimit_;
   uint64_t startNanoseconds_ = 0;
@@ -46,7 +54,9 @@ class SdlPlatform : public Platform {
   SDL_Texture* texture_ = nullptr;
   int gameWidth_ = 0;
   int gameHeight_ = 0;
+  int windowScale_ = 1;
   bool shown_ = false;
+  bool warnedAboutScale_ = false;
 };
 
 }  // namespace torvane::platform
