@@ -7,6 +7,8 @@
 #include "host/message_pump.h"
 #include "host/window_proc.h"
 #include "platform/headless/headless_platform.h"
+#include "script/dispatcher.h"
+#include "support/cursor_fixtures.h"
 #include "support/game_folder.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +248,19 @@ TEST(DisplayMode, AltReturnFromTheInputScriptTogglesAndTypesNothing) {
   EXPECT_TRUE(platform.isFullScreen());
   EXPECT_FALSE(engine.host.clickFlag);
   EXPECT_NE(engine.host.clickX, '\r');
+}
+
+TEST_F(WindowProc, MousecursorSetsThePointerAndOffGivesTheArrowBack) {
+  game.writeBytes("hand.cur", iconFile(2, {DibImage{1, 1, 32, {}, {10, 20, 30, 255}, {0, 0, 0, 0}}}, {{0, 0}}));
+  engine.script.buffer = "\"hand.cur\"";
+  script::dispatchCommand(engine, "mousecursor", script::Phase::Game);
+  EXPECT_TRUE(engine.host.customCursor);
+  EXPECT_EQ(platform.cursor().rgba, (std::vector<uint8_t>{30, 20, 10, 255}));
+  engine.script.buffer = "off";
+  engine.script.cursor = 0;
+  script::dispatchCommand(engine, "mousecursor", script::Phase::Game);
+  EXPECT_FALSE(engine.host.customCursor);
+  EXPECT_TRUE(platform.cursor().rgba.empty());
 }
 
 TEST(DisplayMode, ARefusingDisplayKeepsTheWindowAsItWas) {

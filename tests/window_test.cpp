@@ -1,6 +1,7 @@
 // The window through whole headless runs: input ending waits, the skip key, the close
 // confirmation, full screen and the window commands with their errors.
 
+#include "support/cursor_fixtures.h"
 #include "support/game_folder.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,44 @@ INSTANTIATE_TEST_SUITE_P(
                       // The switches belong to the *define block.
                       ErrorCase{"ctrlalt_in_game", "ctrlalt", "構文エラー: 不正な命令\"ctrlalt\"です。"},
                       ErrorCase{"usewheel_in_game", "usewheel", "構文エラー: 不正な命令\"usewheel\"です。"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct CursorCase {
+  const char* name;
+  const char* body;
+  int expectedStatus;
+  const char* expectedReport;  // on stderr when the status is 1
+};
+
+class MouseCursor : public ::testing::TestWithParam<CursorCase> {};
+
+TEST_P(MouseCursor, LoadsOrReports) {
+  const CursorCase& test = GetParam();
+  GameFolder game;
+  game.writeBytes("Cursor/Hand.CUR",
+                  iconFile(2, {DibImage{1, 1, 32, {}, {0, 0, 255, 255}, {0, 0, 0, 0}}}, {{0, 0}}));
+  game.writeBytes("broken.cur", std::string("\0\0\2\0\1\0", 6));  // one image, no directory
+  game.writeScript("0.txt", gameScript(test.body));
+  RunResult result = runHeadless(game);
+  EXPECT_EQ(result.status, test.expectedStatus) << result.standardError;
+  if (test.expectedStatus == 1)
+    EXPECT_NE(result.standardError.find(test.expectedReport), std::string::npos) << result.standardError;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, MouseCursor,
+    ::testing::Values(
+        // Games name their files as Windows spells them: any case, backslashes.
+        CursorCase{"file_in_any_case", "mousecursor \"cursor\\hand.cur\"\nmousecursor off", 0, ""},
+        CursorCase{"file_from_variable", "mov $1,\"cursor\\hand.cur\"\nmousecursor $1", 0, ""},
+        CursorCase{"missing_file", "mousecursor \"none.cur\"", 1, "エラー: カーソルファイルが見つかりません。"},
+        CursorCase{"folder_is_no_file", "mousecursor \"cursor\"", 1, "エラー: カーソルファイルが見つかりません。"},
+        CursorCase{"word_beginning_with_o", "mousecursor offf", 1,
+                   "エラー: mousecursorのパラメータは、offかファイル名です。"},
+        CursorCase{"off_is_lower_case_only", "mousecursor oFF", 1,
+                   "エラー: mousecursorのパラメータは、offかファイル名です。"},
+        CursorCase{"damaged_file", "mousecursor \"broken.cur\"", 1,
+                   "エラー: カーソルファイルを読み込めません（broken.cur：the file ends inside its directory）。"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WindowScaleOption, RefusesWhatIsNotAFactor) {

@@ -32,6 +32,7 @@ struct HostState {
   bool menuOffForFullScreen = false;
   bool menuHidden = false;  // deletemenu: the menu bar is never shown
   InputSwitches switches;
+  bool customCursor = false;  // mousecursor gave the pointer an image of the game's
 
   platform::MessageQueue queue;
   EngineTimer engineTimer;

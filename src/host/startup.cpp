@@ -41,6 +41,10 @@ void setEngineStartValues(Engine& engine) {
   engine.script.resetPending = false;
   engine.host.clickFlag = false;
   engine.host.rightClickFlag = false;
+  if (engine.host.customCursor) {
+    engine.host.customCursor = false;
+    engine.platform.setStandardCursor();
+  }
   std::vector<std::string> displayed = std::move(engine.text.displayedLines);
   engine.text = {};
   engine.text.displayedLines = std::move(displayed);

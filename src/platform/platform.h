@@ -46,6 +46,11 @@ class Platform {
   // Minimises the window; a full-screen window gives the desktop back first.
   virtual void minimizeWindow() = 0;
 
+  // The pointer over the window: an image (top row first, RGBA, straight alpha) with the pixel
+  // that points, or the standard arrow.
+  virtual void setCursorImage(const uint8_t* rgba, int width, int height, int hotX, int hotY) = 0;
+  virtual void setStandardCursor() = 0;
+
   // Appends the input that is due to the queue. `playerWaiting` is true while the engine waits
   // for the player (a click wait, a choice, a message box, ...).
   virtual void pollMessages(MessageQueue& queue, bool playerWaiting) = 0;

@@ -59,6 +59,10 @@ void HeadlessPlatform::minimizeWindow() {
   minimized_ = true;
 }
 
+void HeadlessPlatform::setCursorImage(const uint8_t* rgba, int width, int height, int hotX, int hotY) {
+  cursor_ = {width, height, hotX, hotY, std::vector<uint8_t>(rgba, rgba + static_cast<size_t>(width) * height * 4)};
+}
+
 void HeadlessPlatform::sleep(uint32_t milliseconds) {
   now_ += milliseconds;
   timeLimit_.check(now_);

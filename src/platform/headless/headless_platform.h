@@ -6,10 +6,12 @@
 #include "platform/platform.h"
 #include "platform/time_limit.h"
 
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace torvane::platform {
 
@@ -27,6 +29,8 @@ class HeadlessPlatform : public Platform {
   bool setFullScreen(bool on) override;
   bool isFullScreen() const override { return fullScreen_; }
   void minimizeWindow() override;
+  void setCursorImage(const uint8_t* rgba, int width, int height, int hotX, int hotY) override;
+  void setStandardCursor() override { cursor_ = {}; }
 
   void pollMessages(MessageQueue& queue, bool playerWaiting) override;
   uint32_t milliseconds() override { return static_cast<uint32_t>(now_); }
@@ -45,6 +49,12 @@ class HeadlessPlatform : public Platform {
   int windowHeight() const { return height_; }
   int windowScale() const { return windowScale_; }
   bool minimized() const { return minimized_; }
+  // The pointer image in use; empty pixels for the standard arrow.
+  struct Cursor {
+    int width = 0, height = 0, hotX = 0, hotY = 0;
+    std::vector<uint8_t> rgba;
+  };
+  const Cursor& cursor() const { return cursor_; }
 
  private:
   bool isDue(const InputEvent& event, bool playerWaiting) const;
@@ -65,6 +75,7 @@ class HeadlessPlatform : public Platform {
   int windowScale_ = 1;
   bool fullScreen_ = false;
   bool minimized_ = false;
+  Cursor cursor_;
 };
 
 }  // namespace torvane::platform

@@ -112,6 +112,7 @@ SdlPlatform::SdlPlatform(TimeLimit timeLimit) : timeLimit_(timeLimit), startNano
 }
 
 SdlPlatform::~SdlPlatform() {
+  if (cursor_) SDL_FreeCursor(cursor_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -234,6 +235,25 @@ bool SdlPlatform::isFullScreen() const {
 void SdlPlatform::minimizeWindow() {
   if (isFullScreen()) SDL_SetWindowFullscreen(window_, 0);
   SDL_MinimizeWindow(window_);
+}
+
+void SdlPlatform::setCursorImage(const uint8_t* rgba, int width, int height, int hotX, int hotY) {
+  SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, 32, width * 4,
+                                                          SDL_PIXELFORMAT_RGBA32);
+  if (!image) return;
+  SDL_Cursor* cursor = SDL_CreateColorCursor(image, hotX, hotY);
+  SDL_FreeSurface(image);
+  // A pointer the system cannot make leaves the one in use.
+  if (!cursor) return;
+  SDL_SetCursor(cursor);
+  if (cursor_) SDL_FreeCursor(cursor_);
+  cursor_ = cursor;
+}
+
+void SdlPlatform::setStandardCursor() {
+  SDL_SetCursor(SDL_GetDefaultCursor());
+  if (cursor_) SDL_FreeCursor(cursor_);
+  cursor_ = nullptr;
 }
 
 void SdlPlatform::pollMessages(MessageQueue& queue, bool) {

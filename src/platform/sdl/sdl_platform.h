@@ -10,6 +10,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Cursor;
 
 namespace torvane::platform {
 
@@ -30,6 +31,8 @@ class SdlPlatform : public Platform {
   bool setFullScreen(bool on) override;
   bool isFullScreen() const override;
   void minimizeWindow() override;
+  void setCursorImage(const uint8_t* rgba, int width, int height, int hotX, int hotY) override;
+  void setStandardCursor() override;
 
   void pollMessages(MessageQueue& queue, bool playerWaiting) override;
   uint32_t milliseconds() override;
@@ -52,6 +55,7 @@ class SdlPlatform : public Platform {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_Cursor* cursor_ = nullptr;  // the game's own pointer, if any
   int gameWidth_ = 0;
   int gameHeight_ = 0;
   int windowScale_ = 1;
