@@ -13,11 +13,26 @@ struct EngineTimer {
   uint32_t lastTick = 0;
 };
 
+// Input switches that commands of the script turn on and the waits read.
+struct InputSwitches {
+  bool useWheel = false;     // usewheel: the wheel ends button waits
+  bool useEscSpace = false;  // useescspc: Escape and Space end button waits
+  bool ctrlAlt = false;      // ctrlalt: the skip key is Control together with Alt
+  bool getFunction = false;  // getfunction: F1 ... F12 end button waits, and F10 keeps off the menu bar
+};
+
 struct HostState {
   std::filesystem::path tempFolder;
   bool cdFadeOff = false;
   bool debugMode = false;
   bool fullScreen = false;
+  // --fullscreen: enter full screen as soon as the window is first shown.
+  bool fullScreenAtShow = false;
+  // In full screen the menu bar is off the window unless the pointer is at the top or Alt was released.
+  bool menuOffForFullScreen = false;
+  bool menuHidden = false;  // deletemenu: the menu bar is never shown
+  InputSwitches switches;
+  bool customCursor = false;  // mousecursor gave the pointer an image of the game's
 
   platform::MessageQueue queue;
   EngineTimer engineTimer;

@@ -1,6 +1,7 @@
 #include "host/message_pump.h"
 
 #include "host/engine.h"
+#include "host/menu_ids.h"
 #include "host/window_proc.h"
 
 #include <algorithm>
@@ -24,6 +25,17 @@ void postTimerIfDue(Engine& engine) {
   if (!pending) queue.push_back({platform::MessageKind::Timer});
 }
 
+// The accelerator table: Alt+Return becomes the menu command that toggles full screen.
+platform::Message translateAccelerator(const platform::Message& message) {
+  if (message.kind != platform::MessageKind::KeyDown || message.virtualKey != platform::key::Return ||
+      !message.withAlt)
+    return message;
+  platform::Message command;
+  command.kind = platform::MessageKind::Command;
+  command.commandId = menu_id::ToggleFullScreen;
+  return command;
+}
+
 }  // namespace
 
 bool pumpOne(Engine& engine, PumpSleep sleep) {
@@ -31,7 +43,7 @@ bool pumpOne(Engine& engine, PumpSleep sleep) {
   engine.platform.pollMessages(engine.host.queue, engine.host.waitingForPlayer);
   postTimerIfDue(engine);
   if (engine.host.queue.empty()) return false;
-  platform::Message message = engine.host.queue.front();
+  platform::Message message = translateAccelerator(engine.host.queue.front());
   engine.host.queue.pop_front();
   windowProc(engine, message);
   return true;

@@ -6,8 +6,8 @@ namespace torvane::host {
 
 const char* const kUsage =
     "usage: torvane [--headless] [--input FILE] [--dump-vars FILE] [--dump-text FILE]\n"
-    "               [--screenshot FILE.png] [--time-limit MS] [--fullscreen] [--version] [--help]\n"
-    "               [GAME_DIR]\n";
+    "               [--screenshot FILE.png] [--time-limit MS] [--fullscreen] [--window-scale N]\n"
+    "               [--version] [--help] [GAME_DIR]\n";
 
 Options parseOptions(const std::vector<std::string>& arguments) {
   Options options;
@@ -41,6 +41,14 @@ Options parseOptions(const std::vector<std::string>& arguments) {
       if (error != std::errc() || end != text.data() + text.size())
         throw OptionsError{"--time-limit takes milliseconds, not '" + text + "'"};
       options.timeLimit = limit;
+    } else if (argument == "--window-scale") {
+      const std::string& text = value();
+      int scale = 0;
+      auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), scale);
+      if (error != std::errc() || end != text.data() + text.size() || scale < 1 || scale > kMaxWindowScale)
+        throw OptionsError{"--window-scale takes a whole number from 1 to " + std::to_string(kMaxWindowScale) +
+                           ", not '" + text + "'"};
+      options.windowScale = scale;
     } else if (argument.size() > 1 && argument[0] == '-') {
       throw OptionsError{"unknown option " + argument};
     } else if (haveGameFolder) {

@@ -1,6 +1,7 @@
 #pragma once
 // The command line: torvane [--headless] [--input FILE] [--dump-vars FILE] [--dump-text FILE]
-//   [--screenshot FILE.png] [--time-limit MS] [--fullscreen] [--version] [--help] [GAME_DIR]
+//   [--screenshot FILE.png] [--time-limit MS] [--fullscreen] [--window-scale N] [--version] [--help]
+//   [GAME_DIR]
 
 #include <cstdint>
 #include <filesystem>
@@ -20,8 +21,11 @@ struct Options {
   std::optional<std::filesystem::path> dumpTextFile;
   std::optional<std::filesystem::path> screenshotFile;
   std::optional<uint32_t> timeLimit;
+  int windowScale = 1;  // the window opens this many times the game size
   std::filesystem::path gameFolder = ".";
 };
+
+inline constexpr int kMaxWindowScale = 16;
 
 struct OptionsError {
   std::string message;

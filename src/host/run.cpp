@@ -95,7 +95,8 @@ int playGame(Options& options) {
   TempFolder tempFolder;
   Engine engine(*platform, gameFolder);
   engine.host.tempFolder = tempFolder.path();
-  engine.host.fullScreen = options.fullScreen;
+  engine.host.fullScreenAtShow = options.fullScreen;
+  platform->setWindowScale(options.windowScale);
   platform->createWindow(engine.script.screenWidth, engine.script.screenHeight);
   int status = 0;
   try {

@@ -2,6 +2,7 @@
 
 #include "base/cp932.h"
 #include "base/exit_status.h"
+#include "host/display_mode.h"
 #include "host/engine.h"
 #include "host/message_pump.h"
 #include "host/window_proc.h"
@@ -40,6 +41,10 @@ void setEngineStartValues(Engine& engine) {
   engine.script.resetPending = false;
   engine.host.clickFlag = false;
   engine.host.rightClickFlag = false;
+  if (engine.host.customCursor) {
+    engine.host.customCursor = false;
+    engine.platform.setStandardCursor();
+  }
   std::vector<std::string> displayed = std::move(engine.text.displayedLines);
   engine.text = {};
   engine.text.displayedLines = std::move(displayed);
@@ -84,6 +89,10 @@ void reinitialiseEngine(Engine& engine) {
   script::scanLabels(engine);
   script::runExecutor(engine, script::Phase::Define);
   engine.platform.showWindow();
+  if (engine.host.fullScreenAtShow) {
+    engine.host.fullScreenAtShow = false;
+    enterFullScreen(engine);
+  }
   presentScreen(engine);
   engine.platform.sleep(500);
   startEngineTimer(engine);

@@ -2,7 +2,9 @@
 
 #include "base/cp932.h"
 #include "base/exit_status.h"
+#include "host/display_mode.h"
 #include "host/engine.h"
+#include "host/menu_ids.h"
 #include "host/message_pump.h"
 
 namespace torvane::host {
@@ -11,21 +13,69 @@ using platform::MessageKind;
 
 namespace {
 
+// In full screen the menu bar comes onto the window while the pointer is in this top strip.
+constexpr int kMenuStripHeight = 20;
+
 void onChar(Engine& engine, const platform::Message& message) {
   engine.script.skipMode = false;
   engine.host.clickX = static_cast<int>(message.character);
-  if (message.character == ' ' || message.character == '\r') engine.host.clickFlag = true;
+  switch (message.character) {
+    case 'n':
+      postMenuCommand(engine, menu_id::Skip);
+      break;
+    case ' ':
+    case '\r':
+      engine.host.clickFlag = true;
+      break;
+    default:
+      break;
+  }
 }
 
 void onButtonUp(Engine& engine, const platform::Message& message, bool& flag) {
-  // While skipping, a click only ends the skip.
-  if (engine.script.skipMode) {
+  // While skipping or in auto mode, a click only ends both modes.
+  if (engine.script.autoMode || engine.script.skipMode) {
+    engine.script.autoMode = false;
     engine.script.skipMode = false;
     return;
   }
   flag = true;
   engine.host.clickX = message.x;
   engine.host.clickY = message.y;
+}
+
+void onMouseMove(Engine& engine, const platform::Message& message) {
+  HostState& host = engine.host;
+  host.clickX = message.x;
+  host.clickY = message.y;
+  if (host.menuHidden || !host.fullScreen) return;
+  bool atTop = message.y < kMenuStripHeight;
+  if (atTop == host.menuOffForFullScreen) {
+    host.menuOffForFullScreen = !atTop;
+    presentScreen(engine);
+  }
+}
+
+bool isFunctionKeyKeptFromMenu(const Engine& engine, const platform::Message& message) {
+  return engine.host.switches.getFunction && message.virtualKey == platform::key::F10;
+}
+
+Handling onKeyUp(Engine& engine, const platform::Message& message) {
+  HostState& host = engine.host;
+  if (isFunctionKeyKeptFromMenu(engine, message)) return Handling::Done;
+  // Releasing Alt in full screen brings the menu bar back until the pointer moves below the strip.
+  if (message.virtualKey == platform::key::Alt && host.fullScreen && host.menuOffForFullScreen && !host.menuHidden) {
+    host.menuOffForFullScreen = false;
+    presentScreen(engine);
+  }
+  return Handling::Default;
+}
+
+// The game went on being full screen while the window was minimised: enter it again.
+void onRestored(Engine& engine) {
+  if (!engine.host.fullScreen || engine.platform.isFullScreen()) return;
+  engine.host.fullScreen = false;
+  postMenuCommand(engine, menu_id::Full);
 }
 
 }  // namespace
@@ -48,21 +98,37 @@ void confirmClose(Engine& engine) {
     return;
   }
   engine.script.quitting = true;
+  engine.script.autoMode = false;
   engine.script.skipMode = false;
   throw base::ProgramExit{base::ExitStatus::Normal};
 }
 
-void windowProc(Engine& engine, const platform::Message& message) {
+Handling windowProc(Engine& engine, const platform::Message& message) {
   HostState& host = engine.host;
   host.lastMessage = message.kind;
   switch (message.kind) {
+    case MessageKind::KeyDown:
+      return isFunctionKeyKeptFromMenu(engine, message) ? Handling::Done : Handling::Default;
+    case MessageKind::KeyUp:
+      return onKeyUp(engine, message);
     case MessageKind::Char:
       onChar(engine, message);
+      break;
+    case MessageKind::Command:
+      // The display modes are carried out here; the menu bar takes the other commands.
+      displayModeCommand(engine, message.commandId);
+      break;
+    case MessageKind::Timer:
       break;
     case MessageKind::Paint:
       presentScreen(engine);
       break;
+    case MessageKind::Restored:
+      onRestored(engine);
+      break;
     case MessageKind::MouseMove:
+      onMouseMove(engine, message);
+      break;
     case MessageKind::LeftButtonDown:
     case MessageKind::RightButtonDown:
       host.clickX = message.x;
@@ -81,12 +147,8 @@ void windowProc(Engine& engine, const platform::Message& message) {
     case MessageKind::Close:
       confirmClose(engine);
       break;
-    case MessageKind::KeyDown:
-    case MessageKind::KeyUp:
-    case MessageKind::Command:
-    case MessageKind::Timer:
-      break;
   }
+  return Handling::Done;
 }
 
 }  // namespace torvane::host

@@ -1,6 +1,6 @@
 #pragma once
 // The window procedure: records input in the fields the waits read, repaints from the
-// ScreenSurface and asks before closing. It never runs script.
+// ScreenSurface, switches the display mode and asks before closing. It never runs script.
 
 #include "platform/message.h"
 
@@ -10,7 +10,11 @@ class Engine;
 
 namespace torvane::host {
 
-void windowProc(Engine& engine, const platform::Message& message);
+// What becomes of a message after the window procedure: used up, or handed on to the default
+// handling of the window (the menu bar's keyboard access: F10 and Alt).
+enum class Handling { Done, Default };
+
+Handling windowProc(Engine& engine, const platform::Message& message);
 
 // Copies the ScreenSurface to the window.
 void presentScreen(Engine& engine);

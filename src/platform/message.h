@@ -22,6 +22,7 @@ enum class MessageKind : uint8_t {
   Close,    // the window's close box
   Timer,    // the 10 ms engine timer
   Paint,
+  Restored,  // the window came back from being minimised
 };
 
 struct Message {
@@ -30,6 +31,7 @@ struct Message {
   int y = 0;
   int wheelDelta = 0;     // MouseWheel: +120 per notch away from the player, -120 towards
   int virtualKey = 0;     // KeyDown, KeyUp
+  bool withAlt = false;   // KeyDown, KeyUp: Alt was held (the system-key form)
   uint32_t character = 0; // Char: the character code (a Shift-JIS pair as lead << 8 | trail)
   int commandId = 0;      // Command
 };
@@ -57,6 +59,7 @@ constexpr int Down = 0x28;
 constexpr int Insert = 0x2D;
 constexpr int Delete = 0x2E;
 constexpr int F1 = 0x70;  // F1 ... F12 are consecutive
+constexpr int F10 = 0x79;
 constexpr int F12 = 0x7B;
 }  // namespace key
 

@@ -36,6 +36,21 @@ class Platform {
   // Shows the frame in the window (scaled, letterboxed); headless keeps nothing.
   virtual void present(const FrameView& frame) = 0;
 
+  // The windowed size is the game size times this factor; the player may resize the window
+  // freely afterwards. Set before the window is created.
+  virtual void setWindowScale(int factor) = 0;
+  // Full screen covers the desktop with the game scaled and letterboxed; the desktop's own
+  // display mode is never changed. Gives false when the display refuses.
+  virtual bool setFullScreen(bool on) = 0;
+  virtual bool isFullScreen() const = 0;
+  // Minimises the window; a full-screen window gives the desktop back first.
+  virtual void minimizeWindow() = 0;
+
+  // The pointer over the window: an image (top row first, RGBA, straight alpha) with the pixel
+  // that points, or the standard arrow.
+  virtual void setCursorImage(const uint8_t* rgba, int width, int height, int hotX, int hotY) = 0;
+  virtual void setStandardCursor() = 0;
+
   // Appends the input that is due to the queue. `playerWaiting` is true while the engine waits
   // for the player (a click wait, a choice, a message box, ...).
   virtual void pollMessages(MessageQueue& queue, bool playerWaiting) = 0;

@@ -38,6 +38,7 @@ struct ScriptState {
   bool resetPending = false;
   bool saveOn = true;     // save points are taken at new pages
   bool skipMode = false;  // skipping text until the next choice or unread text
+  bool autoMode = false;  // click waits end by themselves after the auto-mode time
 
   int length() const { return static_cast<int>(buffer.size()); }
   // The byte at an offset; NUL at and beyond the end, so scans always stop.

@@ -9,7 +9,10 @@ namespace torvane::text {
 
 using platform::MessageKind;
 
-bool skipKeyHeld(Engine& engine) { return engine.platform.isKeyHeld(platform::key::Control); }
+bool skipKeyHeld(Engine& engine) {
+  if (!engine.platform.isKeyHeld(platform::key::Control)) return false;
+  return !engine.host.switches.ctrlAlt || engine.platform.isKeyHeld(platform::key::Alt);
+}
 
 void timedWait(Engine& engine, uint32_t milliseconds, Interruptible interruptible) {
   host::removePendingMessages(engine, [](const platform::Message& message) {

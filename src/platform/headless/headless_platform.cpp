@@ -49,6 +49,20 @@ void HeadlessPlatform::resizeWindow(int width, int height) {
   height_ = height;
 }
 
+bool HeadlessPlatform::setFullScreen(bool on) {
+  fullScreen_ = on;
+  return true;
+}
+
+void HeadlessPlatform::minimizeWindow() {
+  fullScreen_ = false;
+  minimized_ = true;
+}
+
+void HeadlessPlatform::setCursorImage(const uint8_t* rgba, int width, int height, int hotX, int hotY) {
+  cursor_ = {width, height, hotX, hotY, std::vector<uint8_t>(rgba, rgba + static_cast<size_t>(width) * height * 4)};
+}
+
 void HeadlessPlatform::sleep(uint32_t milliseconds) {
   now_ += milliseconds;
   timeLimit_.check(now_);
@@ -66,6 +80,7 @@ void HeadlessPlatform::pollMessages(MessageQueue& queue, bool playerWaiting) {
     Message release;
     release.kind = MessageKind::KeyUp;
     release.virtualKey = pendingKeyRelease_;
+    release.withAlt = heldKeys_.count(key::Alt) != 0;
     queue.push_back(release);
     pendingKeyRelease_ = 0;
     return;
@@ -98,10 +113,13 @@ void HeadlessPlatform::deliver(const InputEvent& event, MessageQueue& queue) {
     message.y = event.y;
     queue.push_back(message);
   };
+  // Held Alt makes a key a system key, which types no character.
+  const bool withAlt = heldKeys_.count(key::Alt) != 0 && event.virtualKey != key::Alt;
   auto keyMessage = [&](MessageKind kind) {
     Message message;
     message.kind = kind;
     message.virtualKey = event.virtualKey;
+    message.withAlt = withAlt;
     queue.push_back(message);
   };
   auto character = [&](uint32_t code) {
@@ -132,13 +150,13 @@ void HeadlessPlatform::deliver(const InputEvent& event, MessageQueue& queue) {
     case Action::Key:
       heldKeys_.insert(event.virtualKey);
       keyMessage(MessageKind::KeyDown);
-      if (event.character) character(event.character);
+      if (event.character && !withAlt) character(event.character);
       pendingKeyRelease_ = event.virtualKey;
       break;
     case Action::KeyDown:
       heldKeys_.insert(event.virtualKey);
       keyMessage(MessageKind::KeyDown);
-      if (event.character) character(event.character);
+      if (event.character && !withAlt) character(event.character);
       break;
     case Action::KeyUp:
       heldKeys_.erase(event.virtualKey);

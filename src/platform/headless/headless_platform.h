@@ -6,10 +6,12 @@
 #include "platform/platform.h"
 #include "platform/time_limit.h"
 
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace torvane::platform {
 
@@ -19,10 +21,16 @@ class HeadlessPlatform : public Platform {
 
   void createWindow(int width, int height) override;
   void resizeWindow(int width, int height) override;
-  void showWindow() override {}
+  void showWindow() override { minimized_ = false; }
   void hideWindow() override {}
   void setWindowTitle(std::string_view utf8) override { title_ = std::string(utf8); }
   void present(const FrameView&) override {}
+  void setWindowScale(int factor) override { windowScale_ = factor; }
+  bool setFullScreen(bool on) override;
+  bool isFullScreen() const override { return fullScreen_; }
+  void minimizeWindow() override;
+  void setCursorImage(const uint8_t* rgba, int width, int height, int hotX, int hotY) override;
+  void setStandardCursor() override { cursor_ = {}; }
 
   void pollMessages(MessageQueue& queue, bool playerWaiting) override;
   uint32_t milliseconds() override { return static_cast<uint32_t>(now_); }
@@ -39,6 +47,14 @@ class HeadlessPlatform : public Platform {
   const std::string& windowTitle() const { return title_; }
   int windowWidth() const { return width_; }
   int windowHeight() const { return height_; }
+  int windowScale() const { return windowScale_; }
+  bool minimized() const { return minimized_; }
+  // The pointer image in use; empty pixels for the standard arrow.
+  struct Cursor {
+    int width = 0, height = 0, hotX = 0, hotY = 0;
+    std::vector<uint8_t> rgba;
+  };
+  const Cursor& cursor() const { return cursor_; }
 
  private:
   bool isDue(const InputEvent& event, bool playerWaiting) const;
@@ -56,6 +72,10 @@ class HeadlessPlatform : public Platform {
   std::string title_;
   int width_ = 0;
   int height_ = 0;
+  int windowScale_ = 1;
+  bool fullScreen_ = false;
+  bool minimized_ = false;
+  Cursor cursor_;
 };
 
 }  // namespace torvane::platform

@@ -1,10 +1,12 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include "base/cp932.h"
+#include "platform/viewport.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
@@ -110,6 +112,7 @@ SdlPlatform::SdlPlatform(TimeLimit timeLimit) : timeLimit_(timeLimit), startNano
 }
 
 SdlPlatform::~SdlPlatform() {
+  if (cursor_) SDL_FreeCursor(cursor_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -117,12 +120,33 @@ SdlPlatform::~SdlPlatform() {
 }
 
 void SdlPlatform::createWindow(int width, int height) {
-  window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_HIDDEN);
+  window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!window_) throw std::runtime_error(std::string("cannot create the window: ") + SDL_GetError());
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) throw std::runtime_error(std::string("cannot create a renderer: ") + SDL_GetError());
+  sizeWindowForGame(width, height);
   recreateTexture(width, height);
+}
+
+void SdlPlatform::sizeWindowForGame(int width, int height) {
+  int scale = windowScale_;
+  SDL_Rect usable{};
+  int display = SDL_GetWindowDisplayIndex(window_);
+  if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) == 0) {
+    scale = fittingScale(windowScale_, usable.w, usable.h, width, height);
+    if (scale != windowScale_ && !warnedAboutScale_) {
+      std::fprintf(stderr, "torvane: a window %d times the game does not fit the screen; using %d\n", windowScale_,
+                   scale);
+      warnedAboutScale_ = true;
+    }
+  }
+  // Half the game size at least, so the picture never collapses.
+  SDL_SetWindowMinimumSize(window_, std::max(1, width / 2), std::max(1, height / 2));
+  if (isFullScreen()) return;
+  SDL_SetWindowSize(window_, width * scale, height * scale);
+  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
 void SdlPlatform::recreateTexture(int width, int height) {
@@ -131,8 +155,6 @@ void SdlPlatform::recreateTexture(int width, int height) {
   gameHeight_ = height;
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_BGR24, SDL_TEXTUREACCESS_STREAMING, width, height);
   if (!texture_) throw std::runtime_error(std::string("cannot create the screen texture: ") + SDL_GetError());
-  // Letterboxing and the mapping of mouse positions back to game pixels.
-  SDL_RenderSetLogicalSize(renderer_, width, height);
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
@@ -142,8 +164,7 @@ void SdlPlatform::recreateTexture(int width, int height) {
 }
 
 void SdlPlatform::resizeWindow(int width, int height) {
-  SDL_SetWindowSize(window_, width, height);
-  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  sizeWindowForGame(width, height);
   recreateTexture(width, height);
 }
 
@@ -177,10 +198,62 @@ void SdlPlatform::present(const FrameView& frame) {
 
 void SdlPlatform::redrawLastFrame() {
   if (!shown_) return;
+  int outputWidth = 0, outputHeight = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) != 0) return;
+  Viewport viewport = fitViewport(outputWidth, outputHeight, gameWidth_, gameHeight_);
+  // Whole factors keep the pixels sharp; any other size is smoothed rather than uneven.
+  SDL_SetTextureScaleMode(texture_, viewport.integerScale ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_Rect target{viewport.x, viewport.y, viewport.width, viewport.height};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
   SDL_RenderPresent(renderer_);
+}
+
+void SdlPlatform::mapToGame(int windowX, int windowY, Message& message) const {
+  // Mouse events come in window coordinates, which differ from renderer pixels on scaled displays.
+  int windowWidth = 0, windowHeight = 0;
+  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+  Viewport viewport = fitViewport(windowWidth, windowHeight, gameWidth_, gameHeight_);
+  GamePoint point = windowToGame(viewport, gameWidth_, gameHeight_, windowX, windowY);
+  message.x = point.x;
+  message.y = point.y;
+}
+
+bool SdlPlatform::setFullScreen(bool on) {
+  if (on == isFullScreen()) return true;
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+  if (!on) SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  redrawLastFrame();
+  return true;
+}
+
+bool SdlPlatform::isFullScreen() const {
+  return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlPlatform::minimizeWindow() {
+  if (isFullScreen()) SDL_SetWindowFullscreen(window_, 0);
+  SDL_MinimizeWindow(window_);
+}
+
+void SdlPlatform::setCursorImage(const uint8_t* rgba, int width, int height, int hotX, int hotY) {
+  SDL_Surface* image = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), width, height, 32, width * 4,
+                                                          SDL_PIXELFORMAT_RGBA32);
+  if (!image) return;
+  SDL_Cursor* cursor = SDL_CreateColorCursor(image, hotX, hotY);
+  SDL_FreeSurface(image);
+  // A pointer the system cannot make leaves the one in use.
+  if (!cursor) return;
+  SDL_SetCursor(cursor);
+  if (cursor_) SDL_FreeCursor(cursor_);
+  cursor_ = cursor;
+}
+
+void SdlPlatform::setStandardCursor() {
+  SDL_SetCursor(SDL_GetDefaultCursor());
+  if (cursor_) SDL_FreeCursor(cursor_);
+  cursor_ = nullptr;
 }
 
 void SdlPlatform::pollMessages(MessageQueue& queue, bool) {
@@ -197,15 +270,18 @@ void SdlPlatform::pollMessages(MessageQueue& queue, bool) {
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
           message.kind = MessageKind::Close;
           queue.push_back(message);
-        } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                   event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           message.kind = MessageKind::Paint;
+          queue.push_back(message);
+        } else if (event.window.event == SDL_WINDOWEVENT_RESTORED) {
+          message.kind = MessageKind::Restored;
           queue.push_back(message);
         }
         break;
       case SDL_MOUSEMOTION:
         message.kind = MessageKind::MouseMove;
-        message.x = event.motion.x;
-        message.y = event.motion.y;
+        mapToGame(event.motion.x, event.motion.y, message);
         queue.push_back(message);
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -218,8 +294,7 @@ void SdlPlatform::pollMessages(MessageQueue& queue, bool) {
         } else {
           break;
         }
-        message.x = event.button.x;
-        message.y = event.button.y;
+        mapToGame(event.button.x, event.button.y, message);
         queue.push_back(message);
         break;
       }
@@ -235,8 +310,10 @@ void SdlPlatform::pollMessages(MessageQueue& queue, bool) {
         if (!virtualKey) break;
         message.kind = event.type == SDL_KEYDOWN ? MessageKind::KeyDown : MessageKind::KeyUp;
         message.virtualKey = virtualKey;
+        message.withAlt = (event.key.keysym.mod & KMOD_ALT) != 0 && virtualKey != key::Alt;
         queue.push_back(message);
-        if (event.type == SDL_KEYDOWN) {
+        // With Alt held a key is a system key and types nothing.
+        if (event.type == SDL_KEYDOWN && !message.withAlt) {
           if (uint32_t character = controlCharacterOf(virtualKey)) {
             Message typed;
             typed.kind = MessageKind::Char;
@@ -247,7 +324,7 @@ void SdlPlatform::pollMessages(MessageQueue& queue, bool) {
         break;
       }
       case SDL_TEXTINPUT:
-        pushTypedText(event.text.text, queue);
+        if ((SDL_GetModState() & KMOD_ALT) == 0) pushTypedText(event.text.text, queue);
         break;
       default:
         break;

@@ -10,6 +10,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Cursor;
 
 namespace torvane::platform {
 
@@ -26,6 +27,12 @@ class SdlPlatform : public Platform {
   void hideWindow() override;
   void setWindowTitle(std::string_view utf8) override;
   void present(const FrameView& frame) override;
+  void setWindowScale(int factor) override { windowScale_ = factor; }
+  bool setFullScreen(bool on) override;
+  bool isFullScreen() const override;
+  void minimizeWindow() override;
+  void setCursorImage(const uint8_t* rgba, int width, int height, int hotX, int hotY) override;
+  void setStandardCursor() override;
 
   void pollMessages(MessageQueue& queue, bool playerWaiting) override;
   uint32_t milliseconds() override;
@@ -38,15 +45,22 @@ class SdlPlatform : public Platform {
  private:
   void recreateTexture(int width, int height);
   void redrawLastFrame();
+  // The windowed size for the game size: the scale factor, reduced until it fits the desktop.
+  void sizeWindowForGame(int width, int height);
+  // A mouse position in window coordinates, as a game pixel.
+  void mapToGame(int windowX, int windowY, Message& message) const;
 
   TimeLimit timeLimit_;
   uint64_t startNanoseconds_ = 0;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_Cursor* cursor_ = nullptr;  // the game's own pointer, if any
   int gameWidth_ = 0;
   int gameHeight_ = 0;
+  int windowScale_ = 1;
   bool shown_ = false;
+  bool warnedAboutScale_ = false;
 };
 
 }  // namespace torvane::platform

@@ -1,0 +1,70 @@
+#include "host/display_mode.h"
+
+#include "host/engine.h"
+#include "host/menu_ids.h"
+#include "host/window_proc.h"
+
+namespace torvane::host {
+
+namespace {
+
+// After a switch a mouse move at the top of the screen decides about the menu bar, as if the
+// pointer had just arrived there.
+void postPointerAtTop(Engine& engine) {
+  platform::Message move;
+  move.kind = platform::MessageKind::MouseMove;
+  move.x = 0;
+  move.y = 1;
+  engine.host.queue.push_back(move);
+}
+
+}  // namespace
+
+void postMenuCommand(Engine& engine, int commandId) {
+  platform::Message command;
+  command.kind = platform::MessageKind::Command;
+  command.commandId = commandId;
+  engine.host.queue.push_back(command);
+}
+
+void enterFullScreen(Engine& engine) {
+  HostState& host = engine.host;
+  if (host.fullScreen) return;
+  // A display that refuses leaves the window as it was.
+  if (!engine.platform.setFullScreen(true)) return;
+  host.fullScreen = true;
+  host.menuOffForFullScreen = true;
+  presentScreen(engine);
+  postPointerAtTop(engine);
+}
+
+void leaveFullScreen(Engine& engine) {
+  HostState& host = engine.host;
+  // Whatever follows, the menu bar is no longer kept off for full screen.
+  host.menuOffForFullScreen = false;
+  if (!host.fullScreen) return;
+  // A display that refuses stays in full screen, and `fullScreen` keeps saying so, so that
+  // WINDOW can be chosen again.
+  if (!engine.platform.setFullScreen(false)) return;
+  host.fullScreen = false;
+  presentScreen(engine);
+  postPointerAtTop(engine);
+}
+
+bool displayModeCommand(Engine& engine, int commandId) {
+  switch (commandId) {
+    case menu_id::Full:
+      enterFullScreen(engine);
+      return true;
+    case menu_id::Window:
+      leaveFullScreen(engine);
+      return true;
+    case menu_id::ToggleFullScreen:
+      postMenuCommand(engine, engine.host.fullScreen ? menu_id::Window : menu_id::Full);
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace torvane::host

@@ -1,0 +1,23 @@
+#pragma once
+// Window and full-screen display, switched by the menu commands FULL and WINDOW, the
+// accelerator Alt+Return and `minimizewindow`.
+
+namespace torvane {
+class Engine;
+}
+
+namespace torvane::host {
+
+// The menu command FULL: the whole desktop shows the game, scaled and letterboxed.
+void enterFullScreen(Engine& engine);
+// The menu command WINDOW: back to the window.
+void leaveFullScreen(Engine& engine);
+
+// Appends a menu command to the message queue, as a menu choice would.
+void postMenuCommand(Engine& engine, int commandId);
+
+// Carries out the display-mode commands (FULL, WINDOW and the Alt+Return toggle); gives false
+// for every other command id.
+bool displayModeCommand(Engine& engine, int commandId);
+
+}  // namespace torvane::host

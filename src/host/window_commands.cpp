@@ -1,0 +1,111 @@
+// mousecursor, minimizewindow, isfull, getwindowsize, usewheel, useescspc, ctrlalt: the window,
+// the pointer and the input switches.
+
+#include "base/cp932.h"
+#include "host/cursor_file.h"
+#include "host/engine.h"
+#include "script/command_table.h"
+#include "script/error.h"
+#include "script/lexer.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <vector>
+
+namespace torvane::host {
+
+using base::sjis;
+
+namespace {
+
+// The number of a numeric variable argument, which must be written with '%'.
+int readNumVariable(Engine& engine, const char* notAVariableUtf8) {
+  if (script::skipBlanks(engine) != '%') script::scriptError(sjis(notAVariableUtf8), sjis("構文エラー"));
+  ++engine.script.cursor;
+  return script::readVariableNumber(engine);
+}
+
+// A bare word at the cursor, as written (letters, digits and underscores).
+std::string readBareWord(Engine& engine) {
+  script::ScriptState& script = engine.script;
+  int start = script.cursor;
+  while (std::isalnum(script.current()) || script.current() == '_') ++script.cursor;
+  std::string word = script.buffer.substr(start, script.cursor - start);
+  script::skipBlanks(engine);
+  return word;
+}
+
+std::vector<uint8_t> readWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void mousecursorCommand(Engine& engine) {
+  if (script::skipBlanks(engine) == 'o') {
+    if (readBareWord(engine) != "off")
+      script::scriptError(sjis("mousecursorのパラメータは、offかファイル名です。"), sjis("エラー"));
+    engine.platform.setStandardCursor();
+    engine.host.customCursor = false;
+    return;
+  }
+  std::string name = script::readStrTerm(engine);
+  std::optional<std::filesystem::path> path = engine.files.find(name);
+  if (!path || !std::filesystem::is_regular_file(*path))
+    script::scriptError(sjis("カーソルファイルが見つかりません。"), sjis("エラー"));
+  host::CursorDecodeResult decoded = host::decodeCursorFile(readWholeFile(*path));
+  // A damaged file is refused rather than leaving the pointer invisible.
+  if (!decoded.failure.empty())
+    script::scriptError(sjis("カーソルファイルを読み込めません（") + name + sjis("：" + decoded.failure + "）。"),
+                        sjis("エラー"));
+  const host::CursorImage& image = decoded.image;
+  engine.platform.setCursorImage(image.rgba.data(), image.width, image.height, image.hotX, image.hotY);
+  engine.host.customCursor = true;
+}
+
+void minimizewindowCommand(Engine& engine) {
+  // `fullScreen` stays as it is: restoring the window enters full screen again.
+  engine.platform.minimizeWindow();
+}
+
+void isfullCommand(Engine& engine) {
+  int number = readNumVariable(engine, "isfullの引数は数字変数です。");
+  engine.variables.setNum(number, engine.host.fullScreen ? 1 : 0);
+  engine.variables.applyLimits();
+}
+
+void getwindowsizeCommand(Engine& engine) {
+  constexpr const char* kNotAVariable = "getwindowsizeの引数は数字変数です。";
+  int width = readNumVariable(engine, kNotAVariable);
+  script::expectComma(engine);
+  int height = readNumVariable(engine, kNotAVariable);
+  engine.variables.setNum(width, engine.script.screenWidth);
+  engine.variables.setNum(height, engine.script.screenHeight);
+  engine.variables.applyLimits();
+}
+
+void usewheelCommand(Engine& engine) { engine.host.switches.useWheel = true; }
+
+void useescspcCommand(Engine& engine) { engine.host.switches.useEscSpace = true; }
+
+void ctrlaltCommand(Engine& engine) { engine.host.switches.ctrlAlt = true; }
+
+constexpr script::CommandRow kRows[] = {
+    {"ctrlalt", ctrlaltCommand},                // skip only while Control and Alt are held together
+    {"getwindowsize", getwindowsizeCommand},    // the screen's width and height into two variables
+    {"isfull", isfullCommand},                  // 1 in full screen, 0 in a window
+    {"minimizewindow", minimizewindowCommand},  // minimise the window
+    {"mousecursor", mousecursorCommand},        // the pointer's image from a file, or off for the arrow
+    {"useescspc", useescspcCommand},            // let Escape and Space end button waits
+    {"usewheel", usewheelCommand},              // let the mouse wheel end button waits
+};
+
+}  // namespace
+
+}  // namespace torvane::host
+
+namespace torvane::script {
+std::span<const CommandRow> windowCommands() { return host::kRows; }
+}  // namespace torvane::script
