@@ -20,14 +20,20 @@ struct IndexEntry {
   uint32_t size = 0;
 };
 
+// Longer names count as a damaged index rather than a reason to read on.
+inline constexpr size_t kMaxEntryNameLength = 1024;
+
 enum class IndexLayout { ArchiveSet, Unpacker };
 
 struct ArchiveIndex {
   std::vector<IndexEntry> entries;
   // The first entry of each name, as a front-to-back scan finds it.
   std::unordered_map<std::string, size_t> byName;
-  // The file ended inside the header or an entry: names not among `entries` end the lookup.
+  // The file ended inside the header or an entry (or a name was absurdly long): names not
+  // among `entries` end the lookup.
   bool truncated = false;
+  // The bytes given ended inside the index; with the whole file that is a truncated index.
+  bool needsMoreBytes = false;
 
   const IndexEntry* find(const std::string& name) const;
 };

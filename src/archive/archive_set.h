@@ -4,6 +4,7 @@
 // come here when it does not exist.
 
 #include "archive/archive_index.h"
+#include "archive/entry_name.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -40,9 +41,6 @@ struct ArchiveEntry {
   uint32_t storedSize = 0;
   uint32_t size = 0;        // uncompressed size
 };
-
-// The lookup form of a resource name: '/' becomes '\', A–Z become a–z in every byte.
-std::string normaliseName(std::string_view name);
 
 // The entry of the archive set holding `name`. Names that could leave the temporary folder
 // (a ".." part, an absolute name, a device name) are never found.
