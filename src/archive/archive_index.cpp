@@ -77,7 +77,7 @@ ArchiveIndex readArchiveIndex(std::span<const uint8_t> bytes, int skip, IndexLay
   ArchiveIndex index;
   base::ByteReader reader(bytes);
   reader.skip(static_cast<size_t>(skip));
-  int count = reader.u16be();
+  int count = index.declaredCount = reader.u16be();
   uint32_t dataBase = reader.u32be();
   if (reader.overrun()) {
     index.truncated = index.needsMoreBytes = true;

@@ -26,6 +26,7 @@ inline constexpr size_t kMaxEntryNameLength = 1024;
 enum class IndexLayout { ArchiveSet, Unpacker };
 
 struct ArchiveIndex {
+  int declaredCount = 0;  // the entry count of the header
   std::vector<IndexEntry> entries;
   // The first entry of each name, as a front-to-back scan finds it.
   std::unordered_map<std::string, size_t> byName;
