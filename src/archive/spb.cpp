@@ -5,37 +5,26 @@
 namespace torvane::archive {
 namespace {
 
-// The serpentine walk over one colour plane: the top row rightwards from x = 1, the next row
-// leftwards, and so on. Positions off the image are walked but not stored.
-class PlaneWalk {
- public:
-  PlaneWalk(graphics::Surface& surface, int plane) : surface_(surface), plane_(plane) { enterRow(); }
-
-  bool insideRows() const { return y_ < surface_.height; }
-  void store(uint8_t value) {
-    if (x_ >= 0 && x_ < surface_.width && insideRows()) row_[x_ * 3 + plane_] = value;
-  }
-  void advance() {
-    x_ += direction_;
-    if (x_ >= 0 && x_ < surface_.width) return;
-    ++y_;
-    direction_ = -direction_;
-    x_ = direction_ > 0 ? 0 : surface_.width - 1;
-    enterRow();
-  }
-
- private:
-  void enterRow() {
-    if (insideRows()) row_ = surface_.rowFromTop(y_);
-  }
-
-  graphics::Surface& surface_;
-  int plane_;
-  int x_ = 1;
-  int y_ = 0;
-  int direction_ = 1;
-  uint8_t* row_ = nullptr;
+// Where the serpentine walk over one colour plane stores: the top row rightwards from x = 1, the
+// next row leftwards, and so on. Places off the image (x = 1 of a one-pixel-wide top row, rows
+// below the image) go to a scratch byte, so storing needs no test.
+struct Place {
+  uint8_t* cursor;
+  ptrdiff_t step;
+  int left;  // places before the next row
 };
+
+constexpr int kForever = 1 << 30;
+
+Place rowPlace(graphics::Surface& surface, int plane, int y, uint8_t* scratch) {
+  int width = surface.width;
+  if (y >= surface.height) return {scratch, 0, kForever};
+  if (y == 0) return width >= 2 ? Place{surface.rowFromTop(0) + 3 + plane, 3, width - 1} : Place{scratch, 0, 1};
+  // A row of no pixels still takes one place of the walk.
+  if (width == 0) return {scratch, 0, 1};
+  uint8_t* row = surface.rowFromTop(y) + plane;
+  return y % 2 == 1 ? Place{row + 3 * (width - 1), -3, width} : Place{row, 3, width};
+}
 
 // Bits per value of a group: 0 (no change), 1 … 7 (a step), 8 (a new value).
 int readGroupWidth(BitReader& bits) {
@@ -54,7 +43,9 @@ void decodePlane(BitReader& bits, graphics::Surface& surface, int plane) {
   bits.refillWithOnesPastEnd();
   uint8_t value = static_cast<uint8_t>(bits.take(8));
   if (surface.width > 0 && surface.height > 0) surface.rowFromTop(0)[plane] = value;
-  PlaneWalk walk(surface, plane);
+  uint8_t scratch = 0;
+  int y = 0;
+  Place place = rowPlace(surface, plane, y, &scratch);
   do {
     // A group takes at most 4 + 4 × 8 bits.
     if (bits.bufferedBits() < 36) bits.refillWithOnesPastEnd();
@@ -65,10 +56,11 @@ void decodePlane(BitReader& bits, graphics::Surface& surface, int plane) {
       } else if (width > 0) {
         value = applyStep(value, bits.take(width));
       }
-      walk.store(value);
-      walk.advance();
+      *place.cursor = value;
+      place.cursor += place.step;
+      if (--place.left == 0) place = rowPlace(surface, plane, ++y, &scratch);
     }
-  } while (walk.insideRows());
+  } while (y < surface.height);
 }
 
 }  // namespace
