@@ -137,12 +137,10 @@ std::optional<fs::path> openWithPlugin(Engine& engine, const std::string& archiv
   std::string destination = engine.host.tempFolder.string() + "/";
   if (getFile(archivePath.c_str(), static_cast<int32_t>(info.position), destination.c_str(), 0, nullptr, 0) != 0)
     return std::nullopt;
-  // The plug-in names the file; accept it spelled in UTF-8 or in the script's bytes.
-  std::string fileName = lastNamePart(name);
-  for (fs::path output : {temporaryPath(engine, fileName), engine.host.tempFolder / fileName}) {
-    std::error_code error;
-    if (fs::is_regular_file(output, error)) return output;
-  }
+  // The plug-in names the file itself, perhaps in another letter case than the script.
+  std::optional<fs::path> written = base::GameFiles(engine.host.tempFolder).find(lastNamePart(name));
+  std::error_code error;
+  if (written && fs::is_regular_file(*written, error)) return written;
   return std::nullopt;
 }
 
