@@ -1,6 +1,7 @@
 #pragma once
 // The EngineState: one member per subsystem, each owning the fields of its part of the system.
 
+#include "archive/archive_set.h"
 #include "base/game_files.h"
 #include "graphics/surface.h"
 #include "host/host_state.h"
@@ -34,6 +35,7 @@ class Engine {
   save::NameLogs nameLogs;
   text::TextState text;
   sound::SoundState sound;
+  archive::ArchiveSet archive;
   graphics::Surface screenSurface;
   plugin::LibraryCache libraries{files};
 

@@ -24,5 +24,6 @@ std::span<const CommandRow> variableCommands();
 std::span<const CommandRow> errorCommands();
 std::span<const CommandRow> waitCommands();
 std::span<const CommandRow> windowCommands();
+std::span<const CommandRow> archiveCommands();
 
 }  // namespace torvane::script
