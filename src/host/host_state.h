@@ -4,7 +4,9 @@
 #include "platform/message.h"
 
 #include <cstdint>
+#include <array>
 #include <filesystem>
+#include <string>
 
 namespace torvane::host {
 
@@ -18,6 +20,8 @@ struct HostState {
   bool cdFadeOff = false;
   bool debugMode = false;
   bool fullScreen = false;
+  // The two lines of the version box (Shift-JIS); versionstr replaces them.
+  std::array<std::string, 2> versionTexts{"Torvane Version 2.6", "Torvane - a visual novel interpreter"};
 
   platform::MessageQueue queue;
   EngineTimer engineTimer;

@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include "base/cp932.h"
+#include "platform/sdl/imgui_layer.h"
 
 #include <SDL.h>
 
@@ -110,6 +111,7 @@ SdlPlatform::SdlPlatform(TimeLimit timeLimit) : timeLimit_(timeLimit), startNano
 }
 
 SdlPlatform::~SdlPlatform() {
+  imgui_.reset();
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);

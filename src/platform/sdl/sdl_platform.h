@@ -5,6 +5,7 @@
 #include "platform/time_limit.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct SDL_Window;
@@ -12,6 +13,8 @@ struct SDL_Renderer;
 struct SDL_Texture;
 
 namespace torvane::platform {
+
+class ImGuiLayer;
 
 class SdlPlatform : public Platform {
  public:
@@ -33,11 +36,17 @@ class SdlPlatform : public Platform {
   bool isKeyHeld(int virtualKey) override;
   MessageBoxAnswer messageBox(std::string_view textUtf8, std::string_view titleUtf8, MessageBoxButtons buttons,
                               MessageBoxIcon icon) override;
+  // Drawn with Dear ImGui inside the window, over the last frame; Japanese comes through the
+  // input method (SDL text input).
+  TextEntryResult textEntry(const TextEntryRequest& request) override;
   bool hasWindow() const override { return true; }
 
  private:
   void recreateTexture(int width, int height);
   void redrawLastFrame();
+  // The last frame letterboxed in window pixels, for drawing dialogs over it.
+  void drawFrameUnscaled();
+  ImGuiLayer& imgui();
 
   TimeLimit timeLimit_;
   uint64_t startNanoseconds_ = 0;
@@ -47,6 +56,7 @@ class SdlPlatform : public Platform {
   int gameWidth_ = 0;
   int gameHeight_ = 0;
   bool shown_ = false;
+  std::unique_ptr<ImGuiLayer> imgui_;
 };
 
 }  // namespace torvane::platform
