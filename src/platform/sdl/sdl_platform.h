@@ -57,6 +57,7 @@ class SdlPlatform : public Platform {
   int gameHeight_ = 0;
   bool shown_ = false;
   std::unique_ptr<ImGuiLayer> imgui_;
+  int dialogSerial_ = 0;
 };
 
 }  // namespace torvane::platform

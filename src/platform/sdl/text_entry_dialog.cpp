@@ -77,7 +77,9 @@ TextEntryResult SdlPlatform::textEntry(const TextEntryRequest& request) {
   bool composing = false;  // the input method holds unconfirmed text: Return and Escape are its own
   bool focusEdit = true;
   DialogEvent event = DialogEvent::None;
-  const std::string title = request.captionUtf8 + "###textentry";
+  // A fresh widget identity each time: ImGui would otherwise reuse the edit state (and text) of
+  // the previous dialog.
+  const std::string title = request.captionUtf8 + "###textentry" + std::to_string(++dialogSerial_);
   while (event == DialogEvent::None) {
     SDL_Event input;
     bool got = SDL_WaitEventTimeout(&input, 16) != 0;
