@@ -52,6 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "goto *seen\n*seen\nif lchk *seen mov %1,1\nif lchk *Seen mov %2,1\nif lchk *never mov %3,1\n"
                    "notif lchk *never mov %4,1\nmov $1,\"*SEEN\"\nif lchk $1 mov %5,1",
                    "%1=1\n%2=1\n%4=1\n%5=1\n$1=*SEEN\n"},
+        ScriptCase{"if_chain_with_lchk_fchk_and_comparisons", "",
+                   "*seen\nmov %1,1\nif lchk *seen && %1 = 1 && lchk *start mov %2,1\n"
+                   "if lchk *seen && fchk \"bg.bmp\" mov %3,1\nnotif fchk \"bg.bmp\" && lchk *never mov %4,1\n"
+                   "notif fchk \"bg.bmp\" && lchk *seen mov %5,1",
+                   "%1=1\n%2=1\n%4=1\n"},
         ScriptCase{"fchk_of_a_file_never_shown", "", "if fchk \"bg.bmp\" mov %1,1\nnotif fchk \"bg.bmp\" mov %2,1",
                    "%2=1\n"},
         ScriptCase{"skip_forward_counts_lines", "", "skip 1\nmov %1,1\nskip 2\nmov %2,1\nmov %3,1", "%1=1\n%3=1\n"},
