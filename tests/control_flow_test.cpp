@@ -43,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "if -1 < 0 mov %5,1\nif 2 * 3 > 5 mov %6,1",
                    "%1=1\n%2=1\n%5=1\n%6=1\n"},
         ScriptCase{"strings_compare_as_unsigned_bytes", "",
-                   "mov $1,\"abc\"\nif $1 = \"abc\" mov %1,1\nif \"abc\" < \"abd\" mov %2,1\nif $1 != \"abc\" mov %3,1\n"
+                   "mov $1,\"abc\"\nif $1 = \"abc\" mov %1,1\nif \"abc\" < \"abd\" mov %2,1\n"
+                   "if $1 != \"abc\" mov %3,1\n"
                    "if \"あ\" > \"z\" mov %4,1\nif \"ab\" < \"abc\" mov %5,1",
                    "%1=1\n%2=1\n%4=1\n%5=1\n$1=abc\n"},
         ScriptCase{"lone_exclamation_leaves_the_result_as_it_was", "",
@@ -73,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "labelexist %1,*start\nlabelexist %2,*nowhere\nlabelexist %3,\"*START\"", "%1=1\n%3=1\n"},
         ScriptCase{"goto_a_label_held_in_a_string", "", "mov $1,\"*target\"\ngoto $1\nmov %1,1\n*target\nmov %2,1",
                    "%2=1\n$1=*target\n"},
-        ScriptCase{"gosub_returns_after_the_label", "", "gosub *sub : mov %2,%1\ngoto *done\n*sub\nmov %1,5\nreturn\n*done",
+        ScriptCase{"gosub_returns_after_the_label", "",
+                   "gosub *sub : mov %2,%1\ngoto *done\n*sub\nmov %1,5\nreturn\n*done",
                    "%1=5\n%2=5\n"},
         ScriptCase{"noreturn_forgets_the_return_position", "",
                    "gosub *sub\nmov %1,1\n*sub\nnoreturn\nmov %2,1\ngoto *done\n*done", "%2=1\n"}),
@@ -118,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"if_with_an_unknown_operator", "", "if %1 ? 3 mov %2,1", "エラー: if条件式が間違っています。"},
         ScriptCase{"condition_beginning_with_f_must_be_fchk", "numalias flag,1", "if flag = 1 mov %1,1",
                    "エラー: if条件式が間違っています。"},
-        ScriptCase{"string_alias_on_the_left_is_read_as_a_number", "stralias name,\"abc\"", "if name = \"abc\" mov %1,1",
+        ScriptCase{"string_alias_on_the_left_is_read_as_a_number", "stralias name,\"abc\"",
+                   "if name = \"abc\" mov %1,1",
                    "構文エラー: 数字がくるべきところに数字がありません。"},
         ScriptCase{"fchk_in_the_define_block", "if fchk \"a.bmp\" mov %1,1", "",
                    "エラー: fchk条件式は、定義ブロックでは使えません。"},

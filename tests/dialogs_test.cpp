@@ -194,7 +194,8 @@ TEST(InputDialog, RejectionsShowErrorBoxes) {
 }
 
 TEST(MessageBoxes, StopTheEngineTimerWhileShown) {
-  DialogRun result = runWithDialogs("mesbox \"a\",\"b\"\nyesnobox %1,\"c\",\"d\"\nokcancelbox %2,\"e\",\"f\"\ntestfunc", {});
+  DialogRun result =
+      runWithDialogs("mesbox \"a\",\"b\"\nyesnobox %1,\"c\",\"d\"\nokcancelbox %2,\"e\",\"f\"\ntestfunc", {});
   ASSERT_FALSE(result.run.error);
   EXPECT_EQ(result.dialogs->boxes.size(), 4u);
   EXPECT_FALSE(result.dialogs->timerRanDuringABox);

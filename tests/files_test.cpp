@@ -110,8 +110,9 @@ class Shell : public ::testing::Test {
                                              "mv \"$TORVANE_TEST_OPENED.part\" \"$TORVANE_TEST_OPENED\"\n");
   }
   std::string open(const std::string& target) {
-    RunResult result = run(game, "shell \"" + target + "\"",
-                           {"PATH=" + bin.path().string() + ":/usr/bin:/bin", "TORVANE_TEST_OPENED=" + opened().string()});
+    std::vector<std::string> environment = {"PATH=" + bin.path().string() + ":/usr/bin:/bin",
+                                            "TORVANE_TEST_OPENED=" + opened().string()};
+    RunResult result = run(game, "shell \"" + target + "\"", environment);
     EXPECT_EQ(result.status, 0) << result.standardError;
     // The program is not waited for.
     for (int i = 0; i < 500 && !fs::exists(opened()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -46,7 +46,9 @@ TEST(SplitCommandLine, KeepsShiftJisPairsWhole) {
 
 TEST(IniFile, FindsTheFirstMatch) {
   std::string text = "x=outside\n[A]\nkey=1\nkey=2\n[a]\nother=3\n[B]\n Key = spaced value \nq='quoted'\nbare\n";
-  auto find = [&](const char* section, const char* key) { return findIniValue(text, section, key, TextEncoding::Utf8); };
+  auto find = [&](const char* section, const char* key) {
+    return findIniValue(text, section, key, TextEncoding::Utf8);
+  };
   EXPECT_EQ(find("a", "KEY"), "1");
   EXPECT_EQ(find("A", "other"), std::nullopt);  // only the first section of a name counts
   EXPECT_EQ(find("b", "key"), "spaced value");

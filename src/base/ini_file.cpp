@@ -18,8 +18,8 @@ std::string_view trimBlanks(std::string_view text) {
 }
 
 size_t characterWidth(std::string_view text, size_t at, TextEncoding encoding) {
-  if (encoding == TextEncoding::ShiftJis && isSjisLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size())
-    return 2;
+  bool lead = isSjisLeadByte(static_cast<unsigned char>(text[at]));
+  if (encoding == TextEncoding::ShiftJis && lead && at + 1 < text.size()) return 2;
   return 1;  // UTF-8 sequences hold no ASCII bytes, so byte by byte is safe there
 }
 

@@ -133,12 +133,12 @@ int32_t fixedPoint(Function function, int32_t degrees) {
 
 void sinCommand(Engine& engine) {
   updateVariable(engine, "sinの第一引数は数字変数です。",
-                 [](int32_t, int32_t degrees) { return fixedPoint([](double radians) { return std::sin(radians); }, degrees); });
+                 [](int32_t, int32_t degrees) { return fixedPoint([](double x) { return std::sin(x); }, degrees); });
 }
 
 void cosCommand(Engine& engine) {
   updateVariable(engine, "cosの第一引数は数字変数です。",
-                 [](int32_t, int32_t degrees) { return fixedPoint([](double radians) { return std::cos(radians); }, degrees); });
+                 [](int32_t, int32_t degrees) { return fixedPoint([](double x) { return std::cos(x); }, degrees); });
 }
 
 // At 90 degrees (and every 180 from there) the tangent has no value; it takes the largest one,
@@ -146,7 +146,7 @@ void cosCommand(Engine& engine) {
 void tanCommand(Engine& engine) {
   updateVariable(engine, "tanの第一引数は数字変数です。", [](int32_t, int32_t degrees) {
     if (((int64_t{degrees} % 180) + 180) % 180 == 90) return std::numeric_limits<int32_t>::max();
-    return fixedPoint([](double radians) { return std::tan(radians); }, degrees);
+    return fixedPoint([](double x) { return std::tan(x); }, degrees);
   });
 }
 

@@ -57,8 +57,8 @@ void SdlPlatform::drawFrameUnscaled() {
   SDL_RenderClear(renderer_);
   if (gameWidth_ <= 0 || gameHeight_ <= 0) return;
   float scale = std::min(static_cast<float>(width) / gameWidth_, static_cast<float>(height) / gameHeight_);
-  SDL_Rect target{static_cast<int>((width - gameWidth_ * scale) / 2), static_cast<int>((height - gameHeight_ * scale) / 2),
-                  static_cast<int>(gameWidth_ * scale), static_cast<int>(gameHeight_ * scale)};
+  int shownWidth = static_cast<int>(gameWidth_ * scale), shownHeight = static_cast<int>(gameHeight_ * scale);
+  SDL_Rect target{(width - shownWidth) / 2, (height - shownHeight) / 2, shownWidth, shownHeight};
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
 }
 
