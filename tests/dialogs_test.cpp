@@ -2,6 +2,7 @@
 // text; the Cancel rules and the stopped timer in process.
 
 #include "base/cp932.h"
+#include "base/sjis_text.h"
 #include "support/in_process.h"
 #include "support/script_cases.h"
 
@@ -214,9 +215,9 @@ TEST(InputAnswerCheck, FullWidthIsJudgedAtEverySecondByte) {
 }
 
 TEST(TruncateSjis, NeverCutsAPair) {
-  EXPECT_EQ(script::truncateSjis(base::sjis("aあい"), 4), base::sjis("aあ"));
-  EXPECT_EQ(script::truncateSjis(base::sjis("aあい"), 5), base::sjis("aあい"));
-  EXPECT_EQ(script::truncateSjis("abc", 0), "");
+  EXPECT_EQ(base::truncateSjis(base::sjis("aあい"), 4), base::sjis("aあ"));
+  EXPECT_EQ(base::truncateSjis(base::sjis("aあい"), 5), base::sjis("aあい"));
+  EXPECT_EQ(base::truncateSjis("abc", 0), "");
 }
 
 }  // namespace

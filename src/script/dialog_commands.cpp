@@ -1,6 +1,7 @@
 // mesbox, yesnobox, okcancelbox, testfunc, input, inputstr, inputnum.
 
 #include "base/cp932.h"
+#include "base/sjis_text.h"
 #include "host/engine.h"
 #include "host/message_pump.h"
 #include "script/arguments.h"
@@ -74,11 +75,11 @@ void askForText(Engine& engine, const char* messageUtf8, bool withDefault) {
   InputDialogSettings& settings = engine.inputDialog;
   int variable = readStringVariable(engine, messageUtf8);
   expectComma(engine);
-  settings.inputPrompt = truncateSjis(readStrTerm(engine), kInputTextCapacity);
+  settings.inputPrompt = base::truncateSjis(readStrTerm(engine), kInputTextCapacity);
   settings.inputDefault.clear();
   if (withDefault) {
     expectComma(engine);
-    settings.inputDefault = truncateSjis(readStrTerm(engine), kInputTextCapacity);
+    settings.inputDefault = base::truncateSjis(readStrTerm(engine), kInputTextCapacity);
   }
   expectComma(engine);
   settings.inputMaxLength = readNumExpr(engine);
@@ -97,7 +98,7 @@ void inputnumCommand(Engine& engine) {
   InputDialogSettings& settings = engine.inputDialog;
   int variable = readNumericVariable(engine, "inputnumの第一引数は数字変数です。");
   expectComma(engine);
-  settings.inputPrompt = truncateSjis(readStrTerm(engine), kInputTextCapacity);
+  settings.inputPrompt = base::truncateSjis(readStrTerm(engine), kInputTextCapacity);
   settings.inputDefault.clear();
   settings.inputMaxLength = kNumericInput;
   settings.inputFullWidth = false;

@@ -1,13 +1,13 @@
 // date, time, getreg, getini, getversion, versionstr, caption.
 
 #include "base/cp932.h"
+#include "base/sjis_text.h"
 #include "base/game_files.h"
 #include "base/ini_file.h"
 #include "host/engine.h"
 #include "platform/user_config.h"
 #include "script/arguments.h"
 #include "script/command_table.h"
-#include "script/input_dialog.h"
 #include "script/language_tables.h"
 #include "script/lexer.h"
 
@@ -59,7 +59,8 @@ void getregCommand(Engine& engine) {
   std::string value = readStrTerm(engine);
   // The registry file is a Linux configuration file, written in UTF-8.
   std::optional<std::string> text = platform::readRegistryValue(base::sjisToUtf8(key), base::sjisToUtf8(value));
-  engine.variables.setStr(variable, text ? truncateSjis(base::utf8ToSjis(*text), kValueCapacity) : std::string());
+  std::string sjisText = text ? base::utf8ToSjis(*text) : std::string();
+  engine.variables.setStr(variable, base::truncateSjis(sjisText, kValueCapacity));
 }
 
 // A name with a folder is a file of the game (or an absolute path); a bare name is looked up
@@ -83,7 +84,7 @@ void getiniCommand(Engine& engine) {
   std::optional<std::string> value;
   if (std::optional<fs::path> path = findProfileFile(engine, file))
     value = base::readIniValue(*path, section, key, base::TextEncoding::ShiftJis);
-  engine.variables.setStr(variable, value ? truncateSjis(*value, kValueCapacity) : std::string());
+  engine.variables.setStr(variable, value ? base::truncateSjis(*value, kValueCapacity) : std::string());
 }
 
 void getversionCommand(Engine& engine) {
@@ -97,7 +98,8 @@ void versionstrCommand(Engine& engine) {
   std::string first = readStrTerm(engine);
   expectComma(engine);
   std::string second = readStrTerm(engine);
-  engine.host.versionTexts = {truncateSjis(first, kValueCapacity), truncateSjis(second, kValueCapacity)};
+  engine.host.versionTexts = {base::truncateSjis(first, kValueCapacity),
+                              base::truncateSjis(second, kValueCapacity)};
 }
 
 void captionCommand(Engine& engine) { engine.platform.setWindowTitle(base::sjisToUtf8(readStrTerm(engine))); }

@@ -1,6 +1,7 @@
 #include "script/input_dialog.h"
 
 #include "base/cp932.h"
+#include "base/sjis_text.h"
 #include "host/engine.h"
 #include "host/message_pump.h"
 
@@ -40,16 +41,6 @@ platform::TextEntryRequest makeRequest(const InputDialogSettings& settings) {
 
 }  // namespace
 
-std::string truncateSjis(const std::string& text, size_t capacity) {
-  size_t end = 0;
-  while (end < text.size()) {
-    size_t width = base::isSjisLeadByte(static_cast<unsigned char>(text[end])) && end + 1 < text.size() ? 2 : 1;
-    if (end + width > capacity) break;
-    end += width;
-  }
-  return text.substr(0, end);
-}
-
 std::optional<InputRejection> checkInputAnswer(const InputDialogSettings& settings, const std::string& answer) {
   if (settings.inputMaxLength == kNumericInput) {
     if (!isNumericAnswer(answer)) return InputRejection{sjis("数値を入力してください。"), sjis("数値入力")};
@@ -76,7 +67,7 @@ void runInputDialog(Engine& engine) {
       settings.inputPrompt = settings.inputDefault;
       return;
     }
-    std::string answer = truncateSjis(base::utf8ToSjis(result.textUtf8), kInputTextCapacity);
+    std::string answer = base::truncateSjis(base::utf8ToSjis(result.textUtf8), kInputTextCapacity);
     if (auto rejection = checkInputAnswer(settings, answer)) {
       engine.platform.messageBox(base::sjisToUtf8(rejection->message), base::sjisToUtf8(rejection->title),
                                  platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Error);

@@ -38,7 +38,4 @@ std::optional<InputRejection> checkInputAnswer(const InputDialogSettings& settin
 // answer (Shift-JIS, at most 255 bytes) is left in inputPrompt.
 void runInputDialog(Engine& engine);
 
-// The first bytes of a Shift-JIS text, cut before a character that would not fit.
-std::string truncateSjis(const std::string& text, size_t capacity);
-
 }  // namespace torvane::script
