@@ -1,9 +1,9 @@
 // date, time, getreg, getini, getversion, versionstr, caption.
 
 #include "base/cp932.h"
-#include "base/sjis_text.h"
 #include "base/game_files.h"
 #include "base/ini_file.h"
+#include "base/sjis_text.h"
 #include "host/engine.h"
 #include "platform/user_config.h"
 #include "script/arguments.h"
