@@ -106,6 +106,20 @@ INSTANTIATE_TEST_SUITE_P(
                     "一\n二\n三\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// zenkakko is a text-window command; its switch is set directly here.
+TEST(NameBracket, FullWidthBracketIsReadWithNameBracketsOn) {
+  GameFolder game;
+  game.writeScript("0.txt", gameScript("goto *story\n*pre\ngettag $1, $2\nreturn\n*story\n【太郎/笑顔】やあ\n",
+                                       "pretextgosub *pre"));
+  InProcessRun run = prepareInProcess(game);
+  run.engine->text.nameBrackets = true;
+  playInProcess(run);
+  ASSERT_FALSE(run.error);
+  EXPECT_EQ(run.str(1), "太郎");
+  EXPECT_EQ(run.str(2), "笑顔");
+  EXPECT_EQ(run.displayedLines(), std::vector<std::string>{"やあ"});
+}
+
 TEST(Textgosub, CutsTheDisplayLineAfterEachWait) {
   GameFolder game;
   game.writeScript("0.txt", gameScript("あいう@えお\\", "textgosub *tg"));
