@@ -312,20 +312,20 @@ void labelexistCommand(Engine& engine) {
 }
 
 constexpr CommandRow kRows[] = {
-    {"break", breakCommand},          // leave the innermost for loop, after its next or at a label
-    {"for", forCommand},              // for %var = from to end [step n]: a counted loop up to its next
-    {"gosub", gosubCommand},          // call a subroutine; return comes back here
-    {"goto", gotoCommand},            // jump to a label
-    {"if", ifCommand},                // run the rest of the line when every condition holds
-    {"jumpb", jumpbCommand},          // jump back to just after the previous ~
-    {"jumpf", jumpfCommand},          // jump forward to just after the next ~
-    {"labelexist", labelexistCommand},// %var = 1 when the label exists
-    {"next", nextCommand},            // end of a for loop's body: step and go round again
-    {"noreturn", noreturnCommand},    // forget the innermost return position
-    {"notif", notifCommand},          // run the rest of the line when no condition holds
-    {"return", returnCommand},        // back from a subroutine
-    {"skip", skipCommand},            // continue so many lines further down (or up, when negative)
-    {"tablegoto", tablegotoCommand},  // jump to the label chosen by a number (0 is the first)
+    {"break", breakCommand},            // leave the innermost for loop, after its next or at a label
+    {"for", forCommand},                // for %var = from to end [step n]: a counted loop up to its next
+    {"gosub", gosubCommand},            // call a subroutine; return comes back here
+    {"goto", gotoCommand},              // jump to a label
+    {"if", ifCommand},                  // run the rest of the line when every condition holds
+    {"jumpb", jumpbCommand},            // jump back to just after the previous ~
+    {"jumpf", jumpfCommand},            // jump forward to just after the next ~
+    {"labelexist", labelexistCommand},  // %var = 1 when the label exists
+    {"next", nextCommand},              // end of a for loop's body: step and go round again
+    {"noreturn", noreturnCommand},      // forget the innermost return position
+    {"notif", notifCommand},            // run the rest of the line when no condition holds
+    {"return", returnCommand},          // back from a subroutine
+    {"skip", skipCommand},              // continue so many lines further down (or up, when negative)
+    {"tablegoto", tablegotoCommand},    // jump to the label chosen by a number (0 is the first)
 };
 
 }  // namespace
