@@ -16,7 +16,7 @@ namespace {
 // Sizes are given in points; the dialogs are laid out for the usual 96 dots per inch.
 constexpr float kDotsPerInch = 96.0f;
 constexpr float kDefaultWidth = 360.0f;
-constexpr float kDefaultHeight = 120.0f;
+constexpr float kAutoHeight = 0.0f;  // fitted to the prompt and the edit line
 constexpr float kButtonGapPoints = 20.0f;
 
 float pointsToPixels(int points) { return static_cast<float>(points) * kDotsPerInch / 72.0f; }
@@ -28,7 +28,7 @@ struct DialogLayout {
 };
 
 DialogLayout layoutFor(const TextEntryRequest& request, int windowWidth, int windowHeight) {
-  DialogLayout layout{{kDefaultWidth, kDefaultHeight}, kDefaultWidth - 100.0f, 0.0f};
+  DialogLayout layout{{kDefaultWidth, kAutoHeight}, kDefaultWidth - 100.0f, 0.0f};
   if (request.size) {
     layout.size = {pointsToPixels(request.size->dialogWidth), pointsToPixels(request.size->dialogHeight)};
     layout.editWidth = pointsToPixels(request.size->editWidth);
@@ -36,7 +36,8 @@ DialogLayout layoutFor(const TextEntryRequest& request, int windowWidth, int win
   }
   // A dialog larger than the window would hide its own OK button.
   layout.size.x = std::clamp(layout.size.x, 120.0f, static_cast<float>(std::max(windowWidth, 120)));
-  layout.size.y = std::clamp(layout.size.y, 80.0f, static_cast<float>(std::max(windowHeight, 80)));
+  if (layout.size.y != kAutoHeight)
+    layout.size.y = std::clamp(layout.size.y, 80.0f, static_cast<float>(std::max(windowHeight, 80)));
   layout.editWidth = std::clamp(layout.editWidth, 20.0f, layout.size.x - 20.0f);
   return layout;
 }
