@@ -71,7 +71,7 @@ void readOneParameter(Engine& engine, int32_t& caller) {
   ReadingElsewhere atCaller(engine, caller);
   switch (kind) {
     case '$':
-      if (skipBlanks(engine) == '*') variables.setStr(number, "*" + readLabel(engine));
+      if (skipBlanks(engine) == '*') variables.setStr(number, std::string(1, '*').append(readLabel(engine)));
       else variables.setStr(number, readStrTerm(engine));
       break;
     case '%':
