@@ -186,11 +186,14 @@ TEST(InputDialog, OpensWithPromptSizesAndCaption) {
   EXPECT_EQ(base::sjisToUtf8(result.run.engine->inputDialog.inputPrompt), "a");
 }
 
-TEST(InputDialog, RejectionsShowErrorBoxes) {
-  DialogRun result = runWithDialogs("inputnum %1,\"p\"", {{TextEntryButton::Ok, "x"}, {TextEntryButton::Ok, "3"}});
+TEST(InputDialog, NumericRejectionShowsAnErrorBox) {
+  DialogRun result = runWithDialogs("inputnum %1,\"p\"\ninputstr $1,\"p\",2,0",
+                                    {{TextEntryButton::Ok, "x"}, {TextEntryButton::Ok, "3"},
+                                     {TextEntryButton::Ok, "abc"}, {TextEntryButton::Ok, "ab"}});
   ASSERT_FALSE(result.run.error);
   EXPECT_EQ(result.run.engine->variables.getNum(1), 3);
-  EXPECT_EQ(result.dialogs->boxes, std::vector<std::string>{"数値入力: 数値を入力してください。"});
+  EXPECT_EQ(result.dialogs->boxes,
+            (std::vector<std::string>{"数値入力: 数値を入力してください。", "文字列入力: 文字列が長すぎます。"}));
   EXPECT_EQ(result.dialogs->errorIcons, 1);
 }
 

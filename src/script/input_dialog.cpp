@@ -43,7 +43,7 @@ platform::TextEntryRequest makeRequest(const InputDialogSettings& settings) {
 
 std::optional<InputRejection> checkInputAnswer(const InputDialogSettings& settings, const std::string& answer) {
   if (settings.inputMaxLength == kNumericInput) {
-    if (!isNumericAnswer(answer)) return InputRejection{sjis("数値を入力してください。"), sjis("数値入力")};
+    if (!isNumericAnswer(answer)) return InputRejection{sjis("数値を入力してください。"), sjis("数値入力"), true};
     return std::nullopt;
   }
   if (answer.empty()) return InputRejection{sjis("文字列を入力してください。"), sjis("文字列入力")};
@@ -70,7 +70,8 @@ void runInputDialog(Engine& engine) {
     std::string answer = base::truncateSjis(base::utf8ToSjis(result.textUtf8), kInputTextCapacity);
     if (auto rejection = checkInputAnswer(settings, answer)) {
       engine.platform.messageBox(base::sjisToUtf8(rejection->message), base::sjisToUtf8(rejection->title),
-                                 platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Error);
+                                 platform::MessageBoxButtons::Ok,
+                                 rejection->errorIcon ? platform::MessageBoxIcon::Error : platform::MessageBoxIcon::None);
       continue;
     }
     settings.inputPrompt = answer;

@@ -30,6 +30,7 @@ struct InputDialogSettings {
 struct InputRejection {
   std::string message;
   std::string title;
+  bool errorIcon = false;  // the numeric box carries the error icon
 };
 
 std::optional<InputRejection> checkInputAnswer(const InputDialogSettings& settings, const std::string& answer);
