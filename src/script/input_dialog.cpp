@@ -69,9 +69,9 @@ void runInputDialog(Engine& engine) {
     }
     std::string answer = base::truncateSjis(base::utf8ToSjis(result.textUtf8), kInputTextCapacity);
     if (auto rejection = checkInputAnswer(settings, answer)) {
+      auto icon = rejection->errorIcon ? platform::MessageBoxIcon::Error : platform::MessageBoxIcon::None;
       engine.platform.messageBox(base::sjisToUtf8(rejection->message), base::sjisToUtf8(rejection->title),
-                                 platform::MessageBoxButtons::Ok,
-                                 rejection->errorIcon ? platform::MessageBoxIcon::Error : platform::MessageBoxIcon::None);
+                                 platform::MessageBoxButtons::Ok, icon);
       continue;
     }
     settings.inputPrompt = answer;
