@@ -70,7 +70,7 @@ std::map<std::string, std::string> RunResult::dump() const {
 }
 
 // The test's own environment with the given NAME=VALUE entries put in.
-std::vector<std::string> mergedEnvironment(const std::vector<std::string>& changes) {
+static std::vector<std::string> mergedEnvironment(const std::vector<std::string>& changes) {
   std::vector<std::string> merged;
   for (char** entry = environ; *entry; ++entry) merged.emplace_back(*entry);
   for (const std::string& change : changes) {
