@@ -9,6 +9,8 @@
 #include "plugin/library_cache.h"
 #include "save/name_logs.h"
 #include "script/call_stack.h"
+#include "script/input_dialog.h"
+#include "script/return_registers.h"
 #include "script/script_state.h"
 #include "script/subroutines.h"
 #include "script/variables.h"
@@ -31,6 +33,8 @@ class Engine {
   script::VariableStore variables;
   script::CallStack callStack;
   script::Subroutines subroutines;
+  script::ReturnRegisters returnRegisters;
+  script::InputDialogSettings inputDialog;
   script::ErrorSettings errors;
   save::NameLogs nameLogs;
   text::TextState text;

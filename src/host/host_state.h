@@ -4,7 +4,9 @@
 #include "platform/message.h"
 
 #include <cstdint>
+#include <array>
 #include <filesystem>
+#include <string>
 
 namespace torvane::host {
 
@@ -33,6 +35,8 @@ struct HostState {
   bool menuHidden = false;  // deletemenu: the menu bar is never shown
   InputSwitches switches;
   bool customCursor = false;  // mousecursor gave the pointer an image of the game's
+  // The two lines of the version box (Shift-JIS); versionstr replaces them.
+  std::array<std::string, 2> versionTexts{"Torvane Version 2.6", "Torvane - a visual novel interpreter"};
 
   platform::MessageQueue queue;
   EngineTimer engineTimer;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,28 @@ struct FrameView {
 enum class MessageBoxButtons { Ok, YesNo, OkCancel };
 enum class MessageBoxIcon { None, Information, Question, Warning, Error };
 enum class MessageBoxAnswer { Ok, Cancel, Yes, No };
+
+// Sizes of a text-entry dialog in points (1/72 inch).
+struct TextEntrySize {
+  int dialogWidth = 0;
+  int dialogHeight = 0;
+  int editWidth = 0;
+  int editHeight = 0;
+};
+
+struct TextEntryRequest {
+  std::string captionUtf8;
+  std::string promptUtf8;
+  std::string textUtf8;  // what the edit box holds when the dialog opens
+  std::optional<TextEntrySize> size;
+};
+
+enum class TextEntryButton { Ok, Cancel };
+
+struct TextEntryResult {
+  TextEntryButton button = TextEntryButton::Ok;
+  std::string textUtf8;  // what the edit box held when the dialog closed
+};
 
 class Platform {
  public:
@@ -65,6 +88,10 @@ class Platform {
   // A modal message box; texts in UTF-8.
   virtual MessageBoxAnswer messageBox(std::string_view textUtf8, std::string_view titleUtf8,
                                       MessageBoxButtons buttons, MessageBoxIcon icon) = 0;
+
+  // A modal text-entry dialog (prompt, edit box, OK). It closes on OK or Return and on Cancel
+  // (Escape or the close box); checking the text is the caller's business.
+  virtual TextEntryResult textEntry(const TextEntryRequest& request) = 0;
 
   // Whether this backend shows a window (false for headless).
   virtual bool hasWindow() const = 0;

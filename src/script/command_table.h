@@ -25,5 +25,6 @@ std::span<const CommandRow> errorCommands();
 std::span<const CommandRow> waitCommands();
 std::span<const CommandRow> windowCommands();
 std::span<const CommandRow> archiveCommands();
+std::span<const CommandRow> languageCommands();  // control flow, arithmetic, strings, files, boxes
 
 }  // namespace torvane::script

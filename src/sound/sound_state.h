@@ -2,6 +2,7 @@
 
 #include "sound/voice_shortcuts.h"
 
+#include <string>
 #include <vector>
 
 namespace torvane::sound {
@@ -9,6 +10,8 @@ namespace torvane::sound {
 struct SoundState {
   // Until the channels exist, voice requests are recorded in order, so tests can see them.
   std::vector<VoiceRequest> voiceRequests;
+  // The CD drive setting: empty for the default device, else a drive root such as D:\.
+  std::string cdDrive;
 };
 
 }  // namespace torvane::sound

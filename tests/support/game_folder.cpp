@@ -69,11 +69,25 @@ std::map<std::string, std::string> RunResult::dump() const {
   return values;
 }
 
-RunResult runTorvane(const std::vector<std::string>& arguments, int killAfterSeconds) {
-  return runProgram(TORVANE_BINARY, arguments, killAfterSeconds);
+// The test's own environment with the given NAME=VALUE entries put in.
+static std::vector<std::string> mergedEnvironment(const std::vector<std::string>& changes) {
+  std::vector<std::string> merged;
+  for (char** entry = environ; *entry; ++entry) merged.emplace_back(*entry);
+  for (const std::string& change : changes) {
+    std::string name = change.substr(0, change.find('=') + 1);
+    std::erase_if(merged, [&](const std::string& entry) { return entry.rfind(name, 0) == 0; });
+    merged.push_back(change);
+  }
+  return merged;
 }
 
-RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments, int killAfterSeconds) {
+RunResult runTorvane(const std::vector<std::string>& arguments, int killAfterSeconds,
+                     const std::vector<std::string>& environment) {
+  return runProgram(TORVANE_BINARY, arguments, killAfterSeconds, environment);
+}
+
+RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments, int killAfterSeconds,
+                     const std::vector<std::string>& environment) {
   fs::path outputs = makeTempFolder("torvane-test-run-");
   fs::path out = outputs / "stdout", err = outputs / "stderr";
   posix_spawn_file_actions_t actions;
@@ -86,9 +100,13 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
   std::vector<char*> pointers;
   for (std::string& argument : argv) pointers.push_back(argument.data());
   pointers.push_back(nullptr);
+  std::vector<std::string> variables = mergedEnvironment(environment);
+  std::vector<char*> environmentPointers;
+  for (std::string& variable : variables) environmentPointers.push_back(variable.data());
+  environmentPointers.push_back(nullptr);
   pid_t child = 0;
   RunResult result;
-  if (posix_spawn(&child, program.c_str(), &actions, nullptr, pointers.data(), environ) != 0)
+  if (posix_spawn(&child, program.c_str(), &actions, nullptr, pointers.data(), environmentPointers.data()) != 0)
     throw std::runtime_error("cannot start " + program);
   posix_spawn_file_actions_destroy(&actions);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(killAfterSeconds);
@@ -123,7 +141,7 @@ RunResult runHeadless(const GameFolder& game, const RunOptions& options) {
   if (options.screenshot) arguments.insert(arguments.end(), {"--screenshot", options.screenshot->string()});
   arguments.insert(arguments.end(), options.extraArguments.begin(), options.extraArguments.end());
   arguments.push_back(game.path().string());
-  RunResult result = runTorvane(arguments, options.killAfterSeconds);
+  RunResult result = runTorvane(arguments, options.killAfterSeconds, options.environment);
   result.variables = readFile(outputs / "vars");
   result.text = readFile(outputs / "text");
   std::error_code error;

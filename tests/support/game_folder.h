@@ -42,14 +42,19 @@ struct RunOptions {
   std::vector<std::string> extraArguments;  // before the game folder
   std::optional<std::filesystem::path> screenshot;
   int killAfterSeconds = 30;
+  // NAME=VALUE entries that replace or extend the environment of the run.
+  std::vector<std::string> environment;
 };
 
 // Runs `torvane --headless` over the folder with --dump-vars and --dump-text.
 RunResult runHeadless(const GameFolder& game, const RunOptions& options = {});
 // Runs the binary with exactly these arguments.
-RunResult runTorvane(const std::vector<std::string>& arguments, int killAfterSeconds = 30);
-// Runs any program (standard output and error captured, no dumps).
-RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments, int killAfterSeconds = 30);
+RunResult runTorvane(const std::vector<std::string>& arguments, int killAfterSeconds = 30,
+                     const std::vector<std::string>& environment = {});
+// Runs any program (standard output and error captured, no dumps); `environment` holds
+// NAME=VALUE entries put into the test's own environment.
+RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments, int killAfterSeconds = 30,
+                     const std::vector<std::string>& environment = {});
 
 // The script of a game with an empty *define block: `body` runs from *start.
 std::string gameScript(const std::string& body, const std::string& define = "");

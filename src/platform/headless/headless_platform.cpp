@@ -206,6 +206,13 @@ MessageBoxAnswer HeadlessPlatform::messageBox(std::string_view textUtf8, std::st
   return answer;
 }
 
+TextEntryResult HeadlessPlatform::textEntry(const TextEntryRequest& request) {
+  std::string text = takeTypedText();
+  std::fprintf(stderr, "[input dialog] %s: %s -> %s\n", request.captionUtf8.c_str(), request.promptUtf8.c_str(),
+               text.c_str());
+  return {TextEntryButton::Ok, text};
+}
+
 std::string HeadlessPlatform::takeTypedText() {
   if (input_.empty() || input_.front().action != Action::Type) {
     std::fprintf(stderr, "headless input: a text-entry dialog waits for a 'type' line\n");

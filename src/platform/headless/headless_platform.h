@@ -38,6 +38,8 @@ class HeadlessPlatform : public Platform {
   bool isKeyHeld(int virtualKey) override { return heldKeys_.count(virtualKey) != 0; }
   MessageBoxAnswer messageBox(std::string_view textUtf8, std::string_view titleUtf8, MessageBoxButtons buttons,
                               MessageBoxIcon icon) override;
+  // Confirms the text of the next `type` input line.
+  TextEntryResult textEntry(const TextEntryRequest& request) override;
   bool hasWindow() const override { return false; }
 
   // Takes the next event if it is a `type` for a text-entry dialog; the run ends (input

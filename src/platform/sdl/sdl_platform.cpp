@@ -2,6 +2,7 @@
 
 #include "base/cp932.h"
 #include "platform/viewport.h"
+#include "platform/sdl/imgui_layer.h"
 
 #include <SDL.h>
 
@@ -113,6 +114,7 @@ SdlPlatform::SdlPlatform(TimeLimit timeLimit) : timeLimit_(timeLimit), startNano
 
 SdlPlatform::~SdlPlatform() {
   if (cursor_) SDL_FreeCursor(cursor_);
+  imgui_.reset();
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);

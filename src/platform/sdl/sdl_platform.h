@@ -5,6 +5,7 @@
 #include "platform/time_limit.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct SDL_Window;
@@ -13,6 +14,8 @@ struct SDL_Texture;
 struct SDL_Cursor;
 
 namespace torvane::platform {
+
+class ImGuiLayer;
 
 class SdlPlatform : public Platform {
  public:
@@ -40,6 +43,9 @@ class SdlPlatform : public Platform {
   bool isKeyHeld(int virtualKey) override;
   MessageBoxAnswer messageBox(std::string_view textUtf8, std::string_view titleUtf8, MessageBoxButtons buttons,
                               MessageBoxIcon icon) override;
+  // Drawn with Dear ImGui inside the window, over the last frame; Japanese comes through the
+  // input method (SDL text input).
+  TextEntryResult textEntry(const TextEntryRequest& request) override;
   bool hasWindow() const override { return true; }
 
  private:
@@ -49,6 +55,9 @@ class SdlPlatform : public Platform {
   void sizeWindowForGame(int width, int height);
   // A mouse position in window coordinates, as a game pixel.
   void mapToGame(int windowX, int windowY, Message& message) const;
+  // The last frame letterboxed in window pixels, for drawing dialogs over it.
+  void drawFrameUnscaled();
+  ImGuiLayer& imgui();
 
   TimeLimit timeLimit_;
   uint64_t startNanoseconds_ = 0;
@@ -61,6 +70,8 @@ class SdlPlatform : public Platform {
   int windowScale_ = 1;
   bool shown_ = false;
   bool warnedAboutScale_ = false;
+  std::unique_ptr<ImGuiLayer> imgui_;
+  int dialogSerial_ = 0;
 };
 
 }  // namespace torvane::platform

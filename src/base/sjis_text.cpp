@@ -1,0 +1,17 @@
+#include "base/sjis_text.h"
+
+#include "base/cp932.h"
+
+namespace torvane::base {
+
+std::string truncateSjis(const std::string& text, size_t capacity) {
+  size_t end = 0;
+  while (end < text.size()) {
+    size_t width = isSjisLeadByte(static_cast<unsigned char>(text[end])) && end + 1 < text.size() ? 2 : 1;
+    if (end + width > capacity) break;
+    end += width;
+  }
+  return text.substr(0, end);
+}
+
+}  // namespace torvane::base

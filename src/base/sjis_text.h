@@ -1,0 +1,11 @@
+#pragma once
+// Cutting Shift-JIS text to the fixed buffers the engine's texts live in.
+
+#include <string>
+
+namespace torvane::base {
+
+// The first bytes of a Shift-JIS text, cut before a character that would not fit whole.
+std::string truncateSjis(const std::string& text, size_t capacity);
+
+}  // namespace torvane::base

@@ -1,0 +1,43 @@
+#include "script/arguments.h"
+
+#include "base/cp932.h"
+#include "host/engine.h"
+#include "script/error.h"
+#include "script/lexer.h"
+
+namespace torvane::script {
+namespace {
+
+int readVariable(Engine& engine, unsigned char marker, std::string_view messageUtf8, std::string_view titleUtf8,
+                 VariableNumber form) {
+  if (skipBlanks(engine) != marker) scriptError(base::sjis(messageUtf8), base::sjis(titleUtf8));
+  ++engine.script.cursor;
+  if (form == VariableNumber::Term) return readVariableNumber(engine);
+  int number = readNumExpr(engine);
+  VariableStore::checkNumber(number);
+  return number;
+}
+
+}  // namespace
+
+int readNumericVariable(Engine& engine, std::string_view messageUtf8, std::string_view titleUtf8,
+                        VariableNumber form) {
+  return readVariable(engine, '%', messageUtf8, titleUtf8, form);
+}
+
+int readStringVariable(Engine& engine, std::string_view messageUtf8, std::string_view titleUtf8,
+                       VariableNumber form) {
+  return readVariable(engine, '$', messageUtf8, titleUtf8, form);
+}
+
+int32_t textToNumber(std::string_view text) {
+  size_t at = 0;
+  while (at < text.size() && isBlank(static_cast<unsigned char>(text[at]))) ++at;
+  bool negative = false;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+  uint32_t value = 0;  // wraps as 32-bit arithmetic does
+  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) value = value * 10 + (text[at] - '0');
+  return static_cast<int32_t>(negative ? 0u - value : value);
+}
+
+}  // namespace torvane::script

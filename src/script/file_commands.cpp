@@ -1,0 +1,122 @@
+// fileexist, readfile, filecreate, fileremove, winexec, shell.
+
+#include "base/command_line.h"
+#include "base/cp932.h"
+#include "host/engine.h"
+#include "host/message_pump.h"
+#include "platform/child_process.h"
+#include "script/arguments.h"
+#include "script/command_table.h"
+#include "script/language_tables.h"
+#include "script/lexer.h"
+
+#include <fstream>
+
+namespace torvane::script {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t kChildWaitSlice = 10;
+
+std::optional<fs::path> findRegularFile(Engine& engine, const std::string& name) {
+  std::optional<fs::path> path = engine.files.find(name);
+  std::error_code error;
+  if (!path || !fs::is_regular_file(*path, error)) return std::nullopt;
+  return path;
+}
+
+// The one place where a script's file name is looked for. The archives, once they are open,
+// are searched here too (for fileexist only while archive mode is on), and readfile extracts
+// an archived file to the temporary folder.
+std::optional<fs::path> findScriptFile(Engine& engine, const std::string& name) {
+  return findRegularFile(engine, name);
+}
+
+void fileexistCommand(Engine& engine) {
+  int variable = readNumericVariable(engine, "fileexistの第一引数は数字変数です。", "エラー");
+  expectComma(engine);
+  engine.variables.setNum(variable, findScriptFile(engine, readStrTerm(engine)) ? 1 : 0);
+}
+
+// The file's bytes up to its first NUL; empty when it cannot be read (it vanished).
+std::string readUpToNul(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text;
+  char chunk[64 * 1024];
+  while (in) {
+    in.read(chunk, sizeof chunk);
+    std::string_view got(chunk, static_cast<size_t>(in.gcount()));
+    size_t nul = got.find('\0');
+    text.append(got.substr(0, nul));
+    if (nul != std::string_view::npos) break;
+  }
+  return text;
+}
+
+void readfileCommand(Engine& engine) {
+  int variable = readStringVariable(engine, "readfileの第一引数は文字変数です。");
+  expectComma(engine);
+  std::optional<fs::path> path = findScriptFile(engine, readStrTerm(engine));
+  if (!path) return;
+  engine.variables.setStr(variable, readUpToNul(*path));
+}
+
+void filecreateCommand(Engine& engine) {
+  std::ofstream(engine.files.pathForWriting(readStrTerm(engine)), std::ios::binary | std::ios::trunc);
+}
+
+void fileremoveCommand(Engine& engine) {
+  if (std::optional<fs::path> path = findRegularFile(engine, readStrTerm(engine))) {
+    std::error_code error;
+    fs::remove(*path, error);
+  }
+}
+
+// A program the game ships is started from the game folder; other names are searched in PATH.
+std::vector<std::string> programArguments(Engine& engine, const std::string& commandLine) {
+  std::vector<std::string> arguments = base::splitCommandLine(commandLine);
+  if (arguments.empty()) return arguments;
+  std::optional<fs::path> shipped = findRegularFile(engine, arguments[0]);
+  for (std::string& argument : arguments) argument = base::sjisToUtf8(argument);
+  if (shipped) arguments[0] = fs::absolute(*shipped).string();
+  return arguments;
+}
+
+void winexecCommand(Engine& engine) {
+  std::string commandLine = readStrTerm(engine);
+  expectComma(engine);
+  int32_t wait = readNumExpr(engine);
+  // The CD audio and the wave channel stop here once the sound channels exist.
+  std::optional<platform::ChildProcess> child = platform::ChildProcess::start(programArguments(engine, commandLine));
+  if (!child || wait == 0) return;
+  // The wait ends when the program ends; the window keeps answering meanwhile.
+  while (!child->waitForExit(0)) {
+    if (!host::pumpOne(engine, host::PumpSleep::No)) child->waitForExit(kChildWaitSlice);
+  }
+}
+
+void shellCommand(Engine& engine) {
+  std::string target = readStrTerm(engine);
+  std::optional<fs::path> file = engine.files.find(target);
+  std::string opened = file ? fs::absolute(*file).string() : base::sjisToUtf8(target);
+  // xdg-open reads a leading '-' as an option; nothing of that kind is a document or an address.
+  if (opened.empty() || opened[0] == '-') return;
+  platform::ChildProcess::start({"xdg-open", opened});
+}
+
+constexpr CommandRow kRows[] = {
+    {"filecreate", filecreateCommand},  // create a file, or empty it
+    {"fileexist", fileexistCommand},    // %var = 1 when the file exists
+    {"fileremove", fileremoveCommand},  // delete a file
+    {"readfile", readfileCommand},      // $var = the text of a file
+    {"shell", shellCommand},            // open a document, folder or address with its usual program
+    {"winexec", winexecCommand},        // start a program; with a wait, continue when it ends
+};
+
+}  // namespace
+
+std::span<const CommandRow> fileCommands() { return kRows; }
+
+}  // namespace torvane::script

@@ -1,0 +1,135 @@
+// fileexist, readfile, filecreate, fileremove, and starting programs with winexec and shell.
+
+#include "support/script_cases.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace torvane::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+RunResult run(GameFolder& game, const std::string& body, const std::vector<std::string>& environment = {}) {
+  game.writeScript("0.txt", gameScript(body));
+  RunOptions options;
+  options.environment = environment;
+  return runHeadless(game, options);
+}
+
+void writeExecutable(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+  chmod(path.c_str(), 0755);
+}
+
+TEST(Fileexist, FindsFilesWithoutRegardToCase) {
+  GameFolder game;
+  game.writeBytes("data/a.txt", "x");
+  RunResult result = run(game, "fileexist %1,\"DATA\\A.TXT\"\nfileexist %2,\"data\\b.txt\"\nfileexist %3,\"data\"");
+  ASSERT_EQ(result.status, 0) << result.standardError;
+  EXPECT_EQ(result.variables, "%1=1\n");
+}
+
+TEST(Readfile, ReadsUpToTheFirstNulByte) {
+  GameFolder game;
+  game.writeBytes("text.txt", std::string("ab\r\nline\0hidden", 15));
+  game.writeScript("sjis.txt", "日本語");
+  RunResult result = run(game, "readfile $1,\"TEXT.txt\"\nreadfile $2,\"sjis.txt\"");
+  ASSERT_EQ(result.status, 0) << result.standardError;
+  EXPECT_EQ(result.variables, "$1=ab\\r\\nline\n$2=日本語\n");
+}
+
+TEST(Readfile, OfAMissingFileLeavesTheVariable) {
+  GameFolder game;
+  RunResult result = run(game, "mov $1,\"keep\"\nreadfile $1,\"missing.txt\"");
+  ASSERT_EQ(result.status, 0) << result.standardError;
+  EXPECT_EQ(result.variables, "$1=keep\n");
+}
+
+TEST(Filecreate, CreatesOrEmptiesAFile) {
+  GameFolder game;
+  game.writeBytes("old.txt", "content");
+  RunResult result = run(game, "filecreate \"new.txt\"\nfilecreate \"OLD.TXT\"\nfileexist %1,\"new.txt\"\n"
+                               "mov $1,\"keep\"\nreadfile $1,\"old.txt\"");
+  ASSERT_EQ(result.status, 0) << result.standardError;
+  EXPECT_EQ(result.variables, "%1=1\n");
+  EXPECT_TRUE(fs::exists(game.path() / "new.txt"));
+  EXPECT_EQ(game.readBytes("old.txt"), "");
+  EXPECT_FALSE(fs::exists(game.path() / "OLD.TXT"));
+}
+
+TEST(Fileremove, DeletesAFileAndIgnoresAMissingOne) {
+  GameFolder game;
+  game.writeBytes("gone.txt", "x");
+  game.writeBytes("folder/kept.txt", "x");
+  RunResult result = run(game, "fileremove \"GONE.TXT\"\nfileremove \"never.txt\"\nfileremove \"folder\"");
+  ASSERT_EQ(result.status, 0) << result.standardError;
+  EXPECT_FALSE(fs::exists(game.path() / "gone.txt"));
+  EXPECT_TRUE(fs::exists(game.path() / "folder" / "kept.txt"));
+}
+
+// The command line comes from a file: script strings cannot hold a double quote.
+TEST(Winexec, SplitsTheCommandLineAndWaitsForTheProgram) {
+  GameFolder game;
+  game.writeBytes("command.txt", "touch \"a b.txt\" plain.txt \"quote\\\"d.txt\"");
+  RunResult result = run(game, "readfile $1,\"command.txt\"\nwinexec $1,1\nfileexist %1,\"a b.txt\"\n"
+                               "fileexist %2,\"plain.txt\"\nfileexist %3,\"quote\"\"d.txt\"\nmov $1,\"\"");
+  ASSERT_EQ(result.status, 0) << result.standardError;
+  EXPECT_EQ(result.variables, "%1=1\n%2=1\n");
+  EXPECT_TRUE(fs::exists(game.path() / "quote\"d.txt"));
+}
+
+TEST(Winexec, StartsAProgramOfTheGameFolder) {
+  GameFolder game;
+  writeExecutable(game.path() / "Tool.sh", "#!/bin/sh\nprintf '%s|%s' \"$1\" \"$2\" > out.txt\n");
+  RunResult result = run(game, "winexec \"tool.sh 日本語 second\",1\nfileexist %1,\"out.txt\"");
+  ASSERT_EQ(result.status, 0) << result.standardError;
+  EXPECT_EQ(result.variables, "%1=1\n");
+  EXPECT_EQ(game.readBytes("out.txt"), "日本語|second");
+}
+
+TEST(Winexec, OfAMissingProgramDoesNothing) {
+  GameFolder game;
+  RunResult result = run(game, "winexec \"no-such-program.exe /x\",1\nmov %1,1");
+  ASSERT_EQ(result.status, 0) << result.standardError;
+  EXPECT_EQ(result.variables, "%1=1\n");
+}
+
+// A stand-in xdg-open, first on PATH, records what it was asked to open.
+class Shell : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    writeExecutable(bin.path() / "xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > \"$TORVANE_TEST_OPENED.part\"\n"
+                                             "mv \"$TORVANE_TEST_OPENED.part\" \"$TORVANE_TEST_OPENED\"\n");
+  }
+  std::string open(const std::string& target) {
+    std::vector<std::string> environment = {"PATH=" + bin.path().string() + ":/usr/bin:/bin",
+                                            "TORVANE_TEST_OPENED=" + opened().string()};
+    RunResult result = run(game, "shell \"" + target + "\"", environment);
+    EXPECT_EQ(result.status, 0) << result.standardError;
+    // The program is not waited for.
+    for (int i = 0; i < 500 && !fs::exists(opened()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return fs::exists(opened()) ? bin.readBytes("opened") : "(nothing opened)";
+  }
+  fs::path opened() const { return bin.path() / "opened"; }
+
+  GameFolder game;
+  GameFolder bin;
+};
+
+TEST_F(Shell, OpensAnAddressAsWritten) { EXPECT_EQ(open("https://example.org/ページ"), "https://example.org/ページ"); }
+
+TEST_F(Shell, OpensAFileOfTheGameFolderByItsPath) {
+  game.writeBytes("manual/readme.html", "x");
+  EXPECT_EQ(open("MANUAL\\README.HTML"), (fs::canonical(game.path()) / "manual" / "readme.html").string());
+}
+
+}  // namespace
+}  // namespace torvane::testing
