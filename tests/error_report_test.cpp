@@ -2,7 +2,7 @@
 
 #include "script/error_report.h"
 
-#include "support/script_checks.h"
+#include "support/script_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ TEST(ErrorReport, NamesTheFileAndLineInAPlainScript) {
   game.writeScript("05.txt", "bogus\n");
   RunResult result = runHeadless(game);
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(firstLine(result.standardError), "構文エラー: 不正な命令\"bogus\"です。");
+  EXPECT_EQ(errorLine(result.standardError), "構文エラー: 不正な命令\"bogus\"です。");
   EXPECT_EQ(reportBody(result), "05.txt line:1\n\n|あ\n|い\n>bogus\n");
 }
 

@@ -3,8 +3,8 @@
 #include "script/executor.h"
 
 #include "script/labels.h"
-#include "support/engine_fixture.h"
-#include "support/script_checks.h"
+#include "support/in_process.h"
+#include "support/script_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -12,26 +12,26 @@ namespace torvane::testing {
 namespace {
 
 class Statements : public ::testing::TestWithParam<ScriptCase> {};
-TEST_P(Statements, Run) { checkScriptCase(GetParam()); }
+TEST_P(Statements, Run) { expectOutcome(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Executor, Statements,
     ::testing::Values(
-        ScriptCase{"separators_and_marks", "", "mov %0,1:mov %1,2 : ~mov %2,3", "%0=1\n%1=2\n%2=3\n", nullptr},
-        ScriptCase{"comments_are_skipped", "", "; mov %0,1\nmov %1,1 ; mov %2,1", "%1=1\n", nullptr},
-        ScriptCase{"label_line_runs_its_command", "", "*here mov %0,4", "%0=4\n", nullptr},
-        ScriptCase{"label_line_with_comment", "", "*here ; note\nmov %0,1", "%0=1\n", nullptr},
-        ScriptCase{"definition_command_in_the_game_is_unknown", "", "numalias late,1", nullptr,
+        ScriptCase{"separators_and_marks", "", "mov %0,1:mov %1,2 : ~mov %2,3", "%0=1\n%1=2\n%2=3\n"},
+        ScriptCase{"comments_are_skipped", "", "; mov %0,1\nmov %1,1 ; mov %2,1", "%1=1\n"},
+        ScriptCase{"label_line_runs_its_command", "", "*here mov %0,4", "%0=4\n"},
+        ScriptCase{"label_line_with_comment", "", "*here ; note\nmov %0,1", "%0=1\n"},
+        ScriptCase{"definition_command_in_the_game_is_unknown", "", "numalias late,1",
                    "構文エラー: 不正な命令\"numalias\"です。"},
-        ScriptCase{"underscore_forces_the_built_in", "", "_mov %0,9", "%0=9\n", nullptr},
-        ScriptCase{"command_names_ignore_case", "", "MOV %0,2", "%0=2\n", nullptr},
-        ScriptCase{"unknown_command", "", "frobnicate 1", nullptr, "構文エラー: 不正な命令\"frobnicate\"です。"},
-        ScriptCase{"unknown_underscore_command", "", "_frobnicate", nullptr, "構文エラー: 不正な命令\"frobnicate\"です。"},
-        ScriptCase{"display_text_in_define", "あ", "", nullptr, "定義ブロックエラー: *defineブロックには、表示文はおけません。"},
-        ScriptCase{"digits_in_define_are_display_text", "12", "", nullptr,
+        ScriptCase{"underscore_forces_the_built_in", "", "_mov %0,9", "%0=9\n"},
+        ScriptCase{"command_names_ignore_case", "", "MOV %0,2", "%0=2\n"},
+        ScriptCase{"unknown_command", "", "frobnicate 1", "構文エラー: 不正な命令\"frobnicate\"です。"},
+        ScriptCase{"unknown_underscore_command", "", "_frobnicate", "構文エラー: 不正な命令\"frobnicate\"です。"},
+        ScriptCase{"display_text_in_define", "あ", "", "定義ブロックエラー: *defineブロックには、表示文はおけません。"},
+        ScriptCase{"digits_in_define_are_display_text", "12", "",
                    "定義ブロックエラー: *defineブロックには、表示文はおけません。"},
-        ScriptCase{"duplicate_label", "", "*start2\n*START2", nullptr, "エラー: ラベル*start2の多重定義です。"}),
-    caseName);
+        ScriptCase{"duplicate_label", "", "*start2\n*START2", "エラー: ラベル*start2の多重定義です。"}),
+    CaseName());
 
 // Cases whose script does not fit the *define / *start frame.
 TEST(Executor, ErrorsOutsideTheUsualFrame) {
@@ -51,7 +51,7 @@ TEST(Executor, ErrorsOutsideTheUsualFrame) {
     game.writeScript("0.txt", test.script);
     RunResult result = runHeadless(game);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(firstLine(result.standardError), test.error);
+    EXPECT_EQ(errorLine(result.standardError), test.error);
   }
 }
 
@@ -125,7 +125,7 @@ TEST(Executor, LongDisplayLinesAreCutAtACharacterBoundary) {
   for (int i = 0; i < 300; ++i) body += "あ";
   game.writeScript("0.txt", gameScript(body));
   InProcessRun run = runInProcess(game);
-  ASSERT_EQ(run.status, 0);
+  ASSERT_EQ(run.status, base::ExitStatus::Normal);
   ASSERT_EQ(run.engine->text.displayedLines.size(), 1u);
   const std::string& line = run.engine->text.displayedLines[0];
   EXPECT_LE(line.size(), 498u);
@@ -137,7 +137,7 @@ TEST(Executor, VoiceShortcutsPlayTheRestOfTheName) {
   // versionstr is a definition command: in the game body it is the voice "ersionstr".
   game.writeScript("0.txt", gameScript("vhello\ndvbye\nmvsong\nversionstr"));
   InProcessRun run = runInProcess(game);
-  ASSERT_EQ(run.status, 0);
+  ASSERT_EQ(run.status, base::ExitStatus::Normal);
   std::vector<std::string> files;
   for (const auto& request : run.engine->sound.voiceRequests) files.push_back(request.file);
   EXPECT_EQ(files, (std::vector<std::string>{"voice\\hello.wav", "voice\\bye.wav", "voice\\song.mp3",
@@ -154,7 +154,7 @@ TEST(Executor, ResetRestartsAtStartWithFreshLocals) {
   // %300 counts the passes (global); %0 is cleared at every start, so it stays 1. The third pass
   // divides by zero and so ends the run with the state of that pass.
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(firstLine(result.standardError), "０除算エラー: ０で除算しました。");
+  EXPECT_EQ(errorLine(result.standardError), "０除算エラー: ０で除算しました。");
   EXPECT_EQ(result.variables, "%0=1\n%1=3\n%300=3\n");
 }
 
@@ -164,7 +164,7 @@ TEST(Executor, DefineresetReloadsTheScriptAndRunsDefineAgain) {
                             "mov %302,3-%301\nmov %303,1/%302\ndefinereset\n");
   RunResult result = runHeadless(game);
   // The alias is defined again without a duplicate error; the third pass divides by zero.
-  EXPECT_EQ(firstLine(result.standardError), "０除算エラー: ０で除算しました。");
+  EXPECT_EQ(errorLine(result.standardError), "０除算エラー: ０で除算しました。");
   EXPECT_EQ(result.variables, "%301=3\n%303=1\n");
 }
 

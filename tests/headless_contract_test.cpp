@@ -3,7 +3,7 @@
 #include "host/options.h"
 #include "host/process.h"
 #include "platform/headless/input_script.h"
-#include "support/script_checks.h"
+#include "support/script_cases.h"
 
 #include <gtest/gtest.h>
 

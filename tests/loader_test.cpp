@@ -3,7 +3,7 @@
 #include "script/loader.h"
 
 #include "script/scramble_keys.h"
-#include "support/engine_fixture.h"
+#include "support/in_process.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +116,7 @@ TEST(ScriptHeader, ModeLineResizesTheWindowBeforeItIsShown) {
   GameFolder game;
   game.writeScript("0.txt", ";mode800\n" + gameScript(""));
   InProcessRun run = runInProcess(game);
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, base::ExitStatus::Normal);
   EXPECT_EQ(run.platform->windowWidth(), 800);
   EXPECT_EQ(run.platform->windowHeight(), 600);
   EXPECT_EQ(run.engine->screenSurface.width, 800);

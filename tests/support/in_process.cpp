@@ -2,6 +2,8 @@
 
 #include "base/cp932.h"
 #include "host/startup.h"
+#include "script/labels.h"
+#include "script/loader.h"
 
 namespace torvane::testing {
 
@@ -43,6 +45,17 @@ InProcessRun prepareInProcess(const GameFolder& game, std::unique_ptr<platform::
 void playInProcess(InProcessRun& run) {
   if (run.error) return;
   runStep(run, [&] { host::gameLoop(*run.engine); });
+}
+
+InProcessRun loadInProcess(const GameFolder& game) {
+  InProcessRun run;
+  run.platform = std::make_unique<platform::HeadlessPlatform>(std::vector<platform::InputEvent>{}, platform::TimeLimit());
+  run.engine = std::make_unique<Engine>(*run.platform, game.path());
+  runStep(run, [&] {
+    script::loadScriptText(run.engine->files, run.engine->script);
+    script::scanLabels(*run.engine);
+  });
+  return run;
 }
 
 InProcessRun runInProcess(const GameFolder& game, std::unique_ptr<platform::HeadlessPlatform> platform) {

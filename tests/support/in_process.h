@@ -28,6 +28,8 @@ struct InProcessRun {
 InProcessRun prepareInProcess(const GameFolder& game, std::unique_ptr<platform::HeadlessPlatform> platform = nullptr);
 // Plays the prepared game from *start until it ends.
 void playInProcess(InProcessRun& run);
+// Builds the engine and loads the script and its labels only, running nothing.
+InProcessRun loadInProcess(const GameFolder& game);
 // Both.
 InProcessRun runInProcess(const GameFolder& game, std::unique_ptr<platform::HeadlessPlatform> platform = nullptr);
 

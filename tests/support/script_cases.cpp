@@ -38,4 +38,10 @@ void expectError(const ScriptCase& test) {
   EXPECT_EQ(errorLine(result.standardError), test.expected) << result.standardError;
 }
 
+void expectOutcome(const ScriptCase& test) {
+  std::string expected = test.expected;
+  if (expected.empty() || expected.back() == '\n') expectDump(test);
+  else expectError(test);
+}
+
 }  // namespace torvane::testing

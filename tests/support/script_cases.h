@@ -29,6 +29,10 @@ void expectDump(const ScriptCase& test);
 // Runs the case; checks exit status 1 and the error line.
 void expectError(const ScriptCase& test);
 
+// expectDump or expectError by the expected text: a dump is empty or ends in a newline, an
+// error line never does.
+void expectOutcome(const ScriptCase& test);
+
 // For INSTANTIATE_TEST_SUITE_P: the case's name.
 struct CaseName {
   template <typename Info>
