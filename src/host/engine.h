@@ -2,6 +2,7 @@
 // The EngineState: one member per subsystem, each owning the fields of its part of the system.
 
 #include "base/game_files.h"
+#include "graphics/graphics_state.h"
 #include "graphics/surface.h"
 #include "host/host_state.h"
 #include "platform/platform.h"
@@ -34,7 +35,8 @@ class Engine {
   save::NameLogs nameLogs;
   text::TextState text;
   sound::SoundState sound;
-  graphics::Surface screenSurface;
+  graphics::Surface screenSurface;  // the ScreenSurface: what the window is painted from
+  graphics::GraphicsState graphics;
   plugin::LibraryCache libraries{files};
 
   // The script's pseudo-random generator: 15-bit values.
