@@ -242,8 +242,8 @@ void draw_rotated(Surface& source, Surface& destination, int cx, int cy, int sx,
   double ky = sy == 100 ? 1.0 : 100.0 / sy;
   InverseMapping mapping{std::cos(radians) * kx, std::sin(radians) * kx, -std::sin(radians) * ky,
                          std::cos(radians) * ky};
-  double scaledWidth = cell_width(source) * sx * 0.01;
-  double scaledHeight = source.height * sy * 0.01;
+  double scaledWidth = static_cast<double>(cell_width(source)) * sx * 0.01;
+  double scaledHeight = static_cast<double>(source.height) * sy * 0.01;
   int64_t radius = static_cast<int64_t>(std::sqrt(scaledWidth * scaledWidth + scaledHeight * scaledHeight) * 0.5);
   drawMapped(source, destination, cx, cy, cx - radius, cy - radius, cx + radius, cy + radius, mapping);
 }

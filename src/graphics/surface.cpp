@@ -164,9 +164,15 @@ std::string load_bmp_memory(Surface& surface, std::span<const uint8_t> bytes) {
   bool topDown = header.height < 0;
   int width = static_cast<int>(header.width);
   int height = static_cast<int>(topDown ? -header.height : header.height);
-  Surface image;
-  if (!allocateImage(image, width, height, header.bitsPerPixel))
+  const int stride = Surface::strideFor(width, header.bitsPerPixel);
+  const size_t imageBytes = static_cast<size_t>(stride) * static_cast<size_t>(height);
+  if (imageBytes > kMaxImageBytes)
     return "BMP size " + std::to_string(width) + "x" + std::to_string(height) + " is too large";
+  const bool storedPixels = header.compression == kCompressionNone || header.compression == kCompressionBitFields ||
+                            header.compression == kCompressionAlphaBitFields;
+  if (!storedPixels && header.compression != kCompressionRle8 && header.compression != kCompressionRle4)
+    return "unsupported BMP compression " + std::to_string(header.compression);
+  const int paletteSize = paletteSizeFor(header.bitsPerPixel);
 
   // Colour masks of a bit-field image sit between a 40-byte header and the palette.
   size_t masks = 0;
@@ -175,28 +181,31 @@ std::string load_bmp_memory(Surface& surface, std::span<const uint8_t> bytes) {
   size_t entrySize = header.headerSize == kCoreHeaderSize ? 3 : 4;
   // A colour count beyond the depth's palette is read past, not into, the palette; images above
   // 8 bits may carry such a table too, which drawing never uses.
-  uint64_t entriesInFile = header.coloursUsed ? header.coloursUsed : static_cast<uint64_t>(image.palette_size);
+  uint64_t entriesInFile = header.coloursUsed ? header.coloursUsed : static_cast<uint64_t>(paletteSize);
   uint64_t paletteStart = 14 + static_cast<uint64_t>(header.headerSize) + masks;
   uint64_t pixelStart = paletteStart + entriesInFile * entrySize;
   if (pixelStart > bytes.size()) return "the BMP palette runs past the end of the file";
+  size_t available = 0;
+  if (storedPixels) {
+    // The pixel offset of the file header wins where it is plausible; files that leave it 0 or
+    // wrong have their pixels straight after the palette.
+    if (pixelOffset >= paletteStart - masks && pixelOffset <= bytes.size() && bytes.size() - pixelOffset >= imageBytes)
+      pixelStart = pixelOffset;
+    available = bytes.size() - static_cast<size_t>(pixelStart);
+    // Some writers leave out the padding of the last row; anything shorter is a damaged file.
+    size_t lastRowPadding = static_cast<size_t>(stride) - (static_cast<size_t>(header.bitsPerPixel) * width + 7) / 8;
+    if (available + lastRowPadding < imageBytes) return "the BMP pixel data ends early";
+  }
+
+  Surface image;
+  allocateImage(image, width, height, header.bitsPerPixel);
   reader.seek(static_cast<size_t>(paletteStart));
-  uint64_t entriesKept = std::min<uint64_t>(entriesInFile, static_cast<uint64_t>(image.palette_size));
+  uint64_t entriesKept = std::min<uint64_t>(entriesInFile, static_cast<uint64_t>(paletteSize));
   for (uint64_t entry = 0; entry < entriesKept; ++entry) {
     auto colour = reader.bytes(entrySize);
     std::copy(colour.begin(), colour.begin() + 3, image.palette.begin() + static_cast<ptrdiff_t>(entry * 4));
   }
-
-  if (header.compression == kCompressionNone || header.compression == kCompressionBitFields ||
-      header.compression == kCompressionAlphaBitFields) {
-    // The pixel offset of the file header wins where it is plausible; files that leave it 0 or
-    // wrong have their pixels straight after the palette.
-    size_t imageBytes = image.image_size;
-    if (pixelOffset >= paletteStart - masks && pixelOffset <= bytes.size() && bytes.size() - pixelOffset >= imageBytes)
-      pixelStart = pixelOffset;
-    size_t available = bytes.size() - static_cast<size_t>(pixelStart);
-    // Some writers leave out the padding of the last row; anything shorter is a damaged file.
-    size_t lastRowPadding = static_cast<size_t>(image.stride) - (static_cast<size_t>(header.bitsPerPixel) * width + 7) / 8;
-    if (available + lastRowPadding < imageBytes) return "the BMP pixel data ends early";
+  if (storedPixels) {
     const uint8_t* source = bytes.data() + pixelStart;
     for (int row = 0; row < height; ++row) {
       size_t from = static_cast<size_t>(row) * image.stride;
@@ -205,8 +214,6 @@ std::string load_bmp_memory(Surface& surface, std::span<const uint8_t> bytes) {
       int target = topDown ? height - 1 - row : row;
       std::memcpy(image.pixels.data() + static_cast<size_t>(target) * image.stride, source + from, count);
     }
-  } else if (header.compression != kCompressionRle8 && header.compression != kCompressionRle4) {
-    return "unsupported BMP compression " + std::to_string(header.compression);
   }
   // Run-length images keep black pixels.
 
