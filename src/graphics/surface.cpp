@@ -118,6 +118,19 @@ int paletteSizeFor(int bitsPerPixel) {
   }
 }
 
+void take_image(Surface& surface, Surface&& image) {
+  surface.file_header = image.file_header;
+  surface.info_header = image.info_header;
+  surface.width = image.width;
+  surface.height = image.height;
+  surface.bitsPerPixel = image.bitsPerPixel;
+  surface.stride = image.stride;
+  surface.image_size = image.image_size;
+  surface.palette_size = image.palette_size;
+  surface.palette = std::move(image.palette);
+  surface.pixels = std::move(image.pixels);
+}
+
 void release(Surface& surface) {
   // A Surface without an image is left as it is, so a loader may release before it fills the
   // Surface without losing the specification it was given.
@@ -226,16 +239,7 @@ std::string load_bmp_memory(Surface& surface, std::span<const uint8_t> bytes) {
     putU32(image.info_header.data() + 8, static_cast<uint32_t>(height));
     putU32(image.info_header.data() + 20, image.image_size);
   }
-  surface.file_header = image.file_header;
-  surface.info_header = image.info_header;
-  surface.width = image.width;
-  surface.height = image.height;
-  surface.bitsPerPixel = image.bitsPerPixel;
-  surface.stride = image.stride;
-  surface.image_size = image.image_size;
-  surface.palette_size = image.palette_size;
-  surface.palette = std::move(image.palette);
-  surface.pixels = std::move(image.pixels);
+  take_image(surface, std::move(image));
   return {};
 }
 

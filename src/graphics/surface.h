@@ -87,6 +87,10 @@ int paletteSizeFor(int bitsPerPixel);
 // Blue, green, red of pixel (x, y) (0 = top) of an image of any depth the BMP reader keeps.
 void pixelColour(const Surface& surface, int x, int y, uint8_t* bgr);
 
+// Moves the image (size, depth, headers, palette, pixels) of `image` into `surface`, whose tag,
+// key and animation fields stay.
+void take_image(Surface& surface, Surface&& image);
+
 // Frees the image; the tag fields stay.
 void release(Surface& surface);
 // `release`, then the defaults of a new Surface except the key colour and key index.
