@@ -112,7 +112,9 @@ TEST_P(MissingEntry, Gives) {
   std::string error = errorOf(GetParam().file);
   std::string outcome = error != "no error" ? error : surface.hasImage() ? "dummy" : "none";
   EXPECT_EQ(outcome, GetParam().outcome);
-  if (outcome == "dummy") EXPECT_EQ(surface.width, 2);
+  if (outcome == "dummy") {
+    EXPECT_EQ(surface.width, 2);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -11,6 +11,7 @@
 #include "script/error.h"
 #include "support/game_folder.h"
 #include "support/picture_files.h"
+#include "tools/spb_encoder.h"
 
 #include <gtest/gtest.h>
 
@@ -249,6 +250,17 @@ TEST_F(Loader, MaskFileMergesIntoAnAlphaImageTwiceAsWide) {
   EXPECT_TRUE(surface.spec.empty());
   EXPECT_EQ(rgbAt(2, 1), 0x112233u);
   EXPECT_EQ(rgbAt(3, 1), 0x808080u);
+}
+
+TEST_F(Loader, SpbFileFromDisk) {
+  Surface picture = Surface::create24(3, 2);
+  picture.rowFromTop(0)[2] = 0x7F;
+  std::vector<uint8_t> spb = tools::spbEncode(picture);
+  game.writeBytes("pic.spb", std::string(spb.begin(), spb.end()));
+  ASSERT_TRUE(load(":c;pic.spb"));
+  EXPECT_EQ(surface.width, 3);
+  EXPECT_EQ(rgbAt(0, 0), 0x7F0000u);
+  EXPECT_EQ(surface.trans_mode, kCopy);
 }
 
 TEST_F(Loader, LayerSpriteIsOneBlackPixel) {

@@ -104,8 +104,16 @@ std::string readHeader(base::ByteReader& reader, BmpHeader& header) {
 }  // namespace
 
 Surface Surface::create24(int width, int height) {
+  // Decoders with their own size limits (SPB) rely on getting exactly the size they ask for,
+  // without the cap of create_blank; a zero width gives a Surface without pixels.
   Surface surface;
-  create_blank(surface, width, height, 24);
+  surface.width = width;
+  surface.height = height;
+  surface.stride = strideFor(width, 24);
+  size_t bytes = static_cast<size_t>(surface.stride) * static_cast<size_t>(height);
+  surface.image_size = static_cast<uint32_t>(bytes);
+  surface.pixels.assign(bytes, 0);
+  writeInfoHeader(surface, kCompressionNone);
   return surface;
 }
 

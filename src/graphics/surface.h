@@ -62,7 +62,7 @@ struct Surface {
   bool hasImage() const { return !pixels.empty(); }
 
   static int strideFor(int width, int bitsPerPixel) { return ((width * bitsPerPixel + 31) / 32) * 4; }
-  // A black 24-bit surface.
+  // A black 24-bit surface of exactly that size (no cap; see create_blank).
   static Surface create24(int width, int height);
   // Row y counted from the top of the image, as script coordinates are.
   uint8_t* rowFromTop(int y) { return pixels.data() + static_cast<size_t>(height - 1 - y) * stride; }
