@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 
 namespace torvane::graphics {
 
@@ -132,37 +133,38 @@ bool decodeWithPlugin(Engine& engine, Surface& surface, const std::string& libra
   return surface.hasImage();
 }
 
-enum class Found { Decoded, ReturnQuietly };
+// After the file was looked for: go on to the mask, the final check and the filters, or stop.
+enum class Found { CheckTheImage, ReturnQuietly };
 
 Found decodeFile(Engine& engine, Surface& surface, const fs::path& path, const std::string& name) {
   const LoaderSettings& settings = engine.graphics.loader;
   std::string extension = lowerExtension(name);
   if (extension == "jpg" || extension == "jpeg") {
     loadPictureFile(surface, path, name);
-    return Found::Decoded;
+    return Found::CheckTheImage;
   }
   if (extension == "spb") {
     bool readable = false;
     std::vector<uint8_t> bytes = readWholeFile(path, readable);
     if (std::optional<Surface> image = archive::spbDecode(bytes)) take_image(surface, std::move(*image));
     else reportDamagedFile(name, "not an SPB image");
-    return Found::Decoded;
+    return Found::CheckTheImage;
   }
   if (extension == "bmp") {
     if (std::string reason = load_bmp_file(surface, path); !reason.empty()) reportDamagedFile(name, reason);
-    return Found::Decoded;
+    return Found::CheckTheImage;
   }
   for (const std::string& decoder : settings.decoders) {
     size_t bar = decoder.find('|');
     if (bar == std::string::npos || decoder.substr(bar + 1) != extension) continue;
     decodeWithPlugin(engine, surface, decoder.substr(0, bar), path, name);
-    return Found::Decoded;
+    return Found::CheckTheImage;
   }
   if (isPictureFormat(extension)) {
     loadPictureFile(surface, path, name);
-    return Found::Decoded;
+    return Found::CheckTheImage;
   }
-  if (settings.jpegMode || engine.errors.noLoadError) return Found::Decoded;
+  if (settings.jpegMode || engine.errors.noLoadError) return Found::CheckTheImage;
   cannotOpen(name);
 }
 
@@ -214,6 +216,10 @@ void loadArchivedBmp(Engine& engine, Surface& surface, const archive::ArchiveEnt
     else reportDamagedFile(name, "the archived SPB image is damaged");
     return;
   }
+  if (entry.type != 2) {
+    reportDamagedFile(name, "unknown archive entry type " + std::to_string(entry.type));
+    return;
+  }
   std::vector<uint8_t> bmp = archive::lzssDecode(asBytes(*stored), entry.size);
   if (std::string reason = load_bmp_memory(surface, bmp); !reason.empty()) reportDamagedFile(name, reason);
 }
@@ -241,7 +247,7 @@ std::optional<Found> loadFromArchiveSet(Engine& engine, Surface& surface, const 
   } else {
     loadArchivedBmp(engine, surface, *entry, name);
   }
-  return Found::Decoded;
+  return Found::CheckTheImage;
 }
 
 // Steps from finding the file to its decoded image.
@@ -257,7 +263,7 @@ Found findAndDecode(Engine& engine, Surface& surface, const std::string& name) {
   if (!path) {
     if (settings.dummyOnMissing) {
       makeDummy(surface);
-      return Found::Decoded;
+      return Found::CheckTheImage;
     }
     if (settings.jpegMode || engine.errors.noLoadError) return Found::ReturnQuietly;
     cannotOpen(name);
