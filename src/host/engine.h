@@ -3,6 +3,7 @@
 
 #include "archive/archive_set.h"
 #include "base/game_files.h"
+#include "graphics/graphics_state.h"
 #include "graphics/surface.h"
 #include "host/host_state.h"
 #include "platform/platform.h"
@@ -40,7 +41,8 @@ class Engine {
   text::TextState text;
   sound::SoundState sound;
   archive::ArchiveSet archive;
-  graphics::Surface screenSurface;
+  graphics::Surface screenSurface;  // the ScreenSurface: what the window is painted from
+  graphics::GraphicsState graphics;
   plugin::LibraryCache libraries{files};
 
   // The script's pseudo-random generator: 15-bit values.

@@ -2,6 +2,7 @@
 
 #include "base/cp932.h"
 #include "base/exit_status.h"
+#include "graphics/screen.h"
 #include "host/display_mode.h"
 #include "host/engine.h"
 #include "host/message_pump.h"
@@ -32,6 +33,7 @@ void readConfigFile(Engine& engine) {
 void setEngineStartValues(Engine& engine) {
   engine.subroutines = {};
   engine.errors = {};
+  graphics::setEngineStartValues(engine);
   engine.variables.clearArrays();
   engine.variables.clearLimits();
   engine.variables.numAliases.clear();
@@ -83,7 +85,7 @@ void reinitialiseEngine(Engine& engine) {
   setEngineStartValues(engine);
   engine.random.seed(engine.platform.milliseconds());
   loadScript(engine);
-  engine.screenSurface = graphics::Surface::create24(engine.script.screenWidth, engine.script.screenHeight);
+  graphics::createScreenSurfaces(engine);
   engine.variables.clearLocals(engine.script.globalBorder);
   engine.script.engineRestart = false;
   script::scanLabels(engine);

@@ -2,6 +2,7 @@
 
 #include "base/cp932.h"
 #include "base/exit_status.h"
+#include "graphics/screen.h"
 #include "host/display_mode.h"
 #include "host/engine.h"
 #include "host/menu_ids.h"
@@ -80,11 +81,7 @@ void onRestored(Engine& engine) {
 
 }  // namespace
 
-void presentScreen(Engine& engine) {
-  const graphics::Surface& screen = engine.screenSurface;
-  if (screen.pixels.empty()) return;
-  engine.platform.present({screen.pixels.data(), screen.width, screen.height, screen.stride});
-}
+void presentScreen(Engine& engine) { graphics::paintWindow(engine); }
 
 void confirmClose(Engine& engine) {
   stopEngineTimer(engine);

@@ -26,5 +26,6 @@ std::span<const CommandRow> waitCommands();
 std::span<const CommandRow> windowCommands();
 std::span<const CommandRow> archiveCommands();
 std::span<const CommandRow> languageCommands();  // control flow, arithmetic, strings, files, boxes
+std::span<const CommandRow> graphicsCommands();
 
 }  // namespace torvane::script

@@ -1,0 +1,57 @@
+#pragma once
+// The graphics part of the EngineState: the fixed Surfaces, the scene records the drawing
+// commands reach, and the settings of the image loader.
+
+#include "graphics/surface.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace torvane::graphics {
+
+inline constexpr int kSpriteCount = 1000;
+inline constexpr int kMaxDecoders = 50;
+
+struct SpriteSlot {
+  std::string name;  // the image specification of `lsp`; empty = unused
+  int x = 0;
+  int y = 0;
+  int visible = 0;
+  Surface surface;
+};
+
+struct CharacterSlot {
+  std::string name;
+  int x = 0;
+  int y = 0;
+  Surface surface;
+};
+
+struct LoaderSettings {
+  int defaultTransparency = kTopLeftKey;  // `transmode`
+  bool jpegMode = false;
+  // Set by start-up, start-of-game and save loading around their own loads: a missing file
+  // then gives a 2 × 2 black image instead of an error.
+  bool dummyOnMissing = false;
+  // Archived JPEG bytes are decoded from memory until that once fails.
+  bool directArchiveJpeg = true;
+  std::vector<std::string> decoders;  // `spi` entries "library|extension"
+};
+
+struct GraphicsState {
+  LoaderSettings loader;
+  // The ScreenSurface is the Engine's `screenSurface`; `windowContents` is what the window
+  // shows now (the screen as last painted, plus whatever `blt` drew onto the window since).
+  Surface scene;
+  Surface background;
+  Surface effect;
+  Surface screenshot;
+  Surface windowContents;
+  Surface buttonSheet;
+  std::array<CharacterSlot, 3> characters;
+  std::vector<SpriteSlot> sprites = std::vector<SpriteSlot>(kSpriteCount);
+  std::string bgName;
+};
+
+}  // namespace torvane::graphics

@@ -1,0 +1,21 @@
+#pragma once
+// The one image loader: an image specification (ImageTag and file name) into a Surface, from a
+// plain file, the archives, an unpacker, or a decoder plug-in.
+
+#include "graphics/surface.h"
+
+#include <string>
+
+namespace torvane {
+class Engine;
+}
+
+namespace torvane::graphics {
+
+// Loads the specification; whether the Surface now holds an image. In JPEG mode a failed
+// "x.bmp" is tried again as "x.jpg".
+bool load_image(Engine& engine, Surface& surface, const std::string& specification);
+// One attempt. The same specification as last time only rewinds the animation to cell 0.
+bool load_image_once(Engine& engine, Surface& surface, const std::string& specification);
+
+}  // namespace torvane::graphics

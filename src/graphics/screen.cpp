@@ -1,0 +1,48 @@
+#include "graphics/screen.h"
+
+#include "host/engine.h"
+
+namespace torvane::graphics {
+
+void setEngineStartValues(Engine& engine) {
+  GraphicsState& graphics = engine.graphics;
+  graphics.loader = {};
+  for (SpriteSlot& sprite : graphics.sprites) {
+    sprite.name.clear();
+    reset(sprite.surface);
+  }
+  for (CharacterSlot& character : graphics.characters) {
+    character.name.clear();
+    reset(character.surface);
+  }
+  graphics.bgName.clear();
+}
+
+void createScreenSurfaces(Engine& engine) {
+  int width = engine.script.screenWidth, height = engine.script.screenHeight;
+  GraphicsState& graphics = engine.graphics;
+  for (Surface* surface : {&engine.screenSurface, &graphics.scene, &graphics.background, &graphics.effect,
+                           &graphics.windowContents})
+    create_blank(*surface, width, height, 24);
+}
+
+void showWindowContents(Engine& engine) {
+  const Surface& shown = engine.graphics.windowContents;
+  if (!shown.hasImage()) return;
+  engine.platform.present({shown.pixels.data(), shown.width, shown.height, shown.stride});
+}
+
+void paintWindow(Engine& engine) {
+  const Surface& screen = engine.screenSurface;
+  if (!screen.hasImage()) return;
+  Surface& shown = engine.graphics.windowContents;
+  shown.width = screen.width;
+  shown.height = screen.height;
+  shown.bitsPerPixel = screen.bitsPerPixel;
+  shown.stride = screen.stride;
+  shown.image_size = screen.image_size;
+  shown.pixels = screen.pixels;
+  showWindowContents(engine);
+}
+
+}  // namespace torvane::graphics

@@ -1,0 +1,19 @@
+#pragma once
+// The screen-sized Surfaces and the window's picture.
+
+namespace torvane {
+class Engine;
+}
+
+namespace torvane::graphics {
+
+// Engine-start values of the graphics state: loader settings, sprite and character names.
+void setEngineStartValues(Engine& engine);
+// (Re-)creates the screen-sized 24-bit Surfaces at the script's screen size, all black.
+void createScreenSurfaces(Engine& engine);
+// Paints the window from the ScreenSurface.
+void paintWindow(Engine& engine);
+// Shows `windowContents` as it is (after drawing straight onto the window).
+void showWindowContents(Engine& engine);
+
+}  // namespace torvane::graphics

@@ -1,0 +1,285 @@
+#include "graphics/surface.h"
+
+#include "base/byte_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace torvane::graphics {
+namespace {
+
+constexpr uint32_t kCompressionNone = 0;
+constexpr uint32_t kCompressionRle8 = 1;
+constexpr uint32_t kCompressionRle4 = 2;
+constexpr uint32_t kCompressionBitFields = 3;
+constexpr uint32_t kCompressionAlphaBitFields = 6;
+constexpr uint32_t kCoreHeaderSize = 12;
+constexpr uint32_t kInfoHeaderSize = 40;
+
+void putU16(uint8_t* at, uint32_t value) {
+  at[0] = static_cast<uint8_t>(value);
+  at[1] = static_cast<uint8_t>(value >> 8);
+}
+void putU32(uint8_t* at, uint32_t value) {
+  putU16(at, value);
+  putU16(at + 2, value >> 16);
+}
+
+// Sets the size fields and allocates black pixels; false when the size is out of range.
+bool allocateImage(Surface& surface, int width, int height, int bitsPerPixel) {
+  if (width < 1 || height < 1 || width > kMaxImageDimension || height > kMaxImageDimension) return false;
+  int stride = Surface::strideFor(width, bitsPerPixel);
+  size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(height);
+  if (bytes > kMaxImageBytes) return false;
+  surface.width = width;
+  surface.height = height;
+  surface.bitsPerPixel = bitsPerPixel;
+  surface.stride = stride;
+  surface.image_size = static_cast<uint32_t>(bytes);
+  surface.palette_size = paletteSizeFor(bitsPerPixel);
+  surface.palette.assign(static_cast<size_t>(surface.palette_size) * 4, 0);
+  surface.pixels.assign(bytes, 0);
+  return true;
+}
+
+void writeInfoHeader(Surface& surface, uint32_t compression) {
+  uint8_t* header = surface.info_header.data();
+  surface.info_header.fill(0);
+  putU32(header, kInfoHeaderSize);
+  putU32(header + 4, static_cast<uint32_t>(surface.width));
+  putU32(header + 8, static_cast<uint32_t>(surface.height));
+  putU16(header + 12, 1);
+  putU16(header + 14, static_cast<uint32_t>(surface.bitsPerPixel));
+  putU32(header + 16, compression);
+  putU32(header + 20, surface.image_size);
+}
+
+struct BmpHeader {
+  uint32_t headerSize = 0;
+  int64_t width = 0;
+  int64_t height = 0;
+  int bitsPerPixel = 0;
+  uint32_t compression = 0;
+  uint32_t coloursUsed = 0;
+  std::array<uint8_t, 40> infoBytes{};
+};
+
+std::string readHeader(base::ByteReader& reader, BmpHeader& header) {
+  header.headerSize = reader.u32le();
+  if (header.headerSize == kCoreHeaderSize) {
+    header.width = reader.u16le();
+    header.height = reader.u16le();
+    reader.u16le();  // planes
+    header.bitsPerPixel = reader.u16le();
+  } else if (header.headerSize >= kInfoHeaderSize) {
+    reader.seek(14);
+    auto bytes = reader.bytes(kInfoHeaderSize);
+    if (bytes.empty()) return "the BMP header is cut short";
+    std::copy(bytes.begin(), bytes.end(), header.infoBytes.begin());
+    base::ByteReader fields(bytes);
+    fields.skip(4);
+    header.width = fields.i32le();
+    header.height = fields.i32le();
+    fields.u16le();  // planes
+    header.bitsPerPixel = fields.u16le();
+    header.compression = fields.u32le();
+    fields.skip(12);  // image size and resolutions
+    header.coloursUsed = fields.u32le();
+  } else {
+    return "unknown BMP header size " + std::to_string(header.headerSize);
+  }
+  if (reader.overrun()) return "the BMP header is cut short";
+  switch (header.bitsPerPixel) {
+    case 1: case 4: case 8: case 16: case 24: case 32: break;
+    default: return "unsupported BMP bit depth " + std::to_string(header.bitsPerPixel);
+  }
+  if (header.width < 1 || header.height == 0 || header.width > kMaxImageDimension ||
+      header.height > kMaxImageDimension || header.height < -kMaxImageDimension)
+    return "BMP size " + std::to_string(header.width) + "x" + std::to_string(header.height) + " is out of range";
+  return {};
+}
+
+}  // namespace
+
+Surface Surface::create24(int width, int height) {
+  // Decoders with their own size limits (SPB) rely on getting exactly the size they ask for,
+  // without the cap of create_blank; a zero width gives a Surface without pixels.
+  Surface surface;
+  surface.width = width;
+  surface.height = height;
+  surface.stride = strideFor(width, 24);
+  size_t bytes = static_cast<size_t>(surface.stride) * static_cast<size_t>(height);
+  surface.image_size = static_cast<uint32_t>(bytes);
+  surface.pixels.assign(bytes, 0);
+  writeInfoHeader(surface, kCompressionNone);
+  return surface;
+}
+
+int paletteSizeFor(int bitsPerPixel) {
+  switch (bitsPerPixel) {
+    case 1: return 2;
+    case 4: return 16;
+    case 8: return 256;
+    default: return 0;
+  }
+}
+
+void take_image(Surface& surface, Surface&& image) {
+  surface.file_header = image.file_header;
+  surface.info_header = image.info_header;
+  surface.width = image.width;
+  surface.height = image.height;
+  surface.bitsPerPixel = image.bitsPerPixel;
+  surface.stride = image.stride;
+  surface.image_size = image.image_size;
+  surface.palette_size = image.palette_size;
+  surface.palette = std::move(image.palette);
+  surface.pixels = std::move(image.pixels);
+}
+
+void release(Surface& surface) {
+  // A Surface without an image is left as it is, so a loader may release before it fills the
+  // Surface without losing the specification it was given.
+  if (!surface.hasImage()) return;
+  surface.pixels = {};
+  surface.palette = {};
+  surface.is_text = 0;
+  surface.spec.clear();
+}
+
+void reset(Surface& surface) {
+  release(surface);
+  Surface defaults;
+  surface.anim_step = defaults.anim_step;
+  surface.cell_count = defaults.cell_count;
+  surface.is_text = defaults.is_text;
+  surface.anim_clock = defaults.anim_clock;
+  surface.alpha = defaults.alpha;
+  surface.trans_mode = defaults.trans_mode;
+  surface.cell = defaults.cell;
+  surface.cell_wait = defaults.cell_wait;
+  surface.anim_mode = defaults.anim_mode;
+  surface.cell_waits = {};
+}
+
+void create_blank(Surface& surface, int width, int height, int bitsPerPixel) {
+  release(surface);
+  if (!allocateImage(surface, width, height, bitsPerPixel)) return;
+  surface.file_header.fill(0);
+  writeInfoHeader(surface, kCompressionNone);
+}
+
+std::string load_bmp_memory(Surface& surface, std::span<const uint8_t> bytes) {
+  release(surface);
+  base::ByteReader reader(bytes);
+  auto fileHeader = reader.bytes(14);
+  if (fileHeader.empty()) return "the file is too short for a BMP";
+  if (fileHeader[0] != 'B' || fileHeader[1] != 'M') return "not a BMP file";
+  uint32_t pixelOffset = static_cast<uint32_t>(fileHeader[10] | fileHeader[11] << 8 | fileHeader[12] << 16) |
+                         static_cast<uint32_t>(fileHeader[13]) << 24;
+  BmpHeader header;
+  if (std::string error = readHeader(reader, header); !error.empty()) return error;
+
+  bool topDown = header.height < 0;
+  int width = static_cast<int>(header.width);
+  int height = static_cast<int>(topDown ? -header.height : header.height);
+  const int stride = Surface::strideFor(width, header.bitsPerPixel);
+  const size_t imageBytes = static_cast<size_t>(stride) * static_cast<size_t>(height);
+  if (imageBytes > kMaxImageBytes)
+    return "BMP size " + std::to_string(width) + "x" + std::to_string(height) + " is too large";
+  const bool storedPixels = header.compression == kCompressionNone || header.compression == kCompressionBitFields ||
+                            header.compression == kCompressionAlphaBitFields;
+  if (!storedPixels && header.compression != kCompressionRle8 && header.compression != kCompressionRle4)
+    return "unsupported BMP compression " + std::to_string(header.compression);
+  const int paletteSize = paletteSizeFor(header.bitsPerPixel);
+
+  // Colour masks of a bit-field image sit between a 40-byte header and the palette.
+  size_t masks = 0;
+  if (header.headerSize == kInfoHeaderSize && header.compression == kCompressionBitFields) masks = 12;
+  if (header.headerSize == kInfoHeaderSize && header.compression == kCompressionAlphaBitFields) masks = 16;
+  size_t entrySize = header.headerSize == kCoreHeaderSize ? 3 : 4;
+  // A colour count beyond the depth's palette is read past, not into, the palette; images above
+  // 8 bits may carry such a table too, which drawing never uses.
+  uint64_t entriesInFile = header.coloursUsed ? header.coloursUsed : static_cast<uint64_t>(paletteSize);
+  uint64_t paletteStart = 14 + static_cast<uint64_t>(header.headerSize) + masks;
+  uint64_t pixelStart = paletteStart + entriesInFile * entrySize;
+  if (pixelStart > bytes.size()) return "the BMP palette runs past the end of the file";
+  size_t available = 0;
+  if (storedPixels) {
+    // The pixel offset of the file header wins where it is plausible; files that leave it 0 or
+    // wrong have their pixels straight after the palette.
+    if (pixelOffset >= paletteStart - masks && pixelOffset <= bytes.size() && bytes.size() - pixelOffset >= imageBytes)
+      pixelStart = pixelOffset;
+    available = bytes.size() - static_cast<size_t>(pixelStart);
+    // Some writers leave out the padding of the last row; anything shorter is a damaged file.
+    size_t lastRowPadding = static_cast<size_t>(stride) - (static_cast<size_t>(header.bitsPerPixel) * width + 7) / 8;
+    if (available + lastRowPadding < imageBytes) return "the BMP pixel data ends early";
+  }
+
+  Surface image;
+  allocateImage(image, width, height, header.bitsPerPixel);
+  reader.seek(static_cast<size_t>(paletteStart));
+  uint64_t entriesKept = std::min<uint64_t>(entriesInFile, static_cast<uint64_t>(paletteSize));
+  for (uint64_t entry = 0; entry < entriesKept; ++entry) {
+    auto colour = reader.bytes(entrySize);
+    std::copy(colour.begin(), colour.begin() + 3, image.palette.begin() + static_cast<ptrdiff_t>(entry * 4));
+  }
+  if (storedPixels) {
+    const uint8_t* source = bytes.data() + pixelStart;
+    for (int row = 0; row < height; ++row) {
+      size_t from = static_cast<size_t>(row) * image.stride;
+      if (from >= available) break;
+      size_t count = std::min<size_t>(image.stride, available - from);
+      int target = topDown ? height - 1 - row : row;
+      std::memcpy(image.pixels.data() + static_cast<size_t>(target) * image.stride, source + from, count);
+    }
+  }
+  // Run-length images keep black pixels.
+
+  std::copy(fileHeader.begin(), fileHeader.end(), image.file_header.begin());
+  if (header.headerSize == kCoreHeaderSize) {
+    writeInfoHeader(image, kCompressionNone);
+  } else {
+    image.info_header = header.infoBytes;
+    putU32(image.info_header.data(), kInfoHeaderSize);
+    putU32(image.info_header.data() + 8, static_cast<uint32_t>(height));
+    putU32(image.info_header.data() + 20, image.image_size);
+  }
+  take_image(surface, std::move(image));
+  return {};
+}
+
+void pixelColour(const Surface& surface, int x, int y, uint8_t* bgr) {
+  const uint8_t* row = surface.rowFromTop(y);
+  auto fromPalette = [&](int index) {
+    if (index < surface.palette_size) std::memcpy(bgr, surface.palette.data() + index * 4, 3);
+    else std::memset(bgr, 0, 3);
+  };
+  switch (surface.bitsPerPixel) {
+    case 1: fromPalette(row[x / 8] >> (7 - x % 8) & 1); break;
+    case 4: fromPalette(row[x / 2] >> (x % 2 ? 0 : 4) & 0xF); break;
+    case 8: fromPalette(row[x]); break;
+    case 16: {
+      int value = row[x * 2] | row[x * 2 + 1] << 8;
+      bgr[0] = static_cast<uint8_t>((value & 0x1F) << 3);
+      bgr[1] = static_cast<uint8_t>((value >> 5 & 0x1F) << 3);
+      bgr[2] = static_cast<uint8_t>((value >> 10 & 0x1F) << 3);
+      break;
+    }
+    case 24: std::memcpy(bgr, row + x * 3, 3); break;
+    case 32: std::memcpy(bgr, row + x * 4, 3); break;
+    default: std::memset(bgr, 0, 3); break;
+  }
+}
+
+std::string load_bmp_file(Surface& surface, const std::filesystem::path& path) {
+  release(surface);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return load_bmp_memory(surface, bytes);
+}
+
+}  // namespace torvane::graphics

@@ -1,0 +1,36 @@
+#pragma once
+// Image files made in memory for tests and benchmarks: BMP of every depth and header form,
+// RGBA PNG and JPEG.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace torvane::testing {
+
+struct BmpOptions {
+  int width = 4;
+  int height = 3;
+  int bitsPerPixel = 24;
+  bool topDown = false;
+  uint32_t headerSize = 40;        // 12 (core), 40, 108 or 124
+  int coloursUsed = -1;            // -1: the full palette of the depth (written as 0)
+  int paletteEntriesWritten = -1;  // -1: as many as the header says
+  uint32_t gapBeforePixels = 0;    // bytes between the palette and the pixels
+  bool pixelOffsetZero = false;    // write 0 in the file header's pixel offset
+  // Palette entry i as 0xRRGGBB.
+  std::function<uint32_t(int index)> paletteColour = [](int i) { return static_cast<uint32_t>(i * 0x010101); };
+  // The stored value of pixel (x, y), y = 0 the top row: a palette index for paletted depths,
+  // 0xRRGGBB for 24 and 32 bits, the raw 16-bit value for 16 bits.
+  std::function<uint32_t(int x, int y)> pixel = [](int x, int y) { return static_cast<uint32_t>(x * 40 + y * 7); };
+};
+
+std::string bmpFile(const BmpOptions& options);
+
+// RGBA pixels, top row first, 4 bytes each.
+std::string pngFile(int width, int height, const std::vector<uint8_t>& rgba);
+// RGB pixels, top row first, 3 bytes each; quality 100.
+std::string jpegFile(int width, int height, const std::vector<uint8_t>& rgb);
+
+}  // namespace torvane::testing
