@@ -18,6 +18,8 @@ alignas(64) constexpr uint8_t kPhase[80] = {
     0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0,
     1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1, 2, 0, 1};
 
+// bytes[i] = key[i mod 3]. A vector at row byte q compares with the pattern loaded at
+// 3 + (q mod 3) + offset, so no lane ever needs a division.
 struct KeyPattern {
   alignas(64) uint8_t bytes[80];
   explicit KeyPattern(const uint8_t key[3]) {
@@ -49,9 +51,11 @@ __attribute__((target("sse2"))) inline __m128i blend128(__m128i a, __m128i b, __
   return _mm_packus_epi16(low, high);
 }
 
-// Lanes whose byte equals the key byte of its phase, for a vector at row byte `at`.
-__attribute__((target("sse2"))) inline __m128i keyEqual128(const uint8_t* source, const KeyPattern& pattern, int at) {
-  return _mm_cmpeq_epi8(load128(source + at), load128(pattern.bytes + at % 3));
+// Lanes whose byte equals the key byte of its phase, for a vector at row byte p + offset
+// (phase = p mod 3).
+__attribute__((target("sse2"))) inline __m128i keyEqual128(const uint8_t* source, const KeyPattern& pattern, int p,
+                                                           int phase, int offset) {
+  return _mm_cmpeq_epi8(load128(source + p + offset), load128(pattern.bytes + 3 + phase + offset));
 }
 
 __attribute__((target("sse2"))) void sse2KeyRow(uint8_t* destination, const uint8_t* source, int pixels,
@@ -62,12 +66,12 @@ __attribute__((target("sse2"))) void sse2KeyRow(uint8_t* destination, const uint
   const __m128i two = _mm_set1_epi8(2);
   // Lanes compare bytes up to two before and after themselves, so the vectors start at byte 2
   // and stop two bytes short of the row's end.
-  int p = 2;
+  int p = 2, phaseOfP = 2;
   keyBytes(destination, source, 0, bytes < 2 ? bytes : 2, key);
-  for (; p + 18 <= bytes; p += 16) {
-    auto equal = [&](int offset) { return keyEqual128(source, pattern, p + offset); };
+  for (; p + 18 <= bytes; p += 16, phaseOfP = phaseOfP == 2 ? 0 : phaseOfP + 1) {
+    auto equal = [&](int offset) { return keyEqual128(source, pattern, p, phaseOfP, offset); };
     __m128i before2 = equal(-2), before1 = equal(-1), here = equal(0), after1 = equal(1), after2 = equal(2);
-    __m128i phase = load128(kPhase + p % 3);
+    __m128i phase = load128(kPhase + phaseOfP);
     __m128i isPhase1 = _mm_cmpeq_epi8(phase, one);
     __m128i isPhase2 = _mm_cmpeq_epi8(phase, two);
     __m128i keyed = _mm_and_si128(after1, after2);
@@ -86,9 +90,9 @@ __attribute__((target("sse2"))) void sse2MaskRow(uint8_t* destination, const uin
   const __m128i zero = _mm_setzero_si128();
   const __m128i one = _mm_set1_epi8(1);
   const __m128i two = _mm_set1_epi8(2);
-  int p = 0;
-  for (; p + 16 <= bytes; p += 16) {
-    __m128i phase = load128(kPhase + p % 3);
+  int p = 0, phaseOfP = 0;
+  for (; p + 16 <= bytes; p += 16, phaseOfP = phaseOfP == 2 ? 0 : phaseOfP + 1) {
+    __m128i phase = load128(kPhase + phaseOfP);
     __m128i m = select128(_mm_cmpeq_epi8(phase, one), load128(mask + p - 1), load128(mask + p));
     m = select128(_mm_cmpeq_epi8(phase, two), load128(mask + p - 2), m);
     if (_mm_movemask_epi8(_mm_cmpeq_epi8(m, all)) == 0xFFFF) continue;
@@ -136,8 +140,9 @@ __attribute__((target("avx2"))) inline __m256i blend256(__m256i a, __m256i b, __
   return _mm256_packus_epi16(low, high);
 }
 
-__attribute__((target("avx2"))) inline __m256i keyEqual256(const uint8_t* source, const KeyPattern& pattern, int at) {
-  return _mm256_cmpeq_epi8(load256(source + at), load256(pattern.bytes + at % 3));
+__attribute__((target("avx2"))) inline __m256i keyEqual256(const uint8_t* source, const KeyPattern& pattern, int p,
+                                                           int phase, int offset) {
+  return _mm256_cmpeq_epi8(load256(source + p + offset), load256(pattern.bytes + 3 + phase + offset));
 }
 
 __attribute__((target("avx2"))) void avx2KeyRow(uint8_t* destination, const uint8_t* source, int pixels,
@@ -146,13 +151,16 @@ __attribute__((target("avx2"))) void avx2KeyRow(uint8_t* destination, const uint
   const KeyPattern pattern(key);
   const __m256i one = _mm256_set1_epi8(1);
   const __m256i two = _mm256_set1_epi8(2);
-  int p = 2;
+  // 32 bytes on, the phase moves by 2.
+  int p = 2, phaseOfP = 2;
   keyBytes(destination, source, 0, bytes < 2 ? bytes : 2, key);
-  for (; p + 34 <= bytes; p += 32) {
-    __m256i before2 = keyEqual256(source, pattern, p - 2), before1 = keyEqual256(source, pattern, p - 1),
-            here = keyEqual256(source, pattern, p), after1 = keyEqual256(source, pattern, p + 1),
-            after2 = keyEqual256(source, pattern, p + 2);
-    __m256i phase = load256(kPhase + p % 3);
+  for (; p + 34 <= bytes; p += 32, phaseOfP = phaseOfP == 0 ? 2 : phaseOfP - 1) {
+    __m256i before2 = keyEqual256(source, pattern, p, phaseOfP, -2);
+    __m256i before1 = keyEqual256(source, pattern, p, phaseOfP, -1);
+    __m256i here = keyEqual256(source, pattern, p, phaseOfP, 0);
+    __m256i after1 = keyEqual256(source, pattern, p, phaseOfP, 1);
+    __m256i after2 = keyEqual256(source, pattern, p, phaseOfP, 2);
+    __m256i phase = load256(kPhase + phaseOfP);
     __m256i keyed = _mm256_and_si256(after1, after2);
     keyed = _mm256_blendv_epi8(keyed, _mm256_and_si256(before1, after1), _mm256_cmpeq_epi8(phase, one));
     keyed = _mm256_blendv_epi8(keyed, _mm256_and_si256(before2, before1), _mm256_cmpeq_epi8(phase, two));
@@ -170,9 +178,9 @@ __attribute__((target("avx2"))) void avx2MaskRow(uint8_t* destination, const uin
   const __m256i zero = _mm256_setzero_si256();
   const __m256i one = _mm256_set1_epi8(1);
   const __m256i two = _mm256_set1_epi8(2);
-  int p = 0;
-  for (; p + 32 <= bytes; p += 32) {
-    __m256i phase = load256(kPhase + p % 3);
+  int p = 0, phaseOfP = 0;
+  for (; p + 32 <= bytes; p += 32, phaseOfP = phaseOfP == 0 ? 2 : phaseOfP - 1) {
+    __m256i phase = load256(kPhase + phaseOfP);
     __m256i m = _mm256_blendv_epi8(load256(mask + p), load256(mask + p - 1), _mm256_cmpeq_epi8(phase, one));
     m = _mm256_blendv_epi8(m, load256(mask + p - 2), _mm256_cmpeq_epi8(phase, two));
     if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(m, all)) == -1) continue;

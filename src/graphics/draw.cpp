@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 namespace torvane::graphics {
 namespace {
@@ -152,40 +153,56 @@ void drawMapped(Surface& source, Surface& destination, int cx, int cy, int64_t l
       !toFixed(cellWidth / 2 + dx * mapping.ux + dy * mapping.uy, u0) ||
       !toFixed(dx * mapping.vx + dy * mapping.vy + height / 2, v0))
     return;
-  const int64_t uLimit = static_cast<int64_t>(cellWidth) << 16;
-  const int64_t vLimit = static_cast<int64_t>(height) << 16;
+  const uint64_t uLimit = static_cast<uint64_t>(cellWidth) << 16;
+  const uint64_t vLimit = static_cast<uint64_t>(height) << 16;
   const int mode = source.trans_mode;
+  const int bytesPerPixel = depth == Depth::Paletted ? 1 : 3;
+  std::vector<const uint8_t*> sourceRows(static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y)
+    sourceRows[static_cast<size_t>(y)] = source.rowFromTop(y) + static_cast<size_t>(cellStart) * bytesPerPixel;
 
-  for (int64_t row = top; row < bottom; ++row, u0 += uy, v0 += vy) {
-    uint8_t* d = destination.rowFromTop(static_cast<int>(row)) + left * 3;
-    int64_t u = u0, v = v0;
-    for (int64_t column = left; column < right; ++column, u += ux, v += vx, d += 3) {
-      if (u < 0 || u >= uLimit || v < 0 || v >= vLimit) continue;
-      int sourceX = cellStart + static_cast<int>(u >> 16);
-      const uint8_t* sourceRow = source.rowFromTop(static_cast<int>(v >> 16));
-      if (depth == Depth::Paletted) {
-        int index = sourceRow[sourceX];
-        if (isKeyMode(mode) && index == key.index) continue;
-        const uint8_t* colour = source.palette.data() + index * 4;
-        for (int channel = 0; channel < 3; ++channel) d[channel] = T[alpha][colour[channel]];
-        continue;
+  // One loop per kind of pixel, so the mode is decided once per draw, not per pixel.
+  auto run = [&](auto drawPixel) {
+    for (int64_t row = top; row < bottom; ++row, u0 += uy, v0 += vy) {
+      uint8_t* d = destination.rowFromTop(static_cast<int>(row)) + left * 3;
+      int64_t u = u0, v = v0;
+      for (int64_t column = left; column < right; ++column, u += ux, v += vx, d += 3) {
+        if (static_cast<uint64_t>(u) >= uLimit || static_cast<uint64_t>(v) >= vLimit) continue;
+        drawPixel(d, sourceRows[static_cast<size_t>(v >> 16)] + (u >> 16) * bytesPerPixel);
       }
-      const uint8_t* s = sourceRow + sourceX * 3;
-      if (mode == kAlphaMask) {
-        int m = s[cellWidth * 3];
-        if (alpha == 255) {
-          for (int channel = 0; channel < 3; ++channel)
-            d[channel] = static_cast<uint8_t>(T[m][d[channel]] + T[255 - m][s[channel]]);
-        } else {
-          int opacity = T[255 - m][alpha];
-          for (int channel = 0; channel < 3; ++channel)
-            d[channel] = static_cast<uint8_t>(T[opacity][s[channel]] + T[255 - opacity][d[channel]]);
-        }
-        continue;
-      }
-      if (isKeyMode(mode) && s[0] == key.colour[0] && s[1] == key.colour[1] && s[2] == key.colour[2]) continue;
-      for (int channel = 0; channel < 3; ++channel) d[channel] = transformedOut(s[channel], alpha);
     }
+  };
+  if (depth == Depth::Paletted) {
+    const bool keyed = isKeyMode(mode);
+    run([&](uint8_t* d, const uint8_t* s) {
+      if (keyed && *s == key.index) return;
+      const uint8_t* colour = source.palette.data() + *s * 4;
+      for (int channel = 0; channel < 3; ++channel) d[channel] = T[alpha][colour[channel]];
+    });
+  } else if (mode == kAlphaMask) {
+    const int maskOffset = cellWidth * 3;
+    run([&](uint8_t* d, const uint8_t* s) {
+      int m = s[maskOffset];
+      if (alpha == 255) {
+        for (int channel = 0; channel < 3; ++channel)
+          d[channel] = static_cast<uint8_t>(T[m][d[channel]] + T[255 - m][s[channel]]);
+        return;
+      }
+      int opacity = T[255 - m][alpha];
+      for (int channel = 0; channel < 3; ++channel)
+        d[channel] = static_cast<uint8_t>(T[opacity][s[channel]] + T[255 - opacity][d[channel]]);
+    });
+  } else if (isKeyMode(mode)) {
+    run([&](uint8_t* d, const uint8_t* s) {
+      if (s[0] == key.colour[0] && s[1] == key.colour[1] && s[2] == key.colour[2]) return;
+      for (int channel = 0; channel < 3; ++channel) d[channel] = transformedOut(s[channel], alpha);
+    });
+  } else if (alpha == 255) {
+    run([](uint8_t* d, const uint8_t* s) { std::memcpy(d, s, 3); });
+  } else {
+    run([&](uint8_t* d, const uint8_t* s) {
+      for (int channel = 0; channel < 3; ++channel) d[channel] = T[alpha][s[channel]];
+    });
   }
 }
 

@@ -1,5 +1,8 @@
 #include "graphics/image_loader.h"
 
+#include "archive/archive_set.h"
+#include "archive/lzss.h"
+#include "archive/spb.h"
 #include "base/cp932.h"
 #include "graphics/draw.h"
 #include "graphics/image_tag.h"
@@ -16,6 +19,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 
 namespace torvane::graphics {
 
@@ -75,15 +79,24 @@ void fillFromPicture(Surface& surface, const platform::DecodedPicture& picture) 
   }
 }
 
-// The picture loader for JPEG and the other formats of the picture library.
-void loadPicture(Surface& surface, std::span<const uint8_t> bytes, bool readable, const std::string& name) {
+bool decodePictureBytes(Surface& surface, std::span<const uint8_t> bytes, std::string& reason) {
   platform::DecodedPicture picture;
-  std::string reason = "the file cannot be read";
-  if (!readable || !platform::decodePicture(bytes, kMaxImageDimension, picture, reason)) {
-    reportDamagedFile(name, reason);
-    scriptError(sjis("JPEGがロード出来ません。OLEが使えません"), sjis("エラー"));
-  }
+  if (!platform::decodePicture(bytes, kMaxImageDimension, picture, reason)) return false;
   fillFromPicture(surface, picture);
+  return true;
+}
+
+[[noreturn]] void pictureFailed(const std::string& name, const std::string& reason) {
+  reportDamagedFile(name, reason);
+  scriptError(sjis("JPEGがロード出来ません。OLEが使えません"), sjis("エラー"));
+}
+
+// The picture loader for JPEG and the other formats of the picture library.
+void loadPictureFile(Surface& surface, const fs::path& path, const std::string& name) {
+  bool readable = false;
+  std::vector<uint8_t> bytes = readWholeFile(path, readable);
+  std::string reason = "the file cannot be read";
+  if (!readable || !decodePictureBytes(surface, bytes, reason)) pictureFailed(name, reason);
 }
 
 // Image-decoder plug-ins hand back two blocks allocated with malloc: a BMP information header
@@ -120,34 +133,38 @@ bool decodeWithPlugin(Engine& engine, Surface& surface, const std::string& libra
   return surface.hasImage();
 }
 
-enum class Found { Decoded, ReturnQuietly };
+// After the file was looked for: go on to the mask, the final check and the filters, or stop.
+enum class Found { CheckTheImage, ReturnQuietly };
 
 Found decodeFile(Engine& engine, Surface& surface, const fs::path& path, const std::string& name) {
   const LoaderSettings& settings = engine.graphics.loader;
   std::string extension = lowerExtension(name);
   if (extension == "jpg" || extension == "jpeg") {
+    loadPictureFile(surface, path, name);
+    return Found::CheckTheImage;
+  }
+  if (extension == "spb") {
     bool readable = false;
     std::vector<uint8_t> bytes = readWholeFile(path, readable);
-    loadPicture(surface, bytes, readable, name);
-    return Found::Decoded;
+    if (std::optional<Surface> image = archive::spbDecode(bytes)) take_image(surface, std::move(*image));
+    else reportDamagedFile(name, "not an SPB image");
+    return Found::CheckTheImage;
   }
   if (extension == "bmp") {
     if (std::string reason = load_bmp_file(surface, path); !reason.empty()) reportDamagedFile(name, reason);
-    return Found::Decoded;
+    return Found::CheckTheImage;
   }
   for (const std::string& decoder : settings.decoders) {
     size_t bar = decoder.find('|');
     if (bar == std::string::npos || decoder.substr(bar + 1) != extension) continue;
     decodeWithPlugin(engine, surface, decoder.substr(0, bar), path, name);
-    return Found::Decoded;
+    return Found::CheckTheImage;
   }
   if (isPictureFormat(extension)) {
-    bool readable = false;
-    std::vector<uint8_t> bytes = readWholeFile(path, readable);
-    loadPicture(surface, bytes, readable, name);
-    return Found::Decoded;
+    loadPictureFile(surface, path, name);
+    return Found::CheckTheImage;
   }
-  if (settings.jpegMode || engine.errors.noLoadError) return Found::Decoded;
+  if (settings.jpegMode || engine.errors.noLoadError) return Found::CheckTheImage;
   cannotOpen(name);
 }
 
@@ -169,15 +186,84 @@ std::optional<fs::path> plainFile(Engine& engine, const std::string& name) {
 
 void makeDummy(Surface& surface) { create_blank(surface, 2, 2, 24); }
 
+std::span<const uint8_t> asBytes(const std::string& text) {
+  return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+// JPEG entries are stored as they are; their bytes go to the picture loader from memory. Should
+// that ever fail, memory is given up for the rest of the run and the bytes go through a file.
+void loadArchivedJpeg(Engine& engine, Surface& surface, const archive::ArchiveEntry& entry, const std::string& name) {
+  std::optional<std::string> bytes = archive::readArchiveEntry(engine, entry);
+  std::string reason = "the archive entry cannot be read";
+  if (!bytes) pictureFailed(name, reason);
+  LoaderSettings& settings = engine.graphics.loader;
+  if (settings.directArchiveJpeg && decodePictureBytes(surface, asBytes(*bytes), reason)) return;
+  settings.directArchiveJpeg = false;
+  ExtractedFile copy{engine.host.tempFolder / "dm.jpg"};
+  std::ofstream(*copy.path, std::ios::binary).write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
+  loadPictureFile(surface, *copy.path, name);
+}
+
+void loadArchivedBmp(Engine& engine, Surface& surface, const archive::ArchiveEntry& entry, const std::string& name) {
+  if (entry.type == 0) scriptError(sjis("BMPが圧縮されていません"), sjis("エラー"));
+  std::optional<std::string> stored = archive::readArchiveEntry(engine, entry);
+  if (!stored) {
+    reportDamagedFile(name, "the archive entry cannot be read");
+    return;
+  }
+  if (entry.type == 1) {
+    if (std::optional<Surface> image = archive::spbDecode(asBytes(*stored))) take_image(surface, std::move(*image));
+    else reportDamagedFile(name, "the archived SPB image is damaged");
+    return;
+  }
+  if (entry.type != 2) {
+    reportDamagedFile(name, "unknown archive entry type " + std::to_string(entry.type));
+    return;
+  }
+  std::vector<uint8_t> bmp = archive::lzssDecode(asBytes(*stored), entry.size);
+  if (std::string reason = load_bmp_memory(surface, bmp); !reason.empty()) reportDamagedFile(name, reason);
+}
+
+[[noreturn]] void notInArchives(const std::string& name) {
+  scriptError(sjis("TVAアーカイブからファイル") + name + sjis("がみつかりません"), sjis("エラー"));
+}
+
+// JPEG and BMP images are read straight from the archive set; the two kinds differ in which
+// of the quiet settings wins when the entry is missing. Nothing is done for other names.
+std::optional<Found> loadFromArchiveSet(Engine& engine, Surface& surface, const std::string& name) {
+  if (!engine.archive.archiveMode || name.size() < 3) return std::nullopt;
+  std::string ending = name.substr(name.size() - 3);
+  for (char& c : ending) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  if (ending != "jpg" && ending != "bmp") return std::nullopt;
+  const LoaderSettings& settings = engine.graphics.loader;
+  bool quiet = settings.jpegMode || engine.errors.noLoadError;
+  std::optional<archive::ArchiveEntry> entry = archive::findInArchives(engine, name);
+  if (!entry) {
+    // A missing JPEG is quiet before it is replaced by the dummy; a missing BMP the other way round.
+    if (settings.dummyOnMissing && (ending == "bmp" || !quiet)) makeDummy(surface);
+    else if (!quiet) notInArchives(name);
+  } else if (ending == "jpg") {
+    loadArchivedJpeg(engine, surface, *entry, name);
+  } else {
+    loadArchivedBmp(engine, surface, *entry, name);
+  }
+  return Found::CheckTheImage;
+}
+
 // Steps from finding the file to its decoded image.
 Found findAndDecode(Engine& engine, Surface& surface, const std::string& name) {
   const LoaderSettings& settings = engine.graphics.loader;
   ExtractedFile extracted;
   std::optional<fs::path> path = plainFile(engine, name);
   if (!path) {
+    if (std::optional<Found> found = loadFromArchiveSet(engine, surface, name)) return *found;
+    extracted.path = archive::openResource(engine, name);
+    path = extracted.path;
+  }
+  if (!path) {
     if (settings.dummyOnMissing) {
       makeDummy(surface);
-      return Found::Decoded;
+      return Found::CheckTheImage;
     }
     if (settings.jpegMode || engine.errors.noLoadError) return Found::ReturnQuietly;
     cannotOpen(name);

@@ -104,8 +104,16 @@ std::string readHeader(base::ByteReader& reader, BmpHeader& header) {
 }  // namespace
 
 Surface Surface::create24(int width, int height) {
+  // Decoders with their own size limits (SPB) rely on getting exactly the size they ask for,
+  // without the cap of create_blank; a zero width gives a Surface without pixels.
   Surface surface;
-  create_blank(surface, width, height, 24);
+  surface.width = width;
+  surface.height = height;
+  surface.stride = strideFor(width, 24);
+  size_t bytes = static_cast<size_t>(surface.stride) * static_cast<size_t>(height);
+  surface.image_size = static_cast<uint32_t>(bytes);
+  surface.pixels.assign(bytes, 0);
+  writeInfoHeader(surface, kCompressionNone);
   return surface;
 }
 
@@ -116,6 +124,19 @@ int paletteSizeFor(int bitsPerPixel) {
     case 8: return 256;
     default: return 0;
   }
+}
+
+void take_image(Surface& surface, Surface&& image) {
+  surface.file_header = image.file_header;
+  surface.info_header = image.info_header;
+  surface.width = image.width;
+  surface.height = image.height;
+  surface.bitsPerPixel = image.bitsPerPixel;
+  surface.stride = image.stride;
+  surface.image_size = image.image_size;
+  surface.palette_size = image.palette_size;
+  surface.palette = std::move(image.palette);
+  surface.pixels = std::move(image.pixels);
 }
 
 void release(Surface& surface) {
@@ -226,16 +247,7 @@ std::string load_bmp_memory(Surface& surface, std::span<const uint8_t> bytes) {
     putU32(image.info_header.data() + 8, static_cast<uint32_t>(height));
     putU32(image.info_header.data() + 20, image.image_size);
   }
-  surface.file_header = image.file_header;
-  surface.info_header = image.info_header;
-  surface.width = image.width;
-  surface.height = image.height;
-  surface.bitsPerPixel = image.bitsPerPixel;
-  surface.stride = image.stride;
-  surface.image_size = image.image_size;
-  surface.palette_size = image.palette_size;
-  surface.palette = std::move(image.palette);
-  surface.pixels = std::move(image.pixels);
+  take_image(surface, std::move(image));
   return {};
 }
 

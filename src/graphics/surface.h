@@ -62,7 +62,7 @@ struct Surface {
   bool hasImage() const { return !pixels.empty(); }
 
   static int strideFor(int width, int bitsPerPixel) { return ((width * bitsPerPixel + 31) / 32) * 4; }
-  // A black 24-bit surface.
+  // A black 24-bit surface of exactly that size (no cap; see create_blank).
   static Surface create24(int width, int height);
   // Row y counted from the top of the image, as script coordinates are.
   uint8_t* rowFromTop(int y) { return pixels.data() + static_cast<size_t>(height - 1 - y) * stride; }
@@ -86,6 +86,10 @@ int paletteSizeFor(int bitsPerPixel);
 
 // Blue, green, red of pixel (x, y) (0 = top) of an image of any depth the BMP reader keeps.
 void pixelColour(const Surface& surface, int x, int y, uint8_t* bgr);
+
+// Moves the image (size, depth, headers, palette, pixels) of `image` into `surface`, whose tag,
+// key and animation fields stay.
+void take_image(Surface& surface, Surface&& image);
 
 // Frees the image; the tag fields stay.
 void release(Surface& surface);

@@ -1,6 +1,7 @@
 #pragma once
 // The EngineState: one member per subsystem, each owning the fields of its part of the system.
 
+#include "archive/archive_set.h"
 #include "base/game_files.h"
 #include "graphics/graphics_state.h"
 #include "graphics/surface.h"
@@ -35,6 +36,7 @@ class Engine {
   save::NameLogs nameLogs;
   text::TextState text;
   sound::SoundState sound;
+  archive::ArchiveSet archive;
   graphics::Surface screenSurface;  // the ScreenSurface: what the window is painted from
   graphics::GraphicsState graphics;
   plugin::LibraryCache libraries{files};

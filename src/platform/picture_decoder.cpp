@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace torvane::platform {
 namespace {
@@ -24,12 +26,72 @@ bool hasAlphaChannel(const SDL_Surface* surface) {
   return false;
 }
 
+uint32_t big16(std::span<const uint8_t> b, size_t at) { return static_cast<uint32_t>(b[at] << 8 | b[at + 1]); }
+uint32_t little16(std::span<const uint8_t> b, size_t at) { return static_cast<uint32_t>(b[at] | b[at + 1] << 8); }
+uint32_t big32(std::span<const uint8_t> b, size_t at) { return big16(b, at) << 16 | big16(b, at + 2); }
+
+struct PictureSize {
+  uint32_t width = 0;
+  uint32_t height = 0;
+};
+
+// The size a JPEG declares in its first frame header; nothing when none is found.
+std::optional<PictureSize> jpegSize(std::span<const uint8_t> bytes) {
+  size_t at = 2;
+  while (at + 9 <= bytes.size()) {
+    if (bytes[at] != 0xFF) return std::nullopt;
+    uint8_t marker = bytes[at + 1];
+    if (marker == 0xFF) {
+      ++at;
+      continue;
+    }
+    bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (frame) return PictureSize{big16(bytes, at + 7), big16(bytes, at + 5)};
+    at += 2 + big16(bytes, at + 2);
+  }
+  return std::nullopt;
+}
+
+// The size the header of a PNG, JPEG, GIF, TGA or extended WebP file declares, read before the
+// library allocates for it: a small file must not make it ask for gigabytes. Nothing for other
+// formats, which are checked once decoded.
+std::optional<PictureSize> declaredSize(std::span<const uint8_t> bytes, const std::string& type) {
+  if (type == "png" && bytes.size() >= 24) return PictureSize{big32(bytes, 16), big32(bytes, 20)};
+  if (type == "jpg") return jpegSize(bytes);
+  if (type == "gif" && bytes.size() >= 10) return PictureSize{little16(bytes, 6), little16(bytes, 8)};
+  if (type == "tga" && bytes.size() >= 18) return PictureSize{little16(bytes, 12), little16(bytes, 14)};
+  if (type == "webp" && bytes.size() >= 30 && std::memcmp(bytes.data() + 12, "VP8X", 4) == 0) {
+    auto u24 = [&](size_t at) { return static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16); };
+    return PictureSize{u24(24) + 1, u24(27) + 1};
+  }
+  return std::nullopt;
+}
+
+std::string formatOf(SDL_RWops* stream) {
+  if (IMG_isPNG(stream)) return "png";
+  if (IMG_isJPG(stream)) return "jpg";
+  if (IMG_isGIF(stream)) return "gif";
+  if (IMG_isWEBP(stream)) return "webp";
+  using Test = int (*)(SDL_RWops*);
+  for (Test test : {IMG_isTIF, IMG_isPCX, IMG_isPNM, IMG_isXPM, IMG_isLBM, IMG_isXCF, IMG_isQOI, IMG_isBMP, IMG_isXV,
+                    IMG_isSVG, IMG_isAVIF, IMG_isJXL, IMG_isICO, IMG_isCUR})
+    if (test(stream)) return "other";
+  // TGA alone has no signature.
+  return "tga";
+}
+
 }  // namespace
 
 bool decodePicture(std::span<const uint8_t> bytes, int maxDimension, DecodedPicture& picture, std::string& error) {
   SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!stream) {
     error = SDL_GetError();
+    return false;
+  }
+  std::optional<PictureSize> size = declaredSize(bytes, formatOf(stream));
+  if (size && (size->width > static_cast<uint32_t>(maxDimension) || size->height > static_cast<uint32_t>(maxDimension))) {
+    SDL_RWclose(stream);
+    error = "picture size " + std::to_string(size->width) + "x" + std::to_string(size->height) + " is out of range";
     return false;
   }
   SurfacePointer decoded(IMG_Load_RW(stream, 1));

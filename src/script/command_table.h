@@ -23,6 +23,7 @@ std::span<const CommandRow> executorCommands();
 std::span<const CommandRow> variableCommands();
 std::span<const CommandRow> errorCommands();
 std::span<const CommandRow> waitCommands();
+std::span<const CommandRow> archiveCommands();
 std::span<const CommandRow> graphicsCommands();
 std::span<const CommandRow> sceneCommands();
 std::span<const CommandRow> effectCommands();

@@ -70,6 +70,10 @@ std::map<std::string, std::string> RunResult::dump() const {
 }
 
 RunResult runTorvane(const std::vector<std::string>& arguments, int killAfterSeconds) {
+  return runProgram(TORVANE_BINARY, arguments, killAfterSeconds);
+}
+
+RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments, int killAfterSeconds) {
   fs::path outputs = makeTempFolder("torvane-test-run-");
   fs::path out = outputs / "stdout", err = outputs / "stderr";
   posix_spawn_file_actions_t actions;
@@ -77,15 +81,15 @@ RunResult runTorvane(const std::vector<std::string>& arguments, int killAfterSec
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<std::string> argv = {TORVANE_BINARY};
+  std::vector<std::string> argv = {program};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::vector<char*> pointers;
   for (std::string& argument : argv) pointers.push_back(argument.data());
   pointers.push_back(nullptr);
   pid_t child = 0;
   RunResult result;
-  if (posix_spawn(&child, TORVANE_BINARY, &actions, nullptr, pointers.data(), environ) != 0)
-    throw std::runtime_error("cannot start " TORVANE_BINARY);
+  if (posix_spawn(&child, program.c_str(), &actions, nullptr, pointers.data(), environ) != 0)
+    throw std::runtime_error("cannot start " + program);
   posix_spawn_file_actions_destroy(&actions);
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(killAfterSeconds);
   int status = 0;

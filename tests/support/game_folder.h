@@ -48,6 +48,8 @@ struct RunOptions {
 RunResult runHeadless(const GameFolder& game, const RunOptions& options = {});
 // Runs the binary with exactly these arguments.
 RunResult runTorvane(const std::vector<std::string>& arguments, int killAfterSeconds = 30);
+// Runs any program (standard output and error captured, no dumps).
+RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments, int killAfterSeconds = 30);
 
 // The script of a game with an empty *define block: `body` runs from *start.
 std::string gameScript(const std::string& body, const std::string& define = "");

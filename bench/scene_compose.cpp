@@ -138,5 +138,3 @@ BENCHMARK(BM_MemcpyOfAFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace torvane
-
-BENCHMARK_MAIN();
