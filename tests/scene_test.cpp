@@ -19,8 +19,7 @@ std::string smallGame(const std::string& body, const std::string& define = "") {
   return kSmallScreen + gameScript(body, define);
 }
 
-Rgb scenePixel(const Engine& engine, const graphics::Surface& surface, int x, int y) {
-  (void)engine;
+Rgb pixelOf(const graphics::Surface& surface, int x, int y) {
   const uint8_t* pixel = surface.rowFromTop(y) + x * 3;
   return {pixel[2], pixel[1], pixel[0]};
 }
@@ -197,7 +196,7 @@ TEST(SceneRecords, CharacterPlacementUsesTheDrawnCellAndLeavesTheScreenUntilShow
   EXPECT_EQ(characters[1].y, 80);
   EXPECT_EQ(characters[0].x, 160 - 100);  // the drawn half of the alpha image is centred
   EXPECT_EQ(characters[0].y, 380);
-  EXPECT_EQ(scenePixel(scene.engine(), scene.engine().screenSurface, 300, 200), kBlack);
+  EXPECT_EQ(pixelOf(scene.engine().screenSurface, 300, 200), kBlack);
   const auto& dirty = scene.engine().graphics.sceneSettings.dirty;
   EXPECT_EQ(dirty.left, 60);
   EXPECT_EQ(dirty.top, 80);
@@ -325,8 +324,8 @@ TEST_P(ScreenFilters, ApplyInOrder) {
   engine.graphics.display.mono_colour = {static_cast<uint8_t>(tint.blue), static_cast<uint8_t>(tint.green),
                                          static_cast<uint8_t>(tint.red)};
   graphics::compose(engine, graphics::ClipRect{10, 10, 20, 20});
-  EXPECT_EQ(scenePixel(engine, engine.graphics.scene, 15, 15), test.expected);
-  EXPECT_EQ(scenePixel(engine, engine.graphics.scene, 25, 15), kBackground);  // outside the rectangle
+  EXPECT_EQ(pixelOf(engine.graphics.scene, 15, 15), test.expected);
+  EXPECT_EQ(pixelOf(engine.graphics.scene, 25, 15), kBackground);  // outside the rectangle
 }
 
 constexpr int kGrey = (0x10 + 0x20 + 0x30) / 3;
@@ -363,7 +362,7 @@ TEST_P(CellAnimation, AdvancesWhenTheWaitHasPassed) {
     EXPECT_EQ(sprite.cell, test.waitsAndCells[i + 1]) << "after step " << i / 2;
   }
   // The tick showed the change: the screen holds the current cell.
-  EXPECT_EQ(scenePixel(engine, engine.screenSurface, 5, 5).red, sprite.cell * 0x40);
+  EXPECT_EQ(pixelOf(engine.screenSurface, 5, 5).red, sprite.cell * 0x40);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -13,16 +13,16 @@ namespace torvane::graphics {
 
 namespace {
 
+// The depths the sprite drawer draws.
 bool isDrawableSource(const Surface& surface) {
   return surface.hasImage() && ((surface.bitsPerPixel == 24 && surface.palette_size == 0) ||
-                                (surface.bitsPerPixel == 8 && surface.palette_size == 256 &&
-                                 surface.trans_mode != kAlphaMask));
+                                (surface.bitsPerPixel == 8 && surface.palette_size == 256));
 }
 
 // What this compose draws of the sprites and characters.
 struct DrawPlan {
-  bool sprites;       // not hidden by allsphide
-  bool characters;
+  bool sprites;          // not hidden by allsphide
+  bool characters;       // hidden with the sprites unless kept
   bool firstTenSprites;  // left out only for the right-click window erase
 };
 
