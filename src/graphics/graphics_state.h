@@ -2,6 +2,7 @@
 // The graphics part of the EngineState: the fixed Surfaces, the scene records the drawing
 // commands reach, and the settings of the image loader.
 
+#include "graphics/scene_state.h"
 #include "graphics/surface.h"
 
 #include <array>
@@ -52,6 +53,9 @@ struct GraphicsState {
   std::array<CharacterSlot, 3> characters;
   std::vector<SpriteSlot> sprites = std::vector<SpriteSlot>(kSpriteCount);
   std::string bgName;
+  SceneSettings sceneSettings;
+  DisplaySettings display;
+  EffectSettings effects;
 };
 
 }  // namespace torvane::graphics

@@ -2,6 +2,7 @@
 
 #include "base/cp932.h"
 #include "base/exit_status.h"
+#include "graphics/scene.h"
 #include "graphics/screen.h"
 #include "host/display_mode.h"
 #include "host/engine.h"
@@ -85,6 +86,7 @@ void reinitialiseEngine(Engine& engine) {
   setEngineStartValues(engine);
   engine.random.seed(engine.platform.milliseconds());
   loadScript(engine);
+  graphics::setSceneStartValues(engine);
   graphics::createScreenSurfaces(engine);
   engine.variables.clearLocals(engine.script.globalBorder);
   engine.script.engineRestart = false;

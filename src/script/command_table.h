@@ -27,5 +27,7 @@ std::span<const CommandRow> windowCommands();
 std::span<const CommandRow> archiveCommands();
 std::span<const CommandRow> languageCommands();  // control flow, arithmetic, strings, files, boxes
 std::span<const CommandRow> graphicsCommands();
+std::span<const CommandRow> sceneCommands();
+std::span<const CommandRow> effectCommands();
 
 }  // namespace torvane::script

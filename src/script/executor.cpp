@@ -1,6 +1,7 @@
 #include "script/executor.h"
 
 #include "base/cp932.h"
+#include "graphics/scene.h"
 #include "host/engine.h"
 #include "script/dispatcher.h"
 #include "script/error.h"
@@ -200,6 +201,7 @@ void resetGame(Engine& engine) {
   script.skipMode = false;
   script.resetPending = false;
   script.saveOn = true;
+  graphics::resetScene(engine);
   engine.variables.clearLocals(script.globalBorder);
   jumpToLabel(engine, "start");
   engine.callStack.clear();

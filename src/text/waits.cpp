@@ -1,5 +1,6 @@
 #include "text/waits.h"
 
+#include "graphics/compose.h"
 #include "host/engine.h"
 #include "host/message_pump.h"
 #include "script/command_table.h"
@@ -31,6 +32,7 @@ void timedWait(Engine& engine, uint32_t milliseconds, Interruptible interruptibl
       else if (returnSeenPressed) return;
     }
     if (canInterrupt && engine.script.skipMode) return;
+    graphics::idleTick(engine);
   }
 }
 

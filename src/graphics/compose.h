@@ -1,0 +1,25 @@
+#pragma once
+// The compositor: redraws a rectangle of the SceneSurface from the scene records in a fixed
+// order, and the cell-animation tick that keeps animated sprites moving while the engine waits.
+
+#include "graphics/draw.h"
+
+#include <optional>
+
+namespace torvane {
+class Engine;
+}
+
+namespace torvane::graphics {
+
+// rect: right and bottom included; none = the whole screen. Never touches the window.
+void compose(Engine& engine, std::optional<ClipRect> rect = std::nullopt);
+// Negative, monochrome and negative again, over a rectangle (right and bottom included).
+void apply_screen_filters(Engine& engine, Surface& target, const ClipRect& rect);
+// Composes the DirtyRect and shows it at once.
+void show_dirty(Engine& engine);
+// Advances the cells of animated sprites and characters that are due and shows what changed;
+// gives up early when input is waiting. Every wait loop calls it once a turn.
+void idleTick(Engine& engine);
+
+}  // namespace torvane::graphics

@@ -1,0 +1,28 @@
+#pragma once
+// The scene records' bookkeeping: start values, and the DirtyRect through which every change
+// of the scene reaches the screen.
+
+#include "graphics/graphics_state.h"
+
+namespace torvane {
+class Engine;
+}
+
+namespace torvane::graphics {
+
+// Engine start: the standing-character positions from the screen size, the effect table and
+// the scene settings.
+void setSceneStartValues(Engine& engine);
+// Start of a game: every screen Surface black, the black screen shown, the filters off.
+void resetScene(Engine& engine);
+
+void dirty_add(Engine& engine, int left, int top, int right, int bottom);
+// The area sprite n covers (with a pixel to spare on the right and bottom).
+void dirty_add_sprite(Engine& engine, int number);
+void dirty_add_character(Engine& engine, int slot);
+void dirty_add_screen(Engine& engine);
+
+// The sprite record of a script's sprite number; numbers outside 0 … 999 name none.
+SpriteSlot* spriteAt(Engine& engine, int number);
+
+}  // namespace torvane::graphics

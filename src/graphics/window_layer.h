@@ -1,0 +1,20 @@
+#pragma once
+// Where the scene meets the text window. The text window belongs to the text engine, which
+// fills these in; the scene commands and the compositor call them at their fixed places.
+
+#include "graphics/draw.h"
+
+namespace torvane {
+class Engine;
+}
+
+namespace torvane::graphics {
+
+// Before a scene change: takes the text window off the screen when it is shown and erasing is on.
+void eraseWindow(Engine& engine);
+// Whether `ld`, `cl` and `tal` leave the text window up (`erasetextwindow` 2).
+bool keepWindowForCharacters(const Engine& engine);
+// The window frame or tint and its text, drawn into the target over the clip rectangle.
+void drawWindowLayer(Engine& engine, Surface& target, const ClipRect& clip);
+
+}  // namespace torvane::graphics
