@@ -23,5 +23,6 @@ std::span<const CommandRow> executorCommands();
 std::span<const CommandRow> variableCommands();
 std::span<const CommandRow> errorCommands();
 std::span<const CommandRow> waitCommands();
+std::span<const CommandRow> fontCommands();
 
 }  // namespace torvane::script

@@ -28,7 +28,7 @@ std::unordered_map<std::string, BuiltIn> buildTable() {
   std::unordered_map<std::string, bool> definitionOnly;
   for (const CommandIndexEntry& entry : kCommandIndex) definitionOnly.emplace(entry.name, entry.definitionOnly);
   std::unordered_map<std::string, BuiltIn> table;
-  for (auto rows : {executorCommands(), variableCommands(), errorCommands(), waitCommands()}) {
+  for (auto rows : {executorCommands(), variableCommands(), errorCommands(), waitCommands(), fontCommands()}) {
     for (const CommandRow& row : rows) {
       auto indexed = definitionOnly.find(std::string(row.name));
       if (indexed == definitionOnly.end())

@@ -1,0 +1,26 @@
+#pragma once
+// The fixed 3 × 3 filter that turns a white-on-black glyph drawn at three times the cell size
+// into one coverage value per cell pixel.
+
+#include "graphics/surface.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace torvane::text {
+
+// Coverage 0 … 255 of one character cell, rows from the top.
+struct CellCoverage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> values;
+
+  uint8_t at(int x, int y) const { return values[static_cast<size_t>(y) * width + x]; }
+};
+
+// Cell pixel (i, j) takes the 3 × 3 block at (3i, 3j) (rows from the top) of the 24-bit work
+// surface, weighs the blue bytes 1 2 1 / 2 4 2 / 1 2 1 and shifts the sum right by 4. The work
+// surface must be at least three times the cell in each direction.
+CellCoverage reduceCoverage(const graphics::Surface& work, int cellWidth, int cellHeight);
+
+}  // namespace torvane::text
