@@ -144,20 +144,94 @@ TEST(Blend, FullCoverageGivesExactlyTheColourAndNoCoverageLeavesThePixel) {
   }
 }
 
-TEST(Blend, EveryCoverageOverEveryChannelValueFollowsTheTable) {
-  // 256 coverage values in a row, over a screen whose 256 rows hold every channel value.
+class BlendKernels : public ::testing::TestWithParam<BlendKernel> {};
+
+TEST_P(BlendKernels, EveryCoverageOverEveryChannelAndColourValueFollowsTheTable) {
+  // Row y: coverage 0 … 255 from left to right over channels (y, 255 − y, 7y), in the colour
+  // (255 − y, y, 3y): every pair of channel and coverage, and of colour and coverage, meets.
   std::vector<uint8_t> values(256);
   for (int a = 0; a < 256; ++a) values[a] = static_cast<uint8_t>(a);
-  const TextColour colour{200, 17, 255};
   Surface screen = Surface::create24(256, 256);
   for (int y = 0; y < 256; ++y)
     for (int x = 0; x < 256; ++x) setPixel(screen, x, y, {y, 255 - y, (y * 7) & 255});
   const Surface before = screen;
-  for (int y = 0; y < 256; ++y) blendCell(screen, nullptr, coverageOf(256, 1, values), 0, y, colour, {});
+  auto colourOfRow = [](int y) {
+    return TextColour{static_cast<uint8_t>(3 * y), static_cast<uint8_t>(y), static_cast<uint8_t>(255 - y)};
+  };
+  for (int y = 0; y < 256; ++y)
+    blendCell(screen, nullptr, coverageOf(256, 1, values), 0, y, colourOfRow(y), {}, GetParam());
   for (int y = 0; y < 256; ++y)
     for (int a = 0; a < 256; ++a)
-      ASSERT_EQ(pixelAt(screen, a, y), blended(pixelAt(before, a, y), a, colour)) << "a " << a << " row " << y;
+      ASSERT_EQ(pixelAt(screen, a, y), blended(pixelAt(before, a, y), a, colourOfRow(y))) << "a " << a << " row " << y;
 }
+
+// The rules pixel by pixel, in the order they are written: the offset shadows first, then each
+// pixel blended and recorded, followed by its right-neighbour shadow.
+void referenceBlend(Surface& screen, TextLayers& layers, const CellCoverage& coverage, int x, int y,
+                    TextColour colour, GlyphShadow shadow) {
+  auto onScreen = [&](int px, int py) { return px >= 0 && py >= 0 && px < screen.width && py < screen.height; };
+  auto darkenAt = [&](int px, int py, int a) {
+    if (onScreen(px, py)) setPixel(screen, px, py, darkened(pixelAt(screen, px, py), a));
+  };
+  if (shadow.rule == ShadowRule::Offset)
+    for (int j = 0; j < coverage.height; ++j)
+      for (int i = 0; i < coverage.width; ++i) darkenAt(x + i + shadow.dx, y + j + shadow.dy, coverage.at(i, j));
+  for (int j = 0; j < coverage.height; ++j) {
+    for (int i = 0; i < coverage.width; ++i) {
+      const int a = coverage.at(i, j), px = x + i, py = y + j;
+      if (onScreen(px, py)) {
+        setPixel(screen, px, py, blended(pixelAt(screen, px, py), a, colour));
+        setPixel(layers.colour, px, py, premultiplied(a, colour));
+        layers.coverage.rowFromTop(py)[px] = static_cast<uint8_t>(a);
+      }
+      if (shadow.rule == ShadowRule::RightNeighbour) darkenAt(px + 1, py, a);
+    }
+  }
+}
+
+TEST_P(BlendKernels, RandomCellsMatchTheRulesPixelByPixelAlsoAtTheEdges) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 300; ++round) {
+    const int width = 1 + static_cast<int>(random() % 40), height = 1 + static_cast<int>(random() % 12);
+    std::vector<uint8_t> values(static_cast<size_t>(width) * height);
+    for (uint8_t& value : values) {
+      const unsigned pick = random() % 4;  // glyph-like: many empty and full pixels
+      value = pick == 0 ? 0 : pick == 1 ? 255 : static_cast<uint8_t>(random());
+    }
+    const CellCoverage coverage = coverageOf(width, height, values);
+    const int x = static_cast<int>(random() % 70) - 15, y = static_cast<int>(random() % 30) - 8;
+    const TextColour colour{static_cast<uint8_t>(random()), static_cast<uint8_t>(random()), static_cast<uint8_t>(random())};
+    const GlyphShadow shadows[] = {{}, GlyphShadow::from(true, false, 0, 0),
+                                   GlyphShadow::from(true, true, static_cast<int>(random() % 7) - 3,
+                                                     static_cast<int>(random() % 7) - 3)};
+    const GlyphShadow shadow = shadows[round % 3];
+
+    Surface screen = noise(48, 24, round), expected = screen;
+    TextLayers layers = TextLayers::create(48, 24), expectedLayers = layers;
+    blendCell(screen, &layers, coverage, x, y, colour, shadow, GetParam());
+    referenceBlend(expected, expectedLayers, coverage, x, y, colour, shadow);
+    ASSERT_EQ(screen.pixels, expected.pixels) << "round " << round << " at " << x << "," << y;
+    ASSERT_EQ(layers.colour.pixels, expectedLayers.colour.pixels) << "round " << round;
+    ASSERT_EQ(layers.coverage.values, expectedLayers.coverage.values) << "round " << round;
+  }
+}
+
+TEST(BlendKernelsAgree, OnCachedCoverageWithItsPerByteForm) {
+  std::mt19937 random(12);
+  CellCoverage coverage = coverageOf(26, 26, std::vector<uint8_t>(26 * 26));
+  for (uint8_t& value : coverage.values) value = static_cast<uint8_t>(random() % 3 == 0 ? 0 : random());
+  spreadPerByte(coverage);
+  Surface plain = noise(64, 40, 3), fastest = plain;
+  TextLayers plainLayers = TextLayers::create(64, 40), fastestLayers = plainLayers;
+  const GlyphShadow shadow = GlyphShadow::from(true, false, 0, 0);
+  blendCell(plain, &plainLayers, coverage, 9, 5, {90, 200, 255}, shadow, BlendKernel::Plain);
+  blendCell(fastest, &fastestLayers, coverage, 9, 5, {90, 200, 255}, shadow, BlendKernel::Fastest);
+  EXPECT_EQ(plain.pixels, fastest.pixels);
+  EXPECT_EQ(plainLayers.colour.pixels, fastestLayers.colour.pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, BlendKernels, ::testing::Values(BlendKernel::Plain, BlendKernel::Fastest),
+                         [](const auto& info) { return info.param == BlendKernel::Plain ? "plain" : "fastest"; });
 
 TEST(Blend, LayersGetThePremultipliedColourAndTheCoverageOverwritten) {
   Surface screen = noise(6, 6, 2);

@@ -34,12 +34,16 @@ struct GlyphShadow {
   }
 };
 
+// The byte kernel under `blendCell`: the plain one is the reference, the vector one must give
+// exactly its results. `Fastest` is the vector one where the processor has it.
+enum class BlendKernel { Plain, Fastest };
+
 // Blends `coverage` with its top-left at (x, y) (rows from the top) into the 24-bit screen:
 // channel = min(255, T[channel][255 − a] + T[colour][a]), in row order, left to right, with the
 // shadow rule. When `layers` is given, its colour layer gets T[colour][a] and its coverage a
 // for every cell pixel, overwritten. Pixels outside the screen or the layers are left out.
 void blendCell(graphics::Surface& screen, TextLayers* layers, const CellCoverage& coverage, int x, int y,
-               TextColour colour, GlyphShadow shadow);
+               TextColour colour, GlyphShadow shadow, BlendKernel kernel = BlendKernel::Fastest);
 
 // The ruby blend: as `blendCell` without its shadows; with `shadow`, every pixel of coverage
 // above 64 quarters the three channels of the screen pixel to its right.

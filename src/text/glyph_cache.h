@@ -39,8 +39,9 @@ struct GlyphKeyHash {
 
 class GlyphCache {
  public:
-  // Roughly 16 MiB of 26-pixel cells; a game that meets more characters than this starts over.
-  static constexpr size_t kCapacity = 24576;
+  // About 24 MiB of 26-pixel cells in both forms; a game that meets more characters than this
+  // starts over.
+  static constexpr size_t kCapacity = 8192;
 
   const CellCoverage* find(const GlyphKey& key) const {
     auto found = cells_.find(key);

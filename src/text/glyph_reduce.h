@@ -14,13 +14,24 @@ struct CellCoverage {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> values;
+  // The form the blend reads (see `spreadPerByte`); empty until made.
+  std::vector<uint8_t> perByte;
 
   uint8_t at(int x, int y) const { return values[static_cast<size_t>(y) * width + x]; }
+  // Bytes per row of `perByte`, and its size: the last row is followed by room for one more
+  // 16-byte load.
+  size_t perByteStride() const { return 3 * static_cast<size_t>(width) + 6; }
+  size_t perByteSize() const { return perByteStride() * height + 16; }
 };
 
 // Cell pixel (i, j) takes the 3 × 3 block at (3i, 3j) (rows from the top) of the 24-bit work
 // surface, weighs the blue bytes 1 2 1 / 2 4 2 / 1 2 1 and shifts the sum right by 4. The work
 // surface must be at least three times the cell in each direction.
 CellCoverage reduceCoverage(const graphics::Surface& work, int cellWidth, int cellHeight);
+
+// Fills `perByte`: each row as three zero bytes, every coverage value three times (once per
+// colour byte of its pixel), three zero bytes. The blend then finds a byte's own coverage and
+// that of the pixel to its left at fixed distances, and the cache keeps this form.
+void spreadPerByte(CellCoverage& coverage);
 
 }  // namespace torvane::text

@@ -50,6 +50,8 @@ struct GlyphRenderer::Impl {
   Face current;
 
   Face resolve(std::string_view sjisName) {
+    // A face named with the vertical "@" is the same design.
+    while (!sjisName.empty() && sjisName.front() == '@') sjisName.remove_prefix(1);
     auto found = matches.find(sjisName);
     if (found == matches.end())
       found = matches.emplace(std::string(sjisName), matchFace(base::sjisToUtf8(sjisName))).first;
@@ -75,7 +77,9 @@ struct GlyphRenderer::Impl {
     growToHold(work, 3 * cellWidth, 3 * cellHeight);
     std::memset(work.pixels.data(), 0, work.pixels.size());
     rasterizer.draw(*face.face, font, first, second, work, font.vertical() ? 3 * cellWidth : 0, doubleStrike);
-    return cache.insert(key, reduceCoverage(work, cellWidth, cellHeight));
+    CellCoverage coverage = reduceCoverage(work, cellWidth, cellHeight);
+    spreadPerByte(coverage);
+    return cache.insert(key, std::move(coverage));
   }
 
   void requireFont() const {
