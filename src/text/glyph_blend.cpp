@@ -193,7 +193,7 @@ void blendCell(graphics::Surface& screen, TextLayers* layers, const CellCoverage
   const bool rightShadow = shadow.rule == ShadowRule::RightNeighbour;
   CellCoverage spreadNow;
   const CellCoverage* spreadFrom = &coverage;
-  if (coverage.perByte.size() != coverage.perByteSize()) {
+  if (coverage.perByte.size() != coverage.perByteSize() || coverage.ink.size() != static_cast<size_t>(coverage.height)) {
     spreadNow.width = coverage.width;
     spreadNow.height = coverage.height;
     spreadNow.values = coverage.values;
@@ -216,9 +216,16 @@ void blendCell(graphics::Surface& screen, TextLayers* layers, const CellCoverage
       if (layers) recordRow(*layers, values, coverage.width, x, row, colour);
       continue;
     }
-    SpanBlend blend{spreadFrom->perByte.data() + spreadFrom->perByteStride() * j, colours, rightShadow,
-                    rowInLayers ? layers->colour.rowFromTop(row) + 3 * x : nullptr, 3 * coverage.width};
-    blend.run(screen.rowFromTop(row) + 3 * x, 3 * (spanEnd - x), kernel);
+    // Only the inked part of the row (and the pixel its shadow falls on) changes the screen.
+    const InkSpan ink = spreadFrom->ink[j];
+    uint8_t* recorded = rowInLayers ? layers->colour.rowFromTop(row) + 3 * x : nullptr;
+    if (recorded) std::memset(recorded, 0, 3 * static_cast<size_t>(coverage.width));
+    if (ink.first < ink.end) {
+      const int end = ink.end + (rightShadow ? 1 : 0);
+      SpanBlend blend{spreadFrom->perByte.data() + spreadFrom->perByteStride() * j + 3 * ink.first, colours,
+                      rightShadow, recorded ? recorded + 3 * ink.first : nullptr, 3 * (ink.end - ink.first)};
+      blend.run(screen.rowFromTop(row) + 3 * (x + ink.first), 3 * (end - ink.first), kernel);
+    }
     if (rowInLayers) std::memcpy(layers->coverage.rowFromTop(row) + x, values, static_cast<size_t>(coverage.width));
     else if (layers) recordRow(*layers, values, coverage.width, x, row, colour);
   }

@@ -35,26 +35,38 @@ FT_Pos toSubpixels(long numerator, long denominator) {
   return static_cast<FT_Pos>((numerator * kOne + denominator / 2) / denominator);
 }
 
-// Where a glyph bitmap goes: pixel (column, row) of the bitmap lands on the work surface at
-// `transform(x + column, y + row)`, with (x, y) the bitmap's top-left in the drawing frame.
+// Lays glyph bitmaps onto the work surface. Overlapping strokes keep the brighter value, as
+// white drawn over white stays white; with `doubleStrike` every pixel is drawn again one pixel
+// further right.
 struct Plotter {
   graphics::Surface& work;
   bool doubleStrike;
-  bool turned;   // the frame is the line turned 90° clockwise about (originX, 0)
-  int originX;
 
-  void plot(int frameX, int frameY, uint8_t gray) const {
-    int x = turned ? originX - 1 - frameY : frameX;
-    int y = turned ? frameX : frameY;
-    put(x, y, gray);
-    if (doubleStrike) put(x + 1, y, gray);
+  static void put(uint8_t* pixel, uint8_t gray) {
+    if (gray > pixel[0]) pixel[0] = pixel[1] = pixel[2] = gray;
   }
-  // Overlapping strokes keep the brighter value, as white drawn on white stays white.
-  void put(int x, int y, uint8_t gray) const {
-    if (x < 0 || y < 0 || x >= work.width || y >= work.height || gray == 0) return;
-    uint8_t* pixel = work.rowFromTop(y) + 3 * x;
-    const uint8_t value = std::max(pixel[0], gray);
-    pixel[0] = pixel[1] = pixel[2] = value;
+
+  // Bitmap row `line` of `width` pixels with its first pixel at (x, y).
+  void row(const unsigned char* line, int width, int x, int y) const {
+    if (y < 0 || y >= work.height) return;
+    uint8_t* target = work.rowFromTop(y);
+    const int first = std::max(0, -x), end = std::min(width, work.width - x);
+    for (int i = first; i < end; ++i) put(target + 3 * (x + i), line[i]);
+    if (!doubleStrike) return;
+    const int shiftedFirst = std::max(0, -x - 1), shiftedEnd = std::min(width, work.width - x - 1);
+    for (int i = shiftedFirst; i < shiftedEnd; ++i) put(target + 3 * (x + 1 + i), line[i]);
+  }
+
+  // The same row turned 90° clockwise about (originX, 0): it becomes column originX − 1 − y,
+  // running down from row x.
+  void turnedRow(const unsigned char* line, int width, int x, int y, int originX) const {
+    const int column = originX - 1 - y;
+    for (int shift = 0; shift <= (doubleStrike ? 1 : 0); ++shift) {
+      const int targetX = column + shift;
+      if (targetX < 0 || targetX >= work.width) continue;
+      for (int i = std::max(0, -x); i < width && x + i < work.height; ++i)
+        put(work.rowFromTop(x + i) + 3 * targetX, line[i]);
+    }
   }
 };
 
@@ -113,12 +125,13 @@ class CellDrawer {
     if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return;
     const int left = static_cast<int>(floorPixel(x) / kOne) + slot->bitmap_left;
     const int top = static_cast<int>(floorPixel(y) / kOne) - slot->bitmap_top;
-    Plotter plotter{work_, doubleStrike_, turned, originX_};
+    const Plotter plotter{work_, doubleStrike_};
     for (unsigned row = 0; row < bitmap.rows; ++row) {
       const unsigned char* line = bitmap.pitch >= 0 ? bitmap.buffer + static_cast<long>(row) * bitmap.pitch
                                                     : bitmap.buffer + static_cast<long>(bitmap.rows - 1 - row) * -bitmap.pitch;
-      for (unsigned column = 0; column < bitmap.width; ++column)
-        plotter.plot(left + static_cast<int>(column), top + static_cast<int>(row), line[column]);
+      const int width = static_cast<int>(bitmap.width), y = top + static_cast<int>(row);
+      if (turned) plotter.turnedRow(line, width, left, y, originX_);
+      else plotter.row(line, width, left, y);
     }
   }
 

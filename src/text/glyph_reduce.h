@@ -9,6 +9,12 @@
 
 namespace torvane::text {
 
+// The pixels from `first` up to `end` of a row hold all its nonzero coverage.
+struct InkSpan {
+  int first = 0;
+  int end = 0;
+};
+
 // Coverage 0 … 255 of one character cell, rows from the top.
 struct CellCoverage {
   int width = 0;
@@ -16,6 +22,7 @@ struct CellCoverage {
   std::vector<uint8_t> values;
   // The form the blend reads (see `spreadPerByte`); empty until made.
   std::vector<uint8_t> perByte;
+  std::vector<InkSpan> ink;  // per row, made with `perByte`
 
   uint8_t at(int x, int y) const { return values[static_cast<size_t>(y) * width + x]; }
   // Bytes per row of `perByte`, and its size: the last row is followed by room for one more
@@ -31,7 +38,8 @@ CellCoverage reduceCoverage(const graphics::Surface& work, int cellWidth, int ce
 
 // Fills `perByte`: each row as three zero bytes, every coverage value three times (once per
 // colour byte of its pixel), three zero bytes. The blend then finds a byte's own coverage and
-// that of the pixel to its left at fixed distances, and the cache keeps this form.
+// that of the pixel to its left at fixed distances, and the cache keeps this form. Also fills
+// `ink`.
 void spreadPerByte(CellCoverage& coverage);
 
 }  // namespace torvane::text
