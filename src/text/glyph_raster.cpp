@@ -75,9 +75,13 @@ class CellDrawer {
   CellDrawer(FontFace& face, const GlyphFontSpec& spec, graphics::Surface& work, int originX, bool doubleStrike)
       : face_(face), spec_(spec), work_(work), originX_(originX), doubleStrike_(doubleStrike) {
     const FaceMetrics& metrics = face.metrics();
-    // A font's height is its cell height, the em box here; its width the advance of a half-width
-    // character. Along the text the em is therefore width × (em / half-width advance), across it
-    // height × (em / em box).
+    // The sizes are those of a Windows logical font: a positive height is the character cell
+    // (ascent plus descent), the width the average character width. The cell of the Japanese
+    // faces the games were made for is exactly their ideographic em box, and their average
+    // width that of a half-width character, so here the height fills the em box (see
+    // FaceMetrics) and the width is half an ideograph's advance. Across the text the em is then
+    // height × em / em box, along it width × em / half-width advance; with a width of half the
+    // height, as the cells' font has, glyphs keep their proportions.
     alongEm_ = toSubpixels(static_cast<long>(spec.width) * metrics.unitsPerEm, metrics.halfWidthAdvance);
     acrossEm_ = toSubpixels(static_cast<long>(spec.height) * metrics.unitsPerEm, metrics.emBoxHeight());
   }
