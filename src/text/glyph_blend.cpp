@@ -137,10 +137,9 @@ struct SpanBlend {
   // x / 255 for every 16-bit x, exactly: (x · 0x8081) >> 23.
   static __m128i divide255(__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(int16_t(0x8081))), 7); }
 
-  // 16 bytes from `in` (span byte k onwards) to `out`.
-  void chunk(const uint8_t* in, uint8_t* out, int k) const {
+  // The 16 bytes from span byte k on, given as they were before the blend.
+  void chunk(__m128i screen, uint8_t* span, int k) const {
     const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
-    const __m128i screen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
     const __m128i own = _mm_loadu_si128(reinterpret_cast<const __m128i*>(spread + 3 + k));
     const __m128i colour = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colours + k % 48));
     __m128i low = _mm_unpacklo_epi8(screen, zero), high = _mm_unpackhi_epi8(screen, zero);
@@ -155,7 +154,7 @@ struct SpanBlend {
     const __m128i cover = _mm_packus_epi16(divide255(_mm_mullo_epi16(_mm_unpacklo_epi8(colour, zero), aLow)),
                                            divide255(_mm_mullo_epi16(_mm_unpackhi_epi8(colour, zero), aHigh)));
     // Unsigned saturation is the min(255, …).
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_adds_epu8(_mm_packus_epi16(low, high), cover));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(span + k), _mm_adds_epu8(_mm_packus_epi16(low, high), cover));
     if (recorded && k < recordedBytes) {
       if (k + 16 <= recordedBytes) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(recorded + k), cover);
@@ -167,16 +166,16 @@ struct SpanBlend {
     }
   }
 
-  // The whole span; the last, partial chunk goes through a copy, reading the coverage's padding.
+  // Every byte depends only on its own old value, so a last partial chunk is done as the 16
+  // bytes ending the span, from their old values kept aside: the bytes it shares with the
+  // chunk before get the same results again. Spans shorter than a chunk go the plain way.
   void vector(uint8_t* span, int bytes) const {
+    if (bytes < 16) return scalar(span, bytes);
+    const int last = bytes - 16;
+    const __m128i lastOld = _mm_loadu_si128(reinterpret_cast<const __m128i*>(span + last));
     int k = 0;
-    for (; k + 16 <= bytes; k += 16) chunk(span + k, span + k, k);
-    if (k < bytes) {
-      alignas(16) uint8_t tail[16] = {};
-      std::memcpy(tail, span + k, static_cast<size_t>(bytes - k));
-      chunk(tail, tail, k);
-      std::memcpy(span + k, tail, static_cast<size_t>(bytes - k));
-    }
+    for (; k + 16 <= bytes; k += 16) chunk(_mm_loadu_si128(reinterpret_cast<const __m128i*>(span + k)), span, k);
+    if (k < bytes) chunk(lastOld, span, last);
   }
 #endif
 };
@@ -222,8 +221,10 @@ void blendCell(graphics::Surface& screen, TextLayers* layers, const CellCoverage
     if (recorded) std::memset(recorded, 0, 3 * static_cast<size_t>(coverage.width));
     if (ink.first < ink.end) {
       const int end = ink.end + (rightShadow ? 1 : 0);
+      // The shadowed pixel is recorded too while it lies in the cell: its coverage is 0.
       SpanBlend blend{spreadFrom->perByte.data() + spreadFrom->perByteStride() * j + 3 * ink.first, colours,
-                      rightShadow, recorded ? recorded + 3 * ink.first : nullptr, 3 * (ink.end - ink.first)};
+                      rightShadow, recorded ? recorded + 3 * ink.first : nullptr,
+                      3 * (std::min(end, coverage.width) - ink.first)};
       blend.run(screen.rowFromTop(row) + 3 * (x + ink.first), 3 * (end - ink.first), kernel);
     }
     if (rowInLayers) std::memcpy(layers->coverage.rowFromTop(row) + x, values, static_cast<size_t>(coverage.width));
