@@ -16,6 +16,8 @@
 #include "script/subroutines.h"
 #include "script/variables.h"
 #include "sound/sound_state.h"
+#include "text/font_settings.h"
+#include "text/glyph_renderer.h"
 #include "text/text_state.h"
 
 #include <random>
@@ -39,6 +41,8 @@ class Engine {
   script::ErrorSettings errors;
   save::NameLogs nameLogs;
   text::TextState text;
+  text::FontSettings fonts;
+  text::GlyphRenderer glyphs;
   sound::SoundState sound;
   archive::ArchiveSet archive;
   graphics::Surface screenSurface;  // the ScreenSurface: what the window is painted from

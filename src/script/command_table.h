@@ -29,5 +29,6 @@ std::span<const CommandRow> languageCommands();  // control flow, arithmetic, st
 std::span<const CommandRow> graphicsCommands();
 std::span<const CommandRow> sceneCommands();
 std::span<const CommandRow> effectCommands();
+std::span<const CommandRow> fontCommands();
 
 }  // namespace torvane::script

@@ -29,7 +29,8 @@ std::unordered_map<std::string, BuiltIn> buildTable() {
   for (const CommandIndexEntry& entry : kCommandIndex) definitionOnly.emplace(entry.name, entry.definitionOnly);
   std::unordered_map<std::string, BuiltIn> table;
   for (auto rows : {executorCommands(), variableCommands(), errorCommands(), waitCommands(), windowCommands(),
-                    archiveCommands(), languageCommands(), graphicsCommands(), sceneCommands(), effectCommands()}) {
+                    archiveCommands(), languageCommands(), graphicsCommands(), sceneCommands(), effectCommands(),
+                    fontCommands()}) {
     for (const CommandRow& row : rows) {
       auto indexed = definitionOnly.find(std::string(row.name));
       if (indexed == definitionOnly.end())

@@ -1,0 +1,220 @@
+#include "text/font_match.h"
+
+#include "base/cp932.h"
+#include "text/font_face.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <set>
+#include <system_error>
+
+namespace torvane::text {
+namespace {
+
+struct PatternDeleter {
+  void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+struct FontSetDeleter {
+  void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
+};
+struct ObjectSetDeleter {
+  void operator()(FcObjectSet* set) const { FcObjectSetDestroy(set); }
+};
+using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
+
+// The process's own fontconfig set-up, loaded at first use and released at exit (fontconfig's
+// implicit default configuration is never released).
+FcConfig* configuration() {
+  struct Owner {
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    ~Owner() {
+      if (config) FcConfigDestroy(config);
+    }
+  };
+  static Owner owner;
+  return owner.config;
+}
+
+constexpr std::string_view kGothicFamily = "IPAGothic";
+
+// Appends the UTF-8 bytes of one code point.
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Full-width letters, digits and the ideographic space become ASCII, ASCII is lower-cased and
+// spaces are dropped, so the spellings games use for one face compare equal.
+std::string normalisedName(std::string_view utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    char32_t c = byte;
+    size_t length = 1;
+    if ((byte & 0xE0) == 0xC0) length = 2, c = byte & 0x1F;
+    else if ((byte & 0xF0) == 0xE0) length = 3, c = byte & 0x0F;
+    else if ((byte & 0xF8) == 0xF0) length = 4, c = byte & 0x07;
+    if (i + length > utf8.size()) length = 1, c = byte;
+    for (size_t k = 1; k < length; ++k) c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    i += length;
+    if (c >= 0xFF01 && c <= 0xFF5E) c -= 0xFEE0;
+    if (c == 0x3000 || c == ' ' || c == '\t') continue;
+    if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
+    appendUtf8(out, c);
+  }
+  return out;
+}
+
+struct Alias {
+  std::string_view windowsName;
+  std::string_view family;
+};
+
+// The Windows faces Japanese games name, and the installed IPA face of the same design and
+// pitch standing in for each.
+constexpr std::array kAliases = {
+    Alias{"ＭＳ ゴシック", "IPAGothic"},   Alias{"MS Gothic", "IPAGothic"},
+    Alias{"ＭＳ 明朝", "IPAMincho"},       Alias{"MS Mincho", "IPAMincho"},
+    Alias{"ＭＳ Ｐゴシック", "IPAPGothic"}, Alias{"MS PGothic", "IPAPGothic"},
+    Alias{"ＭＳ Ｐ明朝", "IPAPMincho"},     Alias{"MS PMincho", "IPAPMincho"},
+    Alias{"ＭＳ ＵＩ Gothic", "IPAPGothic"}, Alias{"MS UI Gothic", "IPAPGothic"},
+    Alias{"メイリオ", "IPAPGothic"},        Alias{"Meiryo", "IPAPGothic"},
+    Alias{"Meiryo UI", "IPAPGothic"},      Alias{"游ゴシック", "IPAPGothic"},
+    Alias{"Yu Gothic", "IPAPGothic"},      Alias{"游明朝", "IPAPMincho"},
+    Alias{"Yu Mincho", "IPAPMincho"},      Alias{"ＨＧゴシックＢ", "IPAGothic"},
+    Alias{"ＨＧ明朝Ｂ", "IPAMincho"},
+};
+
+const FcChar8* fcText(std::string_view text, std::string& storage) {
+  storage.assign(text);
+  return reinterpret_cast<const FcChar8*>(storage.c_str());
+}
+
+bool coversJapanese(FcPattern* font) {
+  FcCharSet* characters = nullptr;
+  if (FcPatternGetCharSet(font, FC_CHARSET, 0, &characters) != FcResultMatch) return false;
+  for (char32_t c : U"あア漢字") {
+    if (c == 0) break;
+    if (!FcCharSetHasChar(characters, c)) return false;
+  }
+  return true;
+}
+
+bool hasFamily(FcPattern* font, std::string_view family) {
+  const std::string wanted = normalisedName(family);
+  FcChar8* name = nullptr;
+  for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+    if (normalisedName(reinterpret_cast<const char*>(name)) == wanted) return true;
+  return false;
+}
+
+std::optional<FontFile> fileOf(FcPattern* font) {
+  FcChar8* path = nullptr;
+  if (FcPatternGetString(font, FC_FILE, 0, &path) != FcResultMatch) return std::nullopt;
+  FontFile file;
+  std::error_code error;
+  file.path = std::filesystem::weakly_canonical(reinterpret_cast<const char*>(path), error);
+  if (error || !std::filesystem::is_regular_file(file.path, error)) return std::nullopt;
+  FcPatternGetInteger(font, FC_INDEX, 0, &file.index);
+  FcChar8* family = nullptr;
+  if (FcPatternGetString(font, FC_FAMILY, 0, &family) == FcResultMatch) file.family = reinterpret_cast<const char*>(family);
+  return file;
+}
+
+// fontconfig's best Japanese face for a family; `exact`: only a face of that very family.
+std::optional<FontFile> query(std::string_view family, bool exact) {
+  std::string storage;
+  FcConfig* config = configuration();
+  Pattern pattern(FcPatternCreate());
+  if (!config || !pattern) return std::nullopt;
+  FcPatternAddString(pattern.get(), FC_FAMILY, fcText(family, storage));
+  FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+  FcPatternAddBool(pattern.get(), FC_OUTLINE, FcTrue);
+  FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
+  FcDefaultSubstitute(pattern.get());
+  FcResult result = FcResultNoMatch;
+  Pattern font(FcFontMatch(config, pattern.get(), &result));
+  if (!font || result != FcResultMatch || !coversJapanese(font.get())) return std::nullopt;
+  if (exact && !hasFamily(font.get(), family)) return std::nullopt;
+  return fileOf(font.get());
+}
+
+}  // namespace
+
+std::string_view windowsFaceAlias(std::string_view faceName) {
+  const std::string wanted = normalisedName(faceName);
+  for (const Alias& alias : kAliases)
+    if (normalisedName(alias.windowsName) == wanted) return alias.family;
+  return {};
+}
+
+std::optional<FontFile> matchFace(std::string_view faceName) {
+  std::string_view alias = windowsFaceAlias(faceName);
+  std::string_view family = alias.empty() ? faceName : alias;
+  if (!family.empty())
+    if (auto file = query(family, true)) return file;
+  if (auto file = query(kGothicFamily, true)) return file;
+  return query("monospace", false);
+}
+
+bool isFixedPitchFace(const FontFile& file) {
+  FreeTypeLibrary library;
+  auto face = FontFace::open(library.handle(), file);
+  return face && face->isFixedPitch();
+}
+
+std::vector<std::string> enumerateFonts() {
+  FcConfig* config = configuration();
+  Pattern pattern(FcPatternCreate());
+  std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(
+      FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_FILE, FC_INDEX, FC_OUTLINE, FC_CHARSET, nullptr));
+  if (!config || !pattern || !objects) return {};
+  FcPatternAddString(pattern.get(), FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+  FcPatternAddBool(pattern.get(), FC_OUTLINE, FcTrue);
+  std::unique_ptr<FcFontSet, FontSetDeleter> fonts(FcFontList(config, pattern.get(), objects.get()));
+  if (!fonts) return {};
+
+  FreeTypeLibrary library;
+  std::set<std::string> names;
+  for (int i = 0; i < fonts->nfont; ++i) {
+    FcPattern* font = fonts->fonts[i];
+    if (!coversJapanese(font)) continue;
+    auto file = fileOf(font);
+    if (!file) continue;
+    auto face = FontFace::open(library.handle(), *file);
+    if (!face || !face->isFixedPitch()) continue;
+    // The Japanese name where there is one and Shift-JIS can spell it, else the first.
+    std::string chosen;
+    FcChar8* family = nullptr;
+    for (int k = 0; FcPatternGetString(font, FC_FAMILY, k, &family) == FcResultMatch; ++k) {
+      std::string utf8 = reinterpret_cast<const char*>(family);
+      std::string sjis = base::utf8ToSjis(utf8);
+      if (utf8.empty() || utf8[0] == '@' || base::sjisToUtf8(sjis) != utf8) continue;
+      FcChar8* language = nullptr;
+      bool japanese = FcPatternGetString(font, FC_FAMILYLANG, k, &language) == FcResultMatch &&
+                      std::string_view(reinterpret_cast<const char*>(language)) == "ja";
+      if (chosen.empty() || japanese) chosen = sjis;
+      if (japanese) break;
+    }
+    if (!chosen.empty()) names.insert(chosen);
+  }
+  return {names.begin(), names.end()};
+}
+
+}  // namespace torvane::text

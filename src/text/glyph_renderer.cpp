@@ -1,0 +1,164 @@
+#include "text/glyph_renderer.h"
+
+#include "base/cp932.h"
+#include "text/glyph_cache.h"
+#include "text/glyph_raster.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace torvane::text {
+namespace {
+
+// No screen holds a larger cell; beyond it nothing is drawn, and a script's absurd cell size
+// cannot ask for a giant work surface.
+constexpr int kMaxCellSize = 2048;
+
+bool drawableCell(int width, int height) {
+  return width > 0 && height > 0 && width <= kMaxCellSize && height <= kMaxCellSize;
+}
+
+// The work surfaces only grow.
+void growToHold(graphics::Surface& work, int width, int height) {
+  if (work.width >= width && work.height >= height) return;
+  work = graphics::Surface::create24(std::max(work.width, width), std::max(work.height, height));
+}
+
+}  // namespace
+
+struct GlyphRenderer::Impl {
+  struct Face {
+    int number = -1;
+    FontFace* face = nullptr;
+  };
+
+  GlyphRasterizer rasterizer;
+  GlyphCache cache;
+  graphics::Surface glyphWork = graphics::Surface::create24(128, 128);
+  graphics::Surface rubyWork = graphics::Surface::create24(128, 128);
+  std::map<std::string, std::optional<FontFile>, std::less<>> matches;  // by Shift-JIS name
+  std::vector<FontFile> files;                                         // numbered for the cache
+
+  GlyphFontSpec spec;
+  int fontWidth = 0;
+  int fontHeight = 0;
+  bool bold = false;
+  Face current;
+
+  Face resolve(std::string_view sjisName) {
+    // A face named with the vertical "@" is the same design.
+    while (!sjisName.empty() && sjisName.front() == '@') sjisName.remove_prefix(1);
+    auto found = matches.find(sjisName);
+    if (found == matches.end())
+      found = matches.emplace(std::string(sjisName), matchFace(base::sjisToUtf8(sjisName))).first;
+    if (!found->second)
+      throw std::runtime_error("no installed font can show Japanese text (the IPA fonts are missing)");
+    const FontFile& file = *found->second;
+    auto known = std::find(files.begin(), files.end(), file);
+    if (known == files.end()) known = files.insert(files.end(), file);
+    FontFace* face = rasterizer.face(file);
+    if (!face) throw std::runtime_error("the font file " + file.path.string() + " cannot be read");
+    return Face{static_cast<int>(known - files.begin()), face};
+  }
+
+  const CellCoverage& coverage(const GlyphFontSpec& font, Face face, int cellWidth, int cellHeight,
+                               bool doubleStrike, unsigned char first, unsigned char second,
+                               graphics::Surface& work) {
+    static const CellCoverage kNothing;
+    if (!drawableCell(cellWidth, cellHeight)) return kNothing;
+    GlyphKey key{face.number, font.height,      font.width, font.weight,
+                 font.vertical(), doubleStrike, cellWidth,  cellHeight,
+                 static_cast<uint16_t>(first << 8 | second)};
+    if (const CellCoverage* cached = cache.find(key)) return *cached;
+    growToHold(work, 3 * cellWidth, 3 * cellHeight);
+    std::memset(work.pixels.data(), 0, work.pixels.size());
+    rasterizer.draw(*face.face, font, first, second, work, font.vertical() ? 3 * cellWidth : 0, doubleStrike);
+    CellCoverage coverage = reduceCoverage(work, cellWidth, cellHeight);
+    spreadPerByte(coverage);
+    return cache.insert(key, std::move(coverage));
+  }
+
+  void requireFont() const {
+    if (!current.face) throw std::logic_error("a glyph is drawn before makeGlyphFont");
+  }
+};
+
+GlyphRenderer::GlyphRenderer() : impl_(std::make_unique<Impl>()) {}
+GlyphRenderer::~GlyphRenderer() = default;
+
+void GlyphRenderer::makeGlyphFont(std::string_view faceName, int fontWidth, int fontHeight, bool bold,
+                                  bool vertical) {
+  Impl& impl = *impl_;
+  const Impl::Face face = impl.resolve(faceName);
+  impl.spec = glyphFontSpec(faceName, fontWidth, fontHeight, bold, vertical);
+  impl.fontWidth = fontWidth;
+  impl.fontHeight = fontHeight;
+  impl.bold = bold;
+  impl.current = face;
+  if (drawableCell(fontWidth, fontHeight)) growToHold(impl.glyphWork, 3 * fontWidth, 3 * fontHeight);
+}
+
+const CellCoverage& GlyphRenderer::cellCoverage(unsigned char first, unsigned char second) {
+  Impl& impl = *impl_;
+  impl.requireFont();
+  return impl.coverage(impl.spec, impl.current, impl.fontWidth, impl.fontHeight, impl.bold, first, second,
+                       impl.glyphWork);
+}
+
+void GlyphRenderer::drawCell(unsigned char first, unsigned char second, int x, int y, TextColour colour,
+                             GlyphShadow shadow, graphics::Surface& screen, TextLayers* layers) {
+  blendCell(screen, layers, cellCoverage(first, second), x, y, colour, shadow);
+}
+
+GlyphRect GlyphRenderer::drawRuby(int x, int y, std::string_view reading, int span, TextColour colour,
+                                  const RubyStyle& ruby, bool shadow, graphics::Surface& screen,
+                                  TextLayers* record) {
+  Impl& impl = *impl_;
+  impl.requireFont();
+  const int width = ruby.width == -1 ? impl.fontWidth / 2 : ruby.width;
+  const int height = ruby.height == -1 ? impl.fontHeight / 2 : ruby.height;
+  const int characters = static_cast<int>(reading.size() / 2);
+  if (!drawableCell(width, height) || characters == 0) return {};
+  const bool vertical = impl.spec.vertical();
+  const std::string_view face = ruby.face.empty() ? impl.spec.faceName() : std::string_view(ruby.face);
+  const GlyphFontSpec font = rubyFontSpec(face, width, height, vertical);
+  const Impl::Face resolved = impl.resolve(face);
+
+  // Steps along the base text, each character centred in its step when the step is larger.
+  const int bytes = static_cast<int>(reading.size());
+  int step = vertical ? std::max(span / (bytes / 2) / 2, height) : span * 2 / (bytes + 1);
+  const int centring = vertical ? (step > height ? (step - height) / 2 : 0) : (step > width ? (step - width) / 2 : 0);
+  const int left = vertical ? x + impl.fontWidth : x;
+  const int top = vertical ? y : y - height;
+
+  GlyphRect strip{left, top, 0, 0};
+  for (int k = 0; k < characters; ++k) {
+    const auto first = static_cast<unsigned char>(reading[2 * k]);
+    const auto second = static_cast<unsigned char>(reading[2 * k + 1]);
+    const CellCoverage& coverage =
+        impl.coverage(font, resolved, width, height, impl.bold, first, second, impl.rubyWork);
+    const int cellX = vertical ? left : left + k * step + centring;
+    const int cellY = vertical ? top + k * step + centring : top;
+    blendRuby(screen, record, coverage, cellX, cellY, colour, shadow);
+    strip.width = std::max(strip.width, cellX + width + (shadow ? 1 : 0) - left);
+    strip.height = std::max(strip.height, cellY + height - top);
+  }
+  return strip;
+}
+
+const GlyphFontSpec& GlyphRenderer::font() const { return impl_->spec; }
+
+const FontFile& GlyphRenderer::fontFile() const {
+  impl_->requireFont();
+  return impl_->files[impl_->current.number];
+}
+
+const graphics::Surface& GlyphRenderer::workSurface() const { return impl_->glyphWork; }
+
+int GlyphRenderer::rasterisations() const { return impl_->rasterizer.rasterisations(); }
+
+}  // namespace torvane::text
