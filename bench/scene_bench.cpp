@@ -138,3 +138,4 @@ BENCHMARK(BM_MemcpyOfAFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace torvane
+BENCHMARK_MAIN();
