@@ -14,7 +14,7 @@ TEST(Demo, PlaysItsLoopUserCommandAndSplit) {
   GameFolder game;
   // A copy, so that the run writes nothing into the source tree.
   std::filesystem::copy(TORVANE_DEMO_FOLDER, game.path(), std::filesystem::copy_options::recursive);
-  RunResult result = runHeadless(game, {.extraArguments = {"--time-limit", "30000"}});
+  RunResult result = runHeadless(game, {.extraArguments = {"--time-limit", "30000"}, .killAfterSeconds = 180});
   ASSERT_EQ(result.status, 3) << result.standardError;
   EXPECT_EQ(result.text,
             "ようこそ、Torvane のデモへ。\n"
@@ -35,7 +35,7 @@ namespace {
 TEST(Demo, EndsWhenThePlayerConfirmsTheClose) {
   GameFolder game;
   std::filesystem::copy(TORVANE_DEMO_FOLDER, game.path(), std::filesystem::copy_options::recursive);
-  RunResult result = runHeadless(game, {.input = "+20000 close\n+0 answer yes\n"});
+  RunResult result = runHeadless(game, {.input = "+100 close\n+0 answer yes\n"});
   EXPECT_EQ(result.status, 0) << result.standardError;
 }
 

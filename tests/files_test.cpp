@@ -1,5 +1,6 @@
 // fileexist, readfile, filecreate, fileremove, and starting programs with winexec and shell.
 
+#include "support/archive_game.h"
 #include "support/script_cases.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +130,27 @@ TEST_F(Shell, OpensAnAddressAsWritten) { EXPECT_EQ(open("https://example.org/ペ
 TEST_F(Shell, OpensAFileOfTheGameFolderByItsPath) {
   game.writeBytes("manual/readme.html", "x");
   EXPECT_EQ(open("MANUAL\\README.HTML"), (fs::canonical(game.path()) / "manual" / "readme.html").string());
+}
+
+}  // namespace
+}  // namespace torvane::testing
+
+namespace torvane::testing {
+namespace {
+
+// Files a game keeps only in its archives.
+TEST(ArchivedFiles, FileexistSeesThemOnlyInArchiveModeAndReadfileExtractsThem) {
+  ArchiveGame archived;
+  archived.writeArchive("arc.tva", {storedEntry("data\\note.txt", "archived text")});
+  archived.command("fileexist", "%1,\"data\\note.txt\"");
+  EXPECT_EQ(archived.engine.variables.getNum(1), 0);
+  archived.command("tva");
+  archived.command("fileexist", "%1,\"DATA/NOTE.TXT\"");
+  EXPECT_EQ(archived.engine.variables.getNum(1), 1);
+  archived.command("readfile", "$2,\"data\\note.txt\"");
+  EXPECT_EQ(archived.engine.variables.getStr(2), "archived text");
+  // The extracted copy stays in the temporary folder.
+  EXPECT_TRUE(std::filesystem::exists(archived.engine.host.tempFolder / "note.txt"));
 }
 
 }  // namespace

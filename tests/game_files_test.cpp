@@ -48,3 +48,23 @@ TEST(GameFiles, SeesFilesCreatedAfterAListingWasCached) {
 
 }  // namespace
 }  // namespace torvane::testing
+
+namespace torvane::testing {
+namespace {
+
+TEST(GameFiles, RelativeNamesStayInsideTheGameFolder) {
+  GameFolder game;
+  game.writeBytes("sub/inner.txt", "x");
+  game.writeBytes("top.txt", "x");
+  base::GameFiles files(game.path() / "sub");
+  EXPECT_TRUE(files.exists("inner.txt"));
+  EXPECT_TRUE(files.exists("deeper\\..\\inner.txt") == false);  // "deeper" does not exist
+  EXPECT_FALSE(files.exists("..\\top.txt"));
+  EXPECT_FALSE(files.exists("./../top.txt"));
+  EXPECT_TRUE(files.pathForWriting("..\\escape.txt").empty());
+  // An absolute name is the script's own choice.
+  EXPECT_TRUE(files.exists((game.path() / "top.txt").string()));
+}
+
+}  // namespace
+}  // namespace torvane::testing

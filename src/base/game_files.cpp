@@ -23,6 +23,19 @@ bool isAbsoluteScriptName(std::string_view name) {
   return !name.empty() && (name[0] == '/' || name[0] == '\\');
 }
 
+// Whether a relative name climbs above the folder it starts from with "..".
+bool climbsOutOfRoot(const std::vector<std::string>& parts) {
+  int depth = 0;
+  for (const std::string& part : parts) {
+    if (part == "..") {
+      if (--depth < 0) return true;
+    } else if (part != ".") {
+      ++depth;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::vector<std::string> splitScriptPath(std::string_view scriptName) {
@@ -78,9 +91,10 @@ std::optional<fs::path> GameFiles::findChild(const fs::path& folder, std::string
 
 std::optional<fs::path> GameFiles::find(std::string_view scriptName) const {
   std::vector<std::string> parts = splitScriptPath(scriptName);
-  if (parts.empty()) return std::nullopt;
+  bool absolute = isAbsoluteScriptName(scriptName);
+  if (parts.empty() || (!absolute && climbsOutOfRoot(parts))) return std::nullopt;
   std::lock_guard lock(mutex_);
-  fs::path current = isAbsoluteScriptName(scriptName) ? fs::path("/") : root_;
+  fs::path current = absolute ? fs::path("/") : root_;
   for (const std::string& part : parts) {
     auto next = findChild(current, part);
     if (!next) return std::nullopt;
@@ -91,8 +105,10 @@ std::optional<fs::path> GameFiles::find(std::string_view scriptName) const {
 
 fs::path GameFiles::pathForWriting(std::string_view scriptName) const {
   std::vector<std::string> parts = splitScriptPath(scriptName);
+  bool absolute = isAbsoluteScriptName(scriptName);
+  if (parts.empty() || (!absolute && climbsOutOfRoot(parts))) return {};
   std::lock_guard lock(mutex_);
-  fs::path current = isAbsoluteScriptName(scriptName) ? fs::path("/") : root_;
+  fs::path current = absolute ? fs::path("/") : root_;
   for (const std::string& part : parts) {
     auto next = findChild(current, part);
     current = next ? *next : current / sjisToUtf8(part);

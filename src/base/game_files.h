@@ -18,12 +18,13 @@ class GameFiles {
 
   const std::filesystem::path& root() const { return root_; }
 
-  // The file or folder a script name refers to, if it exists.
+  // The file or folder a script name refers to, if it exists. A relative name that climbs out
+  // of the game folder with ".." is never found.
   std::optional<std::filesystem::path> find(std::string_view scriptName) const;
   bool exists(std::string_view scriptName) const { return find(scriptName).has_value(); }
 
   // Where a file of that name is written: an existing file or folder of the name is reused,
-  // missing parts are spelled in UTF-8.
+  // missing parts are spelled in UTF-8. Empty for a relative name that climbs out of the folder.
   std::filesystem::path pathForWriting(std::string_view scriptName) const;
 
  private:

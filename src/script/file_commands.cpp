@@ -1,5 +1,6 @@
 // fileexist, readfile, filecreate, fileremove, winexec, shell.
 
+#include "archive/archive_set.h"
 #include "base/command_line.h"
 #include "base/cp932.h"
 #include "host/engine.h"
@@ -27,17 +28,13 @@ std::optional<fs::path> findRegularFile(Engine& engine, const std::string& name)
   return path;
 }
 
-// The one place where a script's file name is looked for. The archives, once they are open,
-// are searched here too (for fileexist only while archive mode is on), and readfile extracts
-// an archived file to the temporary folder.
-std::optional<fs::path> findScriptFile(Engine& engine, const std::string& name) {
-  return findRegularFile(engine, name);
-}
-
 void fileexistCommand(Engine& engine) {
   int variable = readNumericVariable(engine, "fileexistの第一引数は数字変数です。", "エラー");
   expectComma(engine);
-  engine.variables.setNum(variable, findScriptFile(engine, readStrTerm(engine)) ? 1 : 0);
+  std::string name = readStrTerm(engine);
+  bool found = findRegularFile(engine, name) ||
+               (engine.archive.archiveMode && archive::findInArchives(engine, name).has_value());
+  engine.variables.setNum(variable, found ? 1 : 0);
 }
 
 // The file's bytes up to its first NUL; empty when it cannot be read (it vanished).
@@ -58,7 +55,10 @@ std::string readUpToNul(const fs::path& path) {
 void readfileCommand(Engine& engine) {
   int variable = readStringVariable(engine, "readfileの第一引数は文字変数です。");
   expectComma(engine);
-  std::optional<fs::path> path = findScriptFile(engine, readStrTerm(engine));
+  std::string name = readStrTerm(engine);
+  // A file only in the archives is extracted to the temporary folder and left there.
+  std::optional<fs::path> path = findRegularFile(engine, name);
+  if (!path) path = archive::openResource(engine, name);
   if (!path) return;
   engine.variables.setStr(variable, readUpToNul(*path));
 }
