@@ -1,6 +1,7 @@
 // The window through whole headless runs: input ending waits, the skip key, the close
 // confirmation, full screen and the window commands with their errors.
 
+#include "support/archive_game.h"
 #include "support/cursor_fixtures.h"
 #include "support/game_folder.h"
 
@@ -208,6 +209,23 @@ TEST(WindowScaleOption, AcceptsAFactor) {
   RunResult result = runHeadless(game, options);
   EXPECT_EQ(result.status, 0) << result.standardError;
   EXPECT_EQ(result.variables, "%1=1\n");
+}
+
+}  // namespace
+}  // namespace torvane::testing
+
+namespace torvane::testing {
+namespace {
+
+TEST(MouseCursorFromArchive, IsExtractedUsedAndRemoved) {
+  ArchiveGame archived;
+  std::string cursor = iconFile(2, {DibImage{1, 1, 32, {}, {0, 0, 255, 255}, {0, 0, 0, 0}}}, {{0, 0}});
+  archived.writeArchive("arc.tva", {storedEntry("cursor\\packed.cur", cursor)});
+  archived.command("tva");
+  archived.command("mousecursor", "\"cursor\\packed.cur\"");
+  EXPECT_EQ(archived.platform.cursor().width, 1);
+  EXPECT_TRUE(archived.engine.host.customCursor);
+  EXPECT_FALSE(std::filesystem::exists(archived.engine.host.tempFolder / "packed.cur"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // mousecursor, minimizewindow, isfull, getwindowsize, usewheel, useescspc, ctrlalt: the window,
 // the pointer and the input switches.
 
+#include "archive/archive_set.h"
 #include "base/cp932.h"
 #include "host/cursor_file.h"
 #include "host/engine.h"
@@ -53,9 +54,14 @@ void mousecursorCommand(Engine& engine) {
   }
   std::string name = script::readStrTerm(engine);
   std::optional<std::filesystem::path> path = engine.files.find(name);
-  if (!path || !std::filesystem::is_regular_file(*path))
-    script::scriptError(sjis("カーソルファイルが見つかりません。"), sjis("エラー"));
+  std::optional<std::filesystem::path> extracted;
+  if (!path || !std::filesystem::is_regular_file(*path)) path = extracted = archive::openResource(engine, name);
+  if (!path) script::scriptError(sjis("カーソルファイルが見つかりません。"), sjis("エラー"));
   host::CursorDecodeResult decoded = host::decodeCursorFile(readWholeFile(*path));
+  if (extracted) {
+    std::error_code error;
+    std::filesystem::remove(*extracted, error);
+  }
   // A damaged file is refused rather than leaving the pointer invisible.
   if (!decoded.failure.empty())
     script::scriptError(sjis("カーソルファイルを読み込めません（") + name + sjis("：" + decoded.failure + "）。"),
