@@ -6,6 +6,7 @@
 #include "graphics/effects.h"
 #include "host/engine.h"
 #include "host/window_proc.h"
+#include "script/arguments.h"
 #include "script/command_table.h"
 #include "script/error.h"
 #include "script/lexer.h"
@@ -57,9 +58,7 @@ void effectcutCommand(Engine& engine) { engine.graphics.effects.effect_cut = tru
 void seteffectspeedCommand(Engine& engine) { engine.graphics.effects.effect_speed = readNumExpr(engine); }
 
 void geteffectspeedCommand(Engine& engine) {
-  if (skipBlanks(engine) != '%') scriptError(sjis("geteffectspeedの第一引数は数字変数です。"), sjis("構文エラー"));
-  ++engine.script.cursor;
-  int number = script::readVariableNumber(engine);
+  int number = script::readNumericVariable(engine, "geteffectspeedの第一引数は数字変数です。");
   engine.variables.setNum(number, engine.graphics.effects.effect_speed);
   engine.variables.applyLimits();
 }

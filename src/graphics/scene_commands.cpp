@@ -9,6 +9,7 @@
 #include "graphics/scene.h"
 #include "graphics/window_layer.h"
 #include "host/engine.h"
+#include "script/arguments.h"
 #include "script/command_table.h"
 #include "script/error.h"
 #include "script/lexer.h"
@@ -343,20 +344,14 @@ void allspresumeCommand(Engine& engine) {
   dirty_add_screen(engine);
 }
 
-int readNumVariable(Engine& engine, const char* notAVariableUtf8) {
-  if (skipBlanks(engine) != '%') scriptError(sjis(notAVariableUtf8), sjis("構文エラー"));
-  ++engine.script.cursor;
-  return script::readVariableNumber(engine);
-}
-
 void getspsizeCommand(Engine& engine) {
   int number = readNumExpr(engine);
   expectComma(engine);
-  int width = readNumVariable(engine, "getspsizeの第ニ引数は数字変数です。");
+  int width = script::readNumericVariable(engine, "getspsizeの第ニ引数は数字変数です。");
   expectComma(engine);
-  int height = readNumVariable(engine, "getspsizeの第三引数は数字変数です。");
+  int height = script::readNumericVariable(engine, "getspsizeの第三引数は数字変数です。");
   std::optional<int> count;
-  if (commaFollows(engine)) count = readNumVariable(engine, "getspsizeの第四引数は数字変数です。");
+  if (commaFollows(engine)) count = script::readNumericVariable(engine, "getspsizeの第四引数は数字変数です。");
   static const Surface kNoImage;
   const SpriteSlot* sprite = spriteAt(engine, number);
   const Surface& surface = sprite ? sprite->surface : kNoImage;

@@ -5,6 +5,7 @@
 #include "base/cp932.h"
 #include "host/cursor_file.h"
 #include "host/engine.h"
+#include "script/arguments.h"
 #include "script/command_table.h"
 #include "script/error.h"
 #include "script/lexer.h"
@@ -21,13 +22,6 @@ namespace torvane::host {
 using base::sjis;
 
 namespace {
-
-// The number of a numeric variable argument, which must be written with '%'.
-int readNumVariable(Engine& engine, const char* notAVariableUtf8) {
-  if (script::skipBlanks(engine) != '%') script::scriptError(sjis(notAVariableUtf8), sjis("構文エラー"));
-  ++engine.script.cursor;
-  return script::readVariableNumber(engine);
-}
 
 // A bare word at the cursor, as written (letters, digits and underscores).
 std::string readBareWord(Engine& engine) {
@@ -77,16 +71,16 @@ void minimizewindowCommand(Engine& engine) {
 }
 
 void isfullCommand(Engine& engine) {
-  int number = readNumVariable(engine, "isfullの引数は数字変数です。");
+  int number = script::readNumericVariable(engine, "isfullの引数は数字変数です。");
   engine.variables.setNum(number, engine.host.fullScreen ? 1 : 0);
   engine.variables.applyLimits();
 }
 
 void getwindowsizeCommand(Engine& engine) {
   constexpr const char* kNotAVariable = "getwindowsizeの引数は数字変数です。";
-  int width = readNumVariable(engine, kNotAVariable);
+  int width = script::readNumericVariable(engine, kNotAVariable);
   script::expectComma(engine);
-  int height = readNumVariable(engine, kNotAVariable);
+  int height = script::readNumericVariable(engine, kNotAVariable);
   engine.variables.setNum(width, engine.script.screenWidth);
   engine.variables.setNum(height, engine.script.screenHeight);
   engine.variables.applyLimits();
