@@ -8,6 +8,7 @@
 #include "script/executor.h"
 #include "script/labels.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -32,10 +33,21 @@ const std::filesystem::path& gameFolder() {
   return folder;
 }
 
+// Commands that start programs or write and delete files outside the engine are kept out of
+// the fuzzer's reach: they would act on the machine that runs it.
+bool touchesTheOutsideWorld(const uint8_t* data, size_t size) {
+  std::string text(reinterpret_cast<const char*>(data), size);
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* name : {"winexec", "shell", "filecreate", "fileremove"})
+    if (text.find(name) != std::string::npos) return true;
+  return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace torvane;
+  if (touchesTheOutsideWorld(data, size)) return 0;
   platform::HeadlessPlatform platform({}, platform::TimeLimit(10000));
   Engine engine(platform, gameFolder());
   engine.script.buffer = std::string(kPrologue) + std::string(reinterpret_cast<const char*>(data), size) + "\n";
