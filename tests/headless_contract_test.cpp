@@ -2,6 +2,7 @@
 
 #include "host/options.h"
 #include "host/process.h"
+#include "platform/headless/headless_platform.h"
 #include "platform/headless/input_script.h"
 #include "support/script_cases.h"
 
@@ -163,6 +164,29 @@ TEST(InputScript, NamesTheLineOfAMistake) {
       EXPECT_NE(std::string(error.what()).find("line 2"), std::string::npos) << error.what();
     }
   }
+}
+
+}  // namespace
+}  // namespace torvane::testing
+
+namespace torvane::testing {
+namespace {
+
+TEST(InputScript, AWaitLineGoesToAWaitThatTookInWhatCameBefore) {
+  platform::HeadlessPlatform headless(platform::parseInputScript("wait click 1 1\nwait click 2 2\n"), platform::TimeLimit());
+  platform::MessageQueue queue;
+  headless.pollMessages(queue, false);
+  EXPECT_TRUE(queue.empty());  // nobody waits for the player yet
+  headless.pollMessages(queue, true);
+  ASSERT_EQ(queue.size(), 2u);
+  headless.pollMessages(queue, true);
+  EXPECT_EQ(queue.size(), 2u);  // the first click is not taken in yet: the second line waits
+  queue.clear();
+  headless.pollMessages(queue, true);
+  ASSERT_EQ(queue.size(), 2u);
+  EXPECT_EQ(queue.front().x, 2);
+  queue.clear();
+  EXPECT_THROW(headless.pollMessages(queue, true), base::ProgramExit);  // input ran out in a wait
 }
 
 }  // namespace

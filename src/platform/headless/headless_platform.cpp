@@ -68,8 +68,10 @@ void HeadlessPlatform::sleep(uint32_t milliseconds) {
   timeLimit_.check(now_);
 }
 
-bool HeadlessPlatform::isDue(const InputEvent& event, bool playerWaiting) const {
-  if (event.timing == InputEvent::Timing::Wait) return playerWaiting;
+bool HeadlessPlatform::isDue(const InputEvent& event, bool playerWaiting, const MessageQueue& queue) const {
+  // A `wait` line goes to a wait that has taken in everything delivered before it, so that a
+  // line ending one wait leaves the next line for the next wait.
+  if (event.timing == InputEvent::Timing::Wait) return playerWaiting && queue.empty();
   return now_ >= lastDelivery_ + event.delay;
 }
 
@@ -86,7 +88,7 @@ void HeadlessPlatform::pollMessages(MessageQueue& queue, bool playerWaiting) {
     return;
   }
   bool delivered = false;
-  while (!input_.empty() && isDue(input_.front(), playerWaiting)) {
+  while (!input_.empty() && isDue(input_.front(), playerWaiting, queue)) {
     // Answers and typed text belong to the next box or dialog; they hold back what follows.
     if (input_.front().action == Action::Answer || input_.front().action == Action::Type) {
       if (!playerWaiting) break;
