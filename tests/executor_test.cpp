@@ -98,7 +98,8 @@ TEST_P(DisplayLines, AreBuiltFromTheScriptLine) {
   const DisplayCase& test = GetParam();
   GameFolder game;
   game.writeScript("0.txt", gameScript(test.body, test.define));
-  RunResult result = runHeadless(game);
+  // A click for the first wait, and one later for a second.
+  RunResult result = runHeadless(game, {.input = "wait click 0 0\n+500 click 0 0\n"});
   ASSERT_EQ(result.status, 0) << result.standardError;
   std::string expected;
   for (const std::string& line : test.lines) expected += line + "\n";

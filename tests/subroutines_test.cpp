@@ -122,7 +122,7 @@ TEST(NameBracket, FullWidthBracketIsReadWithNameBracketsOn) {
 
 TEST(Textgosub, CutsTheDisplayLineAfterEachWait) {
   GameFolder game;
-  game.writeScript("0.txt", gameScript("あいう@えお\\", "textgosub *tg"));
+  game.writeScript("0.txt", gameScript("あいう@えお\\\nend\n*tg\nreturn", "textgosub *tg"));
   RunResult result = runHeadless(game);
   ASSERT_EQ(result.status, 0) << result.standardError;
   EXPECT_EQ(result.text, "あいう@\nえお\\\\\n");

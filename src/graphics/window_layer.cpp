@@ -1,14 +1,16 @@
 #include "graphics/window_layer.h"
 
+#include "host/engine.h"
+#include "text/text_window.h"
+
 namespace torvane::graphics {
 
-// There is no text window yet, so there is never one on the screen to erase, nothing kept for
-// the characters and nothing to draw; the text engine gives these their bodies.
+void eraseWindow(Engine& engine) { text::eraseWindow(engine); }
 
-void eraseWindow(Engine&) {}
+bool keepWindowForCharacters(const Engine& engine) { return engine.text.keepForCharacters; }
 
-bool keepWindowForCharacters(const Engine&) { return false; }
-
-void drawWindowLayer(Engine&, Surface&, const ClipRect&) {}
+void drawWindowLayer(Engine& engine, Surface& target, const ClipRect& clip) {
+  text::drawWindowLayer(engine, target, &clip, true);
+}
 
 }  // namespace torvane::graphics

@@ -30,5 +30,7 @@ std::span<const CommandRow> graphicsCommands();
 std::span<const CommandRow> sceneCommands();
 std::span<const CommandRow> effectCommands();
 std::span<const CommandRow> fontCommands();
+std::span<const CommandRow> textWindowCommands();
+std::span<const CommandRow> textDisplayCommands();
 
 }  // namespace torvane::script

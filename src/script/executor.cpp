@@ -8,6 +8,7 @@
 #include "script/labels.h"
 #include "script/lexer.h"
 #include "text/display.h"
+#include "text/text_window.h"
 
 namespace torvane::script {
 
@@ -184,6 +185,7 @@ void runExecutor(Engine& engine, Phase phase) {
       pretextDone = true;
       continue;
     }
+    text::noteStatementRead(engine, script.cursor);
     if (isCommandStart(byte)) {
       runCommand(engine, phase);
       if (phase == Phase::Define && script.gameStarted) return;
@@ -196,8 +198,7 @@ void runExecutor(Engine& engine, Phase phase) {
 
 void resetGame(Engine& engine) {
   ScriptState& script = engine.script;
-  engine.text.column = 0;
-  engine.text.line = 0;
+  text::resetTextWindow(engine);
   script.skipMode = false;
   script.resetPending = false;
   script.saveOn = true;

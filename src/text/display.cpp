@@ -1,10 +1,479 @@
 #include "text/display.h"
 
+#include "base/cp932.h"
+#include "graphics/compose.h"
 #include "host/engine.h"
+#include "host/message_pump.h"
+#include "host/window_proc.h"
+#include "script/error.h"
+#include "script/labels.h"
+#include "script/lexer.h"
+#include "text/click_wait.h"
+#include "text/text_log.h"
+#include "text/text_window.h"
+#include "text/waits.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
 
 namespace torvane::text {
 
-// Until glyphs and the text window exist, a display line is recorded as it would be shown.
-void displayText(Engine& engine, const std::string& line) { engine.text.displayedLines.push_back(line); }
+using base::sjis;
+
+namespace {
+
+bool isLeadByte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
+
+// The pixel position of the cursor cell.
+struct Point {
+  int x = 0;
+  int y = 0;
+};
+
+Point cellPosition(const TextState& text) {
+  if (text.vertical) {
+    int x = text.textLeft + (text.charsPerLine - text.line - 1) * text.pitchX;
+    if (text.rubyOn) x += text.fontWidth - text.pitchX;
+    return {x, text.textTop + text.pitchY * text.column};
+  }
+  int y = text.textTop + text.pitchY * text.line;
+  if (text.rubyOn) y += text.pitchY - text.fontHeight;
+  return {text.textLeft + text.pitchX * text.column, y};
+}
+
+bool inList(std::string_view list, std::string_view character) {
+  for (size_t at = 0; at + 1 < list.size(); at += 2)
+    if (list.substr(at, 2) == character) return true;
+  return false;
+}
+
+const std::string& kinsokuOpening() {
+  static const std::string list = sjis("（［｛「『");
+  return list;
+}
+const std::string& kinsokuClosing() {
+  static const std::string list = sjis("、。，．・？！゛゜ヽヾゝゞ々ー）］｝」』");
+  return list;
+}
+
+// The double-byte characters in the next 128 bytes, and whether a wait comes before the first.
+struct Lookahead {
+  std::vector<std::string_view> characters;
+  bool waitFollows = false;
+};
+
+Lookahead lookAhead(std::string_view line, size_t from) {
+  Lookahead result;
+  const size_t end = std::min(line.size(), from + 128);
+  for (size_t at = from; at < end;) {
+    const unsigned char byte = static_cast<unsigned char>(line[at]);
+    if (isLeadByte(byte) && at + 1 < line.size()) {
+      result.characters.push_back(line.substr(at, 2));
+      at += 2;
+      continue;
+    }
+    if (result.characters.empty() && (byte == '@' || byte == '\\')) result.waitFollows = true;
+    ++at;
+  }
+  return result;
+}
+
+// How a wait ended: the display line goes on, or stops here.
+enum class Flow { Continue, EndLine };
+
+class LineWalk {
+ public:
+  LineWalk(Engine& engine, std::string_view line) : engine_(engine), text_(engine.text), line_(line) {}
+
+  void run();
+
+ private:
+  unsigned char byteAt(size_t at) const { return at < line_.size() ? static_cast<unsigned char>(line_[at]) : 0; }
+  int readNumber();
+  void makeFont();
+  void bringToWindow();
+  bool underlinedWait() const;
+  Flow handleByte(unsigned char byte);
+  Flow character();
+  void delayAfterCharacter(uint32_t start);
+  void newLine();
+  Flow clickWaitAt();
+  Flow pageWaitAt();
+  Flow handToTextGosub(int kind);
+  bool waitInterrupted() const;
+  void rubyOpen();
+  void rubySeparator();
+  void rubyClose();
+
+  Engine& engine_;
+  TextState& text_;
+  std::string_view line_;
+  size_t at_ = 0;
+  Point position_;
+  bool instant_ = false;
+  bool restOfLine_ = false;
+  bool drewSomething_ = false;
+  bool noClickStr_ = false;
+  bool noClosingBreak_ = false;
+  bool linkOpen_ = false;
+  // Ruby group in progress.
+  bool inRubyBase_ = false;
+  bool inRubyReading_ = false;
+  Point rubyStart_;
+  int rubyExtra_ = 0;
+  int rubySpan_ = 0;
+  int rubyBaseUnits_ = 0;
+  std::string rubyReading_;
+};
+
+void LineWalk::makeFont() {
+  std::string face = text_.faceName.empty() ? engine_.fonts.defaultTextFace : text_.faceName;
+  if (text_.vertical) face = "@" + face;
+  engine_.glyphs.makeGlyphFont(face, text_.fontWidth, text_.fontHeight, text_.bold, text_.vertical);
+}
+
+void LineWalk::bringToWindow() { host::presentScreen(engine_); }
+
+int LineWalk::readNumber() {
+  int value = 0;
+  while (byteAt(at_) >= '0' && byteAt(at_) <= '9') value = value * 10 + (byteAt(at_++) - '0');
+  return value;
+}
+
+bool LineWalk::waitInterrupted() const {
+  return engine_.subroutines.subroutineEntered || engine_.script.resetRequested || engine_.script.resetPending;
+}
+
+void LineWalk::run() {
+  if (text_.column == 0 && text_.line == 0) text_.vertical = text_.verticalSetting != 0;
+  position_ = cellPosition(text_);
+  const int right = std::min(text_.windowRight, engine_.script.screenWidth - 1);
+  const int bottom = std::min(text_.windowBottom, engine_.script.screenHeight - 1);
+  if (std::max(text_.windowLeft, 0) > right || std::max(text_.windowTop, 0) > bottom) return;
+  if (!text_.shown) showWindowForText(engine_);
+  makeFont();
+  const int slot = std::clamp(text_.menuSpeed, 0, 2);
+  instant_ = text_.textSpeed == 0 || (text_.textSpeed == -1 && text_.speedSlots[static_cast<size_t>(slot)] == 0);
+  text_.waitAtLineEnd = false;
+  text_.lastLineChars = static_cast<int>(line_.size() / 2);
+
+  while (at_ < line_.size()) {
+    if (handleByte(byteAt(at_)) == Flow::EndLine) {
+      if (instant_ && drewSomething_) bringToWindow();
+      return;
+    }
+  }
+  if (instant_ && drewSomething_) bringToWindow();
+  if (!noClosingBreak_ && text_.column != 0) newLine();
+}
+
+Flow LineWalk::handleByte(unsigned char byte) {
+  switch (byte) {
+    case ' ':
+    case '\t':
+      ++at_;
+      return Flow::Continue;
+    case '@':
+      ++at_;
+      if (text_.clickPage || text_.skipToPageEnd || text_.textMode == 0) return Flow::Continue;
+      return clickWaitAt();
+    case '\\':
+      ++at_;
+      if (text_.textMode == 0) return Flow::Continue;
+      return pageWaitAt();
+    case '_':
+      ++at_;
+      if (byteAt(at_) == '@' || byteAt(at_) == '\\') ++at_;
+      else noClickStr_ = true;
+      return Flow::Continue;
+    case '/':
+      ++at_;
+      if (inRubyBase_) {
+        rubySeparator();
+        return Flow::Continue;
+      }
+      if (at_ < line_.size())
+        script::scriptError(sjis("表示文中の、/の次は改行文字でなければなりません。"), sjis("エラー"));
+      // The next display line continues on this line.
+      noClosingBreak_ = true;
+      return Flow::EndLine;
+    case '!':
+      ++at_;
+      if (byteAt(at_) == 'w') {
+        ++at_;
+        timedWait(engine_, static_cast<uint32_t>(readNumber()), Interruptible::No);
+      } else if (byteAt(at_) == 'd') {
+        ++at_;
+        timedWait(engine_, static_cast<uint32_t>(readNumber()), Interruptible::Yes);
+      } else if (byteAt(at_) == 's' && byteAt(at_ + 1) == 'd') {
+        at_ += 2;
+        text_.textSpeed = text_.customSpeedMenu ? text_.speedSlots[0] : -1;
+      } else if (byteAt(at_) == 's') {
+        ++at_;
+        text_.textSpeed = readNumber();
+      }
+      return Flow::Continue;
+    case '#':
+      if (at_ + 7 <= line_.size()) {
+        const std::string digits(line_.substr(at_ + 1, 6));
+        const int32_t colour = script::parseColor(digits.c_str());
+        text_.colour = {static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
+                        static_cast<uint8_t>(colour)};
+        at_ += 7;
+        return Flow::Continue;
+      }
+      break;
+    case '&': {
+      ++at_;
+      const int32_t colour = text_.colourTable[static_cast<size_t>(readNumber() & 0xFF)];
+      text_.colour = {static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
+                      static_cast<uint8_t>(colour)};
+      return Flow::Continue;
+    }
+    case '(':
+      if (!inRubyBase_ && !inRubyReading_) {
+        ++at_;
+        rubyOpen();
+        return Flow::Continue;
+      }
+      break;
+    case ')':
+      if (inRubyReading_) {
+        ++at_;
+        rubyClose();
+        return Flow::Continue;
+      }
+      break;
+    case '<': {
+      ++at_;
+      TextLink link;
+      link.number = readNumber();
+      link.startX = position_.x;
+      link.startY = position_.y;
+      text_.links.push_back(link);
+      linkOpen_ = true;
+      return Flow::Continue;
+    }
+    case '>':
+      if (linkOpen_) {
+        ++at_;
+        text_.links.back().endX = position_.x;
+        linkOpen_ = false;
+        return Flow::Continue;
+      }
+      break;
+    default:
+      break;
+  }
+  return character();
+}
+
+Flow LineWalk::character() {
+  if (inRubyReading_) {
+    // Between `/` and `)` the reading is only logged; it is drawn at `)`.
+    const char pair[2] = {line_[at_], at_ + 1 < line_.size() ? line_[at_ + 1] : '\0'};
+    rubyReading_.append(pair, pair[1] ? 2 : 1);
+    logCharacter(engine_, pair);
+    at_ += 2;
+    return Flow::Continue;
+  }
+  if (text_.textMode == 0)
+    script::scriptError(sjis("textmodeが非表示設定なのに文字を書こうとしました。"), sjis("エラー！"));
+  const int x = position_.x, y = position_.y;
+  if (x < 0 || y < 0 || x + text_.fontWidth >= engine_.script.screenWidth ||
+      y + text_.fontHeight >= engine_.script.screenHeight || x < text_.windowLeft || y < text_.windowTop ||
+      x + text_.fontWidth >= text_.windowRight || y + text_.fontHeight >= text_.windowBottom)
+    script::scriptError(sjis("文字がウィンドウからはみ出ました"), sjis("エラー！"));
+  if (at_ + 1 >= line_.size()) {
+    at_ = line_.size();
+    noClosingBreak_ = true;  // the line ends here without its closing break
+    return Flow::EndLine;
+  }
+  const unsigned char first = byteAt(at_), second = byteAt(at_ + 1);
+  const char pair[2] = {static_cast<char>(first), static_cast<char>(second)};
+  logCharacter(engine_, pair);
+  const std::string_view current = line_.substr(at_, 2);
+  at_ += 2;
+
+  const bool timed = !instant_ && !engine_.script.skipMode;
+  const uint32_t start = timed ? engine_.platform.milliseconds() : 0;
+  const GlyphShadow shadow = GlyphShadow::from(text_.shadow, text_.shadowOffsetSet, text_.shadowDX, text_.shadowDY);
+  engine_.glyphs.drawCell(first, second, x, y, linkOpen_ ? text_.linkColour : text_.colour, shadow,
+                          engine_.screenSurface, &pageLayers(engine_));
+  drewSomething_ = true;
+  if (!instant_) bringToWindow();
+  if (!instant_ && !text_.skipToPageEnd) delayAfterCharacter(start);
+
+  const Lookahead ahead = lookAhead(line_, at_);
+  if (text_.vertical) position_.y += text_.pitchY;
+  else position_.x += text_.pitchX;
+  ++text_.column;
+
+  if (!inRubyBase_) {
+    size_t k = 0;
+    while (k + 1 < ahead.characters.size() &&
+           (inList(kinsokuOpening(), ahead.characters[k]) || inList(kinsokuClosing(), ahead.characters[k + 1])))
+      ++k;
+    const int length = text_.vertical ? text_.lineCount : text_.charsPerLine;
+    if (text_.column + static_cast<int>(k) >= length) {
+      newLine();
+      if (text_.indent > 0) {
+        text_.column += text_.indent;
+        for (int step = 0; step < text_.indent; ++step) logCharacter(engine_, sjis("　").c_str());
+      }
+      position_ = cellPosition(text_);
+    }
+  }
+
+  const bool escaped = noClickStr_;
+  noClickStr_ = false;
+  if (text_.clickStr.empty()) return Flow::Continue;
+  if (!ahead.characters.empty() && inList(text_.clickStr, ahead.characters.front())) return Flow::Continue;
+  if (ahead.waitFollows || escaped || !inList(text_.clickStr, current)) return Flow::Continue;
+  if (engine_.subroutines.textGosubOn) {
+    // The rest of the script line is shown after the subroutine returns.
+    engine_.script.cursor -= static_cast<int>(line_.size() - at_);
+  }
+  const bool page = text_.line >= text_.lineCount - text_.pageMarginLines;
+  if (page) return text_.textMode == 0 ? Flow::Continue : pageWaitAt();
+  if (text_.clickPage || text_.skipToPageEnd || text_.textMode == 0) return Flow::Continue;
+  return clickWaitAt();
+}
+
+void LineWalk::delayAfterCharacter(uint32_t start) {
+  const int slot = std::clamp(text_.menuSpeed, 0, 2);
+  const int speed = text_.textSpeed == -1 ? text_.speedSlots[static_cast<size_t>(slot)] : text_.textSpeed;
+  const uint32_t delay = static_cast<uint32_t>(std::max(speed, 0));
+  while (engine_.platform.milliseconds() - start < delay && !engine_.script.skipMode && !restOfLine_) {
+    if (engine_.script.resetRequested) return;
+    if (host::pumpOne(engine_)) {
+      const platform::MessageKind kind = engine_.host.lastMessage;
+      const bool returnChar =
+          kind == platform::MessageKind::Char && engine_.platform.isKeyHeld(platform::key::Return);
+      if (kind == platform::MessageKind::LeftButtonUp || skipKeyHeld(engine_) || returnChar) {
+        restOfLine_ = true;
+        if (text_.clickSkipPage) text_.skipToPageEnd = true;
+        engine_.host.clickFlag = false;
+        return;
+      }
+    }
+    graphics::idleTick(engine_);
+  }
+}
+
+void LineWalk::newLine() {
+  breakLine(engine_);
+  position_ = cellPosition(text_);
+}
+
+Flow LineWalk::handToTextGosub(int kind) {
+  if (engine_.callStack.depth() > 999)
+    script::scriptError(sjis("textgosub処理のせいでスタックが溢れました。"), sjis("スタックエラー"));
+  text_.textGosubPending = true;
+  text_.textGosubWaitKind = kind;
+  engine_.callStack.push(engine_.script.cursor);
+  if (kind == 0) text_.waitAtLineEnd = engine_.script.current() == '\n';
+  script::jumpToLabel(engine_, engine_.subroutines.textGosubLabel);
+  return Flow::EndLine;
+}
+
+Flow LineWalk::clickWaitAt() {
+  if (instant_) bringToWindow();
+  if (engine_.subroutines.textGosubOn) return handToTextGosub(0);
+  engine_.subroutines.lastWaitKind = script::WaitKind::Click;
+  restOfLine_ = false;
+  clickWait(engine_, WaitKind::Click);
+  makeFont();
+  return waitInterrupted() ? Flow::EndLine : Flow::Continue;
+}
+
+Flow LineWalk::pageWaitAt() {
+  text_.vertical = text_.verticalSetting != 0;
+  text_.skipToPageEnd = false;
+  if (instant_) bringToWindow();
+  if (engine_.subroutines.textGosubOn) return handToTextGosub(1);
+  engine_.subroutines.lastWaitKind = script::WaitKind::Page;
+  restOfLine_ = false;
+  clickWait(engine_, WaitKind::Page);
+  makeFont();
+  if (waitInterrupted()) return Flow::EndLine;
+  commitLogPage(engine_);
+  newPage(engine_);
+  position_ = cellPosition(text_);
+  noClosingBreak_ = true;
+  return Flow::Continue;
+}
+
+// Two-byte units between `from` and the first of `stops`.
+int unitsUntil(std::string_view line, size_t from, char stop) {
+  size_t end = line.find(stop, from);
+  if (end == std::string_view::npos) end = line.size();
+  return static_cast<int>((end - from) / 2);
+}
+
+void LineWalk::rubyOpen() {
+  logCharacter(engine_, "(");
+  rubyStart_ = position_;
+  const size_t slash = line_.find('/', at_);
+  const int base = unitsUntil(line_, at_, '/');
+  const int reading = slash == std::string_view::npos ? 0 : unitsUntil(line_, slash + 1, ')');
+  const int rubyWidth = text_.ruby.width == -1 ? text_.fontWidth / 2 : text_.ruby.width;
+  const int rubyHeight = text_.ruby.height == -1 ? text_.fontHeight / 2 : text_.ruby.height;
+  const int baseLength = base * (text_.vertical ? text_.fontHeight : text_.fontWidth);
+  const int readingLength = reading * (text_.vertical ? rubyHeight : rubyWidth);
+  rubyExtra_ = readingLength > baseLength ? readingLength - baseLength : 0;
+  rubySpan_ = 0;
+  rubyReading_.clear();
+  inRubyBase_ = true;
+  if (text_.vertical) position_.y += rubyExtra_ / 2;
+  else position_.x += rubyExtra_ / 2;
+  rubyBaseUnits_ = base;
+}
+
+void LineWalk::rubySeparator() {
+  logCharacter(engine_, "/");
+  rubySpan_ = rubyExtra_ + ((2 * rubyBaseUnits_ + 1) * text_.pitchX) / 2;
+  inRubyBase_ = false;
+  inRubyReading_ = true;
+}
+
+void LineWalk::rubyClose() {
+  logCharacter(engine_, ")");
+  inRubyReading_ = false;
+  if (text_.pitchX != 0) text_.column += rubyExtra_ / text_.pitchX;
+  if (text_.vertical) position_.y += rubyExtra_ / 2;
+  else position_.x += rubyExtra_ / 2;
+  if (rubyReading_.empty()) return;
+  engine_.glyphs.drawRuby(rubyStart_.x, rubyStart_.y, rubyReading_, rubySpan_, text_.colour, text_.ruby,
+                          text_.shadow, engine_.screenSurface, &pageLayers(engine_));
+  makeFont();
+  if (!instant_) bringToWindow();
+}
+
+}  // namespace
+
+void breakLine(Engine& engine) {
+  TextState& text = engine.text;
+  logLineFeed(engine);
+  text.column = 0;
+  ++text.line;
+  if (text.line == text.lineCount) script::scriptError(sjis("文字が枠をはみ出してしまいました。"), sjis("エラー"));
+}
+
+void noteStatementRead(Engine& engine, int offset) {
+  TextState& text = engine.text;
+  if (!text.readFlagsOn || offset < 0) return;
+  const size_t index = static_cast<size_t>(offset) / 8;
+  const uint8_t bit = static_cast<uint8_t>(1u << (offset % 8));
+  const bool read = index < text.readFlags.size() && (text.readFlags[index] & bit) != 0;
+  if (text.readSkipStop && !read) engine.script.skipMode = false;
+  if (index < text.readFlags.size()) text.readFlags[index] |= bit;
+}
+
+void displayText(Engine& engine, const std::string& line) {
+  engine.text.displayedLines.push_back(line);
+  LineWalk(engine, line).run();
+}
 
 }  // namespace torvane::text

@@ -1,7 +1,15 @@
 #pragma once
-// What the text engine keeps about the window's page, and the record of every display line
-// that reached it (Shift-JIS), which tests read.
+// The text window (geometry, font cell, background, switches, cursor), the page's text layers,
+// the display state that lasts across display lines, and the record of every display line that
+// reached the window (Shift-JIS), which tests read.
 
+#include "graphics/surface.h"
+#include "text/glyph_blend.h"
+#include "text/glyph_renderer.h"
+#include "text/text_layers.h"
+
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,13 +17,101 @@ namespace torvane::text {
 
 enum class LinePageMode { Off, EveryLine, NearPageEnd };
 
+// A text link `<n … >` of the current page, for the text-button wait.
+struct TextLink {
+  int number = 0;
+  int startX = 0;
+  int startY = 0;
+  int endX = 0;
+};
+
 struct TextState {
+  // Geometry and font cell.
+  int textLeft = 21;
+  int textTop = 16;
+  int charsPerLine = 23;
+  int lineCount = 16;
+  int fontWidth = 26;
+  int fontHeight = 26;
+  int pitchX = 26;  // fontWidth + spacing x
+  int pitchY = 28;  // fontHeight + spacing y
+  int textSpeed = 20;  // ms per character; -1: the menu's speed slot
+  bool bold = true;
+  bool shadow = true;
+
+  // Background: a tint, or an image when windowColour is -1.
+  int32_t windowColour = 0x999999;
+  graphics::Surface windowImage;
+  std::string windowImageFile;
+  int windowLeft = 0;
+  int windowTop = 0;
+  int windowRight = 640;
+  int windowBottom = 480;
+
+  // Display switches (the compositor's layerVisible lives in graphics.display).
+  bool shown = false;
+  int textMode = 1;
+  int eraseMode = 1;
+  bool keepForCharacters = false;
+  bool textHidden = false;
+
+  // Cursor and page.
   int column = 0;
   int line = 0;
-  int lineCount = 20;
+  bool vertical = false;
+  int verticalSetting = 0;
+  int indent = 0;
+  std::string faceName;  // empty until the first page: the default face
+  bool shadowOffsetSet = false;
+  int shadowDX = 0;
+  int shadowDY = 0;
+  std::vector<int> windowChips;
   int pageMarginLines = 0;
   LinePageMode linePageMode = LinePageMode::Off;
   bool nameBrackets = false;  // zenkakko
+  bool noMouseNudge = false;  // mode_lumeto
+  bool hideOverlaysOnErase = false;  // mode_vyra: the right-click erase also hides the overlays
+  TextLayers layers;
+
+  // Colours and links.
+  TextColour colour;
+  std::array<int32_t, 256> colourTable{};
+  std::vector<TextLink> links;
+  TextColour linkColour{255, 255, 64};
+
+  // Ruby.
+  bool rubyOn = false;
+  RubyStyle ruby;
+
+  // Automatic waits and speeds.
+  std::string clickStr;  // pairs of bytes
+  std::array<int, 3> speedSlots{40, 10, 0};
+  int menuSpeed = 1;
+  int speedDialogMin = 0;
+  int speedDialogMax = 100;
+  bool customSpeedMenu = false;
+
+  // Modes.
+  bool clickPage = false;
+  bool clickSkipPage = false;
+  bool skipToPageEnd = false;
+  bool autoModeEnabled = false;
+  int autoModeTime = 1000;
+  int autoDialogMin = 0;
+  int autoDialogMax = 0;
+  bool readSkipStop = true;
+  bool readFlagsOn = false;
+  std::vector<uint8_t> readFlags;  // one bit per script byte offset
+
+  // textgosub hand-over.
+  bool textGosubPending = false;
+  int textGosubWaitKind = 0;  // 0 click wait, 1 page wait
+  bool waitAtLineEnd = false;
+  int lastLineChars = 0;
+
+  // Minimal text log until the lookback exists: the page being written and the pages committed.
+  std::string logPage;
+  std::vector<std::string> logPages;
 
   std::vector<std::string> displayedLines;
 };

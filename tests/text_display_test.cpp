@@ -1,0 +1,112 @@
+// The text window and display text: line breaking, page state, errors and the window's tint.
+
+#include "base/cp932.h"
+#include "support/in_process.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace torvane::testing {
+namespace {
+
+// A window of three characters a line and four lines, instant text, no shadow.
+constexpr const char* kSmallWindow = "setwindow 0,0,3,4,26,26,0,2,0,0,0,#999999,0,0,639,479\n";
+
+struct BreakCase {
+  const char* name;
+  const char* body;
+  const char* log;  // the page's log, UTF-8
+  int line;
+};
+
+class LineBreaks : public ::testing::TestWithParam<BreakCase> {};
+
+TEST_P(LineBreaks, FollowTheWindowAndKinsoku) {
+  const BreakCase& test = GetParam();
+  GameFolder game;
+  game.writeScript("0.txt", gameScript(std::string(kSmallWindow) + test.body));
+  InProcessRun run = runInProcess(game);
+  ASSERT_FALSE(run.error) << run.error->message;
+  EXPECT_EQ(base::sjisToUtf8(run.engine->text.logPage), test.log);
+  EXPECT_EQ(run.engine->text.line, test.line);
+  EXPECT_EQ(run.engine->text.column, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Text, LineBreaks,
+    ::testing::Values(BreakCase{"full_line_breaks_once", "あいう", "あいう\n", 1},
+                      BreakCase{"indent_after_wrap_then_end_break", "indent 2\nあいう", "あいう\n　　\n", 2},
+                      BreakCase{"opening_bracket_moves_to_next_line", "あい「う", "あい\n「う\n", 2},
+                      BreakCase{"full_stop_stays_with_its_predecessor", "あいう。", "あい\nう。\n", 2},
+                      BreakCase{"slash_continues_the_line", "あ/\nい", "あい\n", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ErrorCase {
+  const char* name;
+  const char* body;
+  const char* message;  // UTF-8
+};
+
+class TextErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(TextErrors, AreReported) {
+  const ErrorCase& test = GetParam();
+  GameFolder game;
+  game.writeScript("0.txt", gameScript(test.body));
+  InProcessRun run = runInProcess(game);
+  ASSERT_TRUE(run.error);
+  EXPECT_EQ(base::sjisToUtf8(run.error->message), test.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Text, TextErrors,
+    ::testing::Values(
+        ErrorCase{"negative_chars", "setwindow 0,0,-1,4,26,26,0,2,0,0,0,#999999,0,0,639,479",
+                  "setwindowの縦横文字数指定が間違っています。"},
+        ErrorCase{"outside_window", "setwindow 0,0,3,4,26,26,0,2,0,0,0,#999999,0,0,20,20\nあ",
+                  "文字がウィンドウからはみ出ました"},
+        ErrorCase{"text_after_slash", "あ/い", "表示文中の、/の次は改行文字でなければなりません。"},
+        ErrorCase{"too_many_lines", "setwindow 0,0,1,2,26,26,0,2,0,0,0,#999999,0,0,639,479\nあいう",
+                  "文字が枠をはみ出してしまいました。"},
+        ErrorCase{"textmode_off", "textmode 0\nあ", "textmodeが非表示設定なのに文字を書こうとしました。"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextWindow, SetwindowZeroCharsIsAccepted) {
+  GameFolder game;
+  game.writeScript("0.txt", gameScript("setwindow 0,0,0,4,26,26,0,2,0,0,0,#999999,0,0,639,479"));
+  InProcessRun run = runInProcess(game);
+  ASSERT_FALSE(run.error);
+  EXPECT_EQ(run.engine->text.charsPerLine, 0);
+}
+
+// The tint multiplies what lies under the window; the text is blended over it.
+TEST(TextWindow, TintHalvesTheBackgroundAndTextIsDrawnOverIt) {
+  GameFolder game;
+  game.writeScript("0.txt", gameScript("bg #ffffff,1\n"
+                                       "setwindow 10,10,3,4,26,26,0,2,0,0,0,#808080,0,0,300,200\n"
+                                       "#ff0000あ"));
+  InProcessRun run = runInProcess(game);
+  ASSERT_FALSE(run.error);
+  const graphics::Surface& screen = run.engine->screenSurface;
+  const uint8_t* corner = screen.rowFromTop(2) + 2 * 3;
+  EXPECT_EQ(corner[0], 128);
+  EXPECT_EQ(corner[1], 128);
+  EXPECT_EQ(corner[2], 128);
+  const uint8_t* outside = screen.rowFromTop(250) + 400 * 3;
+  EXPECT_EQ(outside[0], 255);
+  // Some pixel of the glyph cell is pure text colour red over the tint.
+  bool redFound = false;
+  for (int y = 10; y < 36 && !redFound; ++y)
+    for (int x = 10; x < 36 && !redFound; ++x) {
+      const uint8_t* pixel = screen.rowFromTop(y) + x * 3;
+      redFound = pixel[2] == 255 && pixel[1] < 128 && pixel[0] < 128;
+    }
+  EXPECT_TRUE(redFound);
+  // The page's layers remember the glyph for redrawing.
+  const auto& coverage = run.engine->text.layers.coverage;
+  EXPECT_TRUE(std::any_of(coverage.values.begin(), coverage.values.end(), [](uint8_t a) { return a == 255; }));
+}
+
+}  // namespace
+}  // namespace torvane::testing
