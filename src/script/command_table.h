@@ -30,5 +30,7 @@ std::span<const CommandRow> graphicsCommands();
 std::span<const CommandRow> sceneCommands();
 std::span<const CommandRow> effectCommands();
 std::span<const CommandRow> fontCommands();
+std::span<const CommandRow> screenEffectCommands();
+std::span<const CommandRow> imageUtilityCommands();
 
 }  // namespace torvane::script
