@@ -143,6 +143,15 @@ TEST(ChainBmp, StartsOutBmpThenAddsToItsRight) {
   EXPECT_EQ(rgbAt(out, 10, 0), 0x405060u);
 }
 
+TEST(ChainBmp, DamagedOutBmpIsReportedAndKept) {
+  GameFolder game;
+  writeSolidBmp(game, "a.bmp", 10, 5, 0x102030);
+  game.writeBytes("out.bmp", "BM damaged");
+  RunResult result = runUtility(game, "chainbmp \"a.bmp\"");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(game.readBytes("out.bmp"), "BM damaged");
+}
+
 // A black render and a white render of the same picture, 6 × 4: a transparent border (black
 // over black, white over white) in columns 0 and 5 and row 0, an opaque pixel at (1, 1) and a
 // half-transparent grey at (2, 2).

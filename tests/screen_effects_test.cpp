@@ -115,6 +115,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FilterCase{"negative_then_off", "nega 1\nprint 1\nnega 0", {10, 20, 30}},
                       FilterCase{"monochrome", "monocro #ff8000", {mul(255, 20), mul(0x80, 20), 0}},
                       FilterCase{"monochrome_upper_case_digits", "monocro #FF8000", {20, 10, 0}},
+                      FilterCase{"monochrome_from_a_string", "mov $1,\"#ff8000\"\nmonocro $1", {20, 10, 0}},
+                      FilterCase{"monochrome_off_from_a_string", "monocro #ff8000\nprint 1\nmonocro \"OFF\"",
+                                 {10, 20, 30}},
                       FilterCase{"monochrome_off", "monocro #ff8000\nprint 1\nmonocro off", {10, 20, 30}},
                       FilterCase{"negative_before_monochrome", "nega 1\nmonocro #ff8000",
                                  {mul(255, 235), mul(0x80, 235), 0}},
@@ -130,6 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
     Commands, ScreenEffectErrors,
     ::testing::Values(
         ScriptCase{"monocro_word_other_than_off", "", "monocro on",
+                   "構文エラー: monocro命令の次は#rrggbbで色指定、もしくは、offでモノクロ指定を解除、です。"},
+        ScriptCase{"monocro_string_without_colour", "", "monocro \"red\"",
                    "構文エラー: monocro命令の次は#rrggbbで色指定、もしくは、offでモノクロ指定を解除、です。"},
         ScriptCase{"monocro_number", "", "monocro 5",
                    "構文エラー: monocro命令の次は#rrggbbで色指定、もしくは、offでモノクロ指定を解除、です。"},

@@ -194,8 +194,9 @@ void chainbmpCommand(Engine& engine) {
   Surface added;
   if (!load_image(engine, added, name)) return;
   Surface old;
-  if (auto path = engine.files.find("out.bmp"); path && load_bmp_file(old, *path).empty() && old.hasImage()) {
-    const int oldWidth = old.width, addedWidth = cell_width(added);
+  // A damaged out.bmp is the loader's error rather than being written over.
+  if (engine.files.exists("out.bmp") && load_image(engine, old, "out.bmp")) {
+    const int oldWidth = cell_width(old), addedWidth = cell_width(added);
     Surface joined;
     create_blank(joined, oldWidth + addedWidth, added.height, 24);
     copy_to_truecolour(old, 0, 0, oldWidth, old.height, joined, 0, 0);

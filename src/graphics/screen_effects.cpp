@@ -16,6 +16,7 @@
 #include "script/lexer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -167,12 +168,22 @@ void monocroCommand(Engine& engine) {
   const unsigned char first = skipBlanks(engine);
   std::string text;
   if (first == '#') {
-    int32_t colour = readColour(engine);
+    text = engine.script.buffer.substr(static_cast<size_t>(engine.script.cursor), 7);
+    engine.script.cursor += static_cast<int>(text.size());
+    skipBlanks(engine);
+  } else if (first == 'o' || first == 'O') {
+    text = script::readToken(engine);
+  } else if (first == '"' || first == '$') {
+    text = script::readStrTerm(engine);
+  }
+  if (!text.empty() && text[0] == '#') {
+    int32_t colour = colourOfText(text);
     display.mono_colour = {static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
                            static_cast<uint8_t>(colour >> 16)};
     display.mono_on = true;
-  } else if (first == 'o' || first == 'O') {
-    if (script::readToken(engine) != "off") monocroError();
+  } else if (!text.empty() && (text[0] == 'o' || text[0] == 'O')) {
+    for (char& letter : text) letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+    if (text != "off") monocroError();
     display.mono_on = false;
   } else {
     monocroError();
