@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 namespace torvane::testing {
 namespace {
 
@@ -175,6 +178,78 @@ TEST(Shakes, LeaveTheWindowShowingTheScreenUnshifted) {
   EXPECT_EQ(run.engine->graphics.windowContents.pixels, run.engine->screenSurface.pixels);
 }
 
+// A headless platform that remembers, of every frame the window shows, how far the picture is
+// moved: the screen's pixel (x, y) holds red = x, green = y and blue = 1.
+class ShiftRecorder : public platform::HeadlessPlatform {
+ public:
+  ShiftRecorder() : HeadlessPlatform({}, platform::TimeLimit{}) {}
+  struct Frame {
+    int dx;
+    int dy;
+    bool stripBlack;  // the uncovered strip next to the moved picture is black
+  };
+  std::vector<Frame> frames;
+
+  void present(const platform::FrameView& frame) override {
+    auto pixel = [&](int x, int y) {
+      return frame.pixels + static_cast<size_t>(frame.height - 1 - y) * frame.stride + x * 3;
+    };
+    const uint8_t* centre = pixel(100, 100);
+    if (centre[0] != 1) return;  // not the background picture yet
+    const int dx = 100 - centre[2], dy = 100 - centre[1];
+    bool stripBlack = true;
+    if (dx > 0) stripBlack = pixel(dx - 1, 100)[2] == 0 && pixel(dx - 1, 100)[1] == 0 && pixel(0, 100)[0] == 0;
+    if (dy > 0) stripBlack = stripBlack && pixel(100, dy - 1)[2] == 0 && pixel(100, dy - 1)[1] == 0;
+    frames.push_back({dx, dy, stripBlack});
+  }
+};
+
+std::vector<ShiftRecorder::Frame> shakeFrames(const std::string& shake) {
+  GameFolder game;
+  writeBmp(game, "bg.bmp", kWidth, kHeight,
+           [](int x, int y) { return static_cast<uint32_t>((x & 0xFF) << 16 | y << 8 | 1); });
+  game.writeScript("0.txt", screenGame("bg \"bg.bmp\",1\n" + shake + "\nend"));
+  auto recorder = std::make_unique<ShiftRecorder>();
+  ShiftRecorder* frames = recorder.get();
+  InProcessRun run = runInProcess(game, std::move(recorder));
+  EXPECT_FALSE(run.error);
+  // The frames from the first moved one on.
+  auto first = std::find_if(frames->frames.begin(), frames->frames.end(),
+                            [](const ShiftRecorder::Frame& frame) { return frame.dx != 0 || frame.dy != 0; });
+  return {first == frames->frames.begin() ? first : first - 1, frames->frames.end()};
+}
+
+TEST(Shakes, DampedShakeVisitsSixteenPositionsPerRound) {
+  std::vector<ShiftRecorder::Frame> frames = shakeFrames("quakex 2,64");
+  std::vector<int> offsets;
+  for (const auto& frame : frames) {
+    offsets.push_back(frame.dx);
+    EXPECT_EQ(frame.dy, 0);
+    EXPECT_TRUE(frame.stripBlack) << "at " << frame.dx;
+  }
+  const std::vector<int> expected = {0, 8, 16, 24, 32, 24, 16, 8, 0, -8, -16, -24, -32, -24, -16, -8,
+                                     0, 4, 8,  12, 16, 12, 8,  4, 0, -4, -8,  -12, -16, -12, -8,  -4, 0};
+  EXPECT_EQ(offsets, expected);
+
+  std::vector<int> vertical;
+  for (const auto& frame : shakeFrames("quakey 1,16")) vertical.push_back(frame.dy);
+  EXPECT_EQ(vertical, (std::vector<int>{0, 3, 6, 9, 12, 9, 6, 3, 0, -3, -6, -9, -12, -9, -6, -3, 0}));
+}
+
+TEST(Shakes, RandomShakeMovesByMultiplesOfTheAmplitudeUpToThreeTimes) {
+  std::vector<ShiftRecorder::Frame> frames = shakeFrames("quake 5,1000");
+  ASSERT_GE(frames.size(), 10u);
+  // Ten shakes, then the unshifted screen.
+  for (size_t i = frames.size() - 11; i + 1 < frames.size(); ++i) {
+    EXPECT_EQ(frames[i].dx % 5, 0);
+    EXPECT_EQ(frames[i].dy % 5, 0);
+    EXPECT_LE(std::abs(frames[i].dx), 15);
+    EXPECT_LE(std::abs(frames[i].dy), 15);
+  }
+  EXPECT_EQ(frames.back().dx, 0);
+  EXPECT_EQ(frames.back().dy, 0);
+}
+
 TEST(WhiteOut, TakesTwentyEightStepsAndLeavesTheScreenWhite) {
   EXPECT_EQ(virtualDuration("bg \"bg.bmp\",1\nflushout 270", solidBackground) -
                 virtualDuration("bg \"bg.bmp\",1", solidBackground),
@@ -198,7 +273,8 @@ TEST(WhiteOut, SpritesComeBackOverTheWhiteBackground) {
 
 TEST(Panorama, StretchesTheColumnsTowardsTheEdges) {
   GameFolder game;
-  writeBmp(game, "bg.bmp", kWidth, kHeight, [](int x, int y) { return static_cast<uint32_t>((x & 0xFF) << 16 | y << 8); });
+  writeBmp(game, "bg.bmp", kWidth, kHeight,
+           [](int x, int y) { return static_cast<uint32_t>((x & 0xFF) << 16 | y << 8); });
   game.writeScript("0.txt", screenGame("bg \"bg.bmp\",1\npanoramatest\nend"));
   InProcessRun run = runInProcess(game);
   ASSERT_FALSE(run.error);
@@ -231,8 +307,8 @@ TEST(Gradient, AlphaMaskImagesTakeTheMaskValue) {
     if (x >= 2) return 0x000000;
     return x == 0 && y == 0 ? 0x00FF00 : 0xFF0000;
   };
-  ScreenshotRun run = runScreen("bg \"bg.bmp\",1\nlsp 0,\":a;sp.bmp\",0,0\nsp_rgb_gradation 0,200,100,50,0,0,0,0,255,0,128\n"
-                                "print 1",
+  ScreenshotRun run = runScreen("bg \"bg.bmp\",1\nlsp 0,\":a;sp.bmp\",0,0\n"
+                                "sp_rgb_gradation 0,200,100,50,0,0,0,0,255,0,128\nprint 1",
                                 [&](GameFolder& game) {
                                   solidBackground(game);
                                   writeBmp(game, "sp.bmp", 4, 2, sprite);
