@@ -2,6 +2,7 @@
 // leave in the game folder, read back with the engine's own BMP reader.
 
 #include "graphics/bmp_writer.h"
+#include "graphics/halftone.h"
 #include "graphics/surface.h"
 #include "support/picture_files.h"
 #include "support/scene_game.h"
@@ -58,6 +59,28 @@ TEST(BmpWriter, RefusesWhatIsNotATrueColourImage) {
   EXPECT_NE(graphics::write_bmp(paletted, folder.path() / "p.bmp"), "");
   EXPECT_NE(graphics::write_bmp(Surface{}, folder.path() / "e.bmp"), "");
   EXPECT_FALSE(fs::exists(folder.path() / "p.bmp"));
+}
+
+TEST(HalftoneStretch, AveragesWhenShrinkingAndRepeatsWhenEnlarging) {
+  Surface paletted;
+  BmpOptions options;
+  options.width = 4;
+  options.height = 2;
+  options.bitsPerPixel = 8;
+  options.paletteColour = [](int i) { return static_cast<uint32_t>(i * 0x010101); };
+  options.pixel = [](int x, int y) { return static_cast<uint32_t>(10 * x + 100 * y); };
+  std::string bytes = bmpFile(options);
+  ASSERT_EQ(graphics::load_bmp_memory(paletted, {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}), "");
+  Surface small;
+  graphics::create_blank(small, 2, 1, 24);
+  graphics::halftone_stretch(paletted, 0, 0, 4, 2, small);
+  EXPECT_EQ(small.rowFromTop(0)[0], (0 + 10 + 100 + 110) / 4);
+  EXPECT_EQ(small.rowFromTop(0)[3], (20 + 30 + 120 + 130) / 4);
+
+  Surface large;
+  graphics::create_blank(large, 4, 4, 24);
+  graphics::halftone_stretch(small, 1, 0, 1, 1, large);
+  EXPECT_EQ(large.rowFromTop(3)[9], (20 + 30 + 120 + 130) / 4);
 }
 
 // The picture a utility wrote; fails the test when it is missing or unreadable.

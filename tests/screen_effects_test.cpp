@@ -259,6 +259,40 @@ TEST(WhiteOut, TakesTwentyEightStepsAndLeavesTheScreenWhite) {
   for (auto [x, y] : {std::pair{0, 0}, {319, 239}, {160, 120}}) EXPECT_EQ(run.image.at(x, y), (Rgb{255, 255, 255}));
 }
 
+// Remembers the centre pixel (blue, green, red) of every frame shown.
+class CentreRecorder : public platform::HeadlessPlatform {
+ public:
+  CentreRecorder() : HeadlessPlatform({}, platform::TimeLimit{}) {}
+  std::vector<Rgb> centres;
+  void present(const platform::FrameView& frame) override {
+    const uint8_t* pixel = frame.pixels + static_cast<size_t>(frame.height / 2) * frame.stride + frame.width / 2 * 3;
+    centres.push_back({pixel[2], pixel[1], pixel[0]});
+  }
+};
+
+TEST(WhiteOut, EachStepLaysTheBrightenedCentreOverTheSceneAtAQuarter) {
+  GameFolder game;
+  solidBackground(game);
+  game.writeScript("0.txt", screenGame("bg \"bg.bmp\",1\nflushout 27\nend"));
+  auto recorder = std::make_unique<CentreRecorder>();
+  CentreRecorder* frames = recorder.get();
+  InProcessRun run = runInProcess(game, std::move(recorder));
+  ASSERT_FALSE(run.error);
+  const Rgb background{10, 20, 30};
+  auto first = std::find_if(frames->centres.begin(), frames->centres.end(),
+                            [&](const Rgb& colour) { return colour == background; });
+  first = std::find_if(first, frames->centres.end(), [&](const Rgb& colour) { return colour != background; });
+  ASSERT_GE(frames->centres.end() - first, 28);
+  // Step i: the unchanged screen raised by 8i, blended at 64 over the scene of the step before.
+  Rgb scene = background;
+  for (int i = 4; i <= 31; ++i, ++first) {
+    auto raised = [&](int channel) { return std::min(255, channel + 8 * i); };
+    scene = blend(Rgb{raised(10), raised(20), raised(30)}, scene, 64);
+    ASSERT_EQ(*first, scene) << "step " << i;
+  }
+  EXPECT_EQ(frames->centres.back(), (Rgb{255, 255, 255}));
+}
+
 TEST(WhiteOut, SpritesComeBackOverTheWhiteBackground) {
   ScreenshotRun run = runScreen("bg \"bg.bmp\",1\nlsp 5,\":c;sp.bmp\",10,10\nprint 1\nflushout 27\nprint 1\nvsp 5,0\n"
                                 "vsp 5,1\nprint 1",
