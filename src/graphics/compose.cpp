@@ -2,6 +2,7 @@
 
 #include "graphics/effects.h"
 #include "graphics/mul_table.h"
+#include "graphics/overlays.h"
 #include "graphics/scene.h"
 #include "graphics/window_layer.h"
 #include "host/engine.h"
@@ -185,8 +186,10 @@ void compose(Engine& engine, std::optional<ClipRect> requested) {
   }
   if (humanz >= 0) drawSprites(engine, target, rect, plan, humanz, 0);
   if (!display.windowBack) apply_screen_filters(engine, target, rect);
-  // The bar and number overlays are drawn here (unless hideOverlaysOnErase) once `bar` and
-  // `prnum` exist.
+  if (!display.hideOverlaysOnErase) {
+    draw_bars(engine, rect);
+    draw_numbers(engine, rect);
+  }
   if (!display.windowBack && display.layerVisible) drawWindowLayer(engine, target, rect);
 }
 

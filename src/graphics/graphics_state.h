@@ -2,6 +2,7 @@
 // The graphics part of the EngineState: the fixed Surfaces, the scene records the drawing
 // commands reach, and the settings of the image loader.
 
+#include "graphics/overlay_state.h"
 #include "graphics/scene_state.h"
 #include "graphics/surface.h"
 
@@ -56,6 +57,7 @@ struct GraphicsState {
   SceneSettings sceneSettings;
   DisplaySettings display;
   EffectSettings effects;
+  Overlays overlays;
 };
 
 }  // namespace torvane::graphics

@@ -393,6 +393,13 @@ bool load_image_once(Engine& engine, Surface& surface, const std::string& reques
   return surface.hasImage();
 }
 
+void load_picture(Engine& engine, Surface& surface, const std::string& name) {
+  std::optional<fs::path> path = plainFile(engine, name);
+  if (!path) scriptError(sjis("ロード失敗!"), sjis("エラー"));
+  reset(surface);
+  loadPictureFile(surface, *path, name);
+}
+
 bool load_image(Engine& engine, Surface& surface, const std::string& specification) {
   if (load_image_once(engine, surface, specification)) return true;
   if (!engine.graphics.loader.jpegMode) return false;

@@ -17,5 +17,8 @@ namespace torvane::graphics {
 bool load_image(Engine& engine, Surface& surface, const std::string& specification);
 // One attempt. The same specification as last time only rewinds the animation to cell 0.
 bool load_image_once(Engine& engine, Surface& surface, const std::string& specification);
+// Decodes a plain file with the system picture loader, whatever its extension, as a 24-bit
+// single-cell image. A missing or undecodable file is the loader's error.
+void load_picture(Engine& engine, Surface& surface, const std::string& name);
 
 }  // namespace torvane::graphics

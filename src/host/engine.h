@@ -43,6 +43,8 @@ class Engine {
   text::TextState text;
   text::FontSettings fonts;
   text::GlyphRenderer glyphs;
+  // The number overlay and the font utilities choose their own fonts; they keep the text's.
+  text::GlyphRenderer overlayGlyphs;
   sound::SoundState sound;
   archive::ArchiveSet archive;
   graphics::Surface screenSurface;  // the ScreenSurface: what the window is painted from

@@ -30,7 +30,8 @@ std::unordered_map<std::string, BuiltIn> buildTable() {
   std::unordered_map<std::string, BuiltIn> table;
   for (auto rows : {executorCommands(), variableCommands(), errorCommands(), waitCommands(), windowCommands(),
                     archiveCommands(), languageCommands(), graphicsCommands(), sceneCommands(), effectCommands(),
-                    fontCommands(), textWindowCommands(), textDisplayCommands()}) {
+                    fontCommands(), textWindowCommands(), textDisplayCommands(), screenEffectCommands(),
+                    imageUtilityCommands()}) {
     for (const CommandRow& row : rows) {
       auto indexed = definitionOnly.find(std::string(row.name));
       if (indexed == definitionOnly.end())

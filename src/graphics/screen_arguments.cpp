@@ -1,0 +1,24 @@
+#include "graphics/screen_arguments.h"
+
+#include "host/engine.h"
+
+namespace torvane::graphics {
+
+int32_t colourOfText(const std::string& text) {
+  // Padded so that a text shorter than a colour reaches parseColor's error, not past its end.
+  std::string digits = text.size() > 1 ? text.substr(1, 6) : std::string();
+  digits.resize(6, 'x');
+  return script::parseColor(digits.c_str());
+}
+
+int32_t readColour(Engine& engine) {
+  script::ScriptState& script = engine.script;
+  if (script::skipBlanks(engine) != '#') return colourOfText(script::readStrTerm(engine));
+  std::string text = script.buffer.substr(static_cast<size_t>(script.cursor), 7);
+  int32_t colour = colourOfText(text);
+  script.cursor += 7;
+  script::skipBlanks(engine);
+  return colour;
+}
+
+}  // namespace torvane::graphics
