@@ -18,7 +18,9 @@
 #include "sound/sound_state.h"
 #include "text/font_settings.h"
 #include "text/glyph_renderer.h"
+#include "text/log_state.h"
 #include "text/text_state.h"
+#include "text/wait_state.h"
 
 #include <random>
 
@@ -43,6 +45,8 @@ class Engine {
   text::TextState text;
   text::FontSettings fonts;
   text::GlyphRenderer glyphs;
+  text::TextWaitState waits;
+  text::TextLog log;
   sound::SoundState sound;
   archive::ArchiveSet archive;
   graphics::Surface screenSurface;  // the ScreenSurface: what the window is painted from
