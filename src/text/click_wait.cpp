@@ -120,7 +120,6 @@ WaitEnd runWaitLoop(Engine& engine, std::optional<CursorOnScreen>& cursor) {
 }  // namespace
 
 void clickWait(Engine& engine, WaitKind kind) {
-  host::PlayerWait playerWait(engine);
   TextWaitState& waits = engine.waits;
   waits.systemCallReturned = false;
   host::pumpOne(engine, host::PumpSleep::No);
@@ -128,6 +127,10 @@ void clickWait(Engine& engine, WaitKind kind) {
   engine.host.clickFlag = false;
   engine.host.rightClickFlag = false;
   if (!waits.autoClick && (skipKeyHeld(engine) || engine.script.skipMode)) return;
+  // Marked only now, so the stale input thrown away above is never the player's answer. A wait
+  // that auto click or auto mode ends by itself does not wait for the player.
+  std::optional<host::PlayerWait> playerWait;
+  if (!waits.autoClick && !engine.script.autoMode) playerWait.emplace(engine);
   std::optional<CursorOnScreen> cursor;
   if (waits.cursorKind != CursorKind::None) {
     int entry = waits.cursorKind == CursorKind::PageWait ? 1 : 0;
