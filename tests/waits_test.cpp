@@ -16,6 +16,8 @@ INSTANTIATE_TEST_SUITE_P(
     Scripts, Waits,
     ::testing::Values(
         ScriptCase{"click_ends_on_a_left_click", "", "click\nmov %1,1", "%1=1\n", "wait click 10 10\n"},
+        ScriptCase{"each_wait_line_ends_one_click_wait", "", "click\nmov %1,1\nclick\nmov %2,1", "%1=1\n%2=1\n",
+                   "wait click 10 10\nwait click 10 10\n"},
         ScriptCase{"click_is_not_ended_by_a_right_click", "", "click\nmov %1,1",
                    "%1=1\n", "wait rclick 10 10\nwait click 10 10\n"},
         ScriptCase{"lrclick_tells_a_left_click_by_1", "", "lrclick\ngetret %1", "%1=1\n", "wait click 1 1\n"},

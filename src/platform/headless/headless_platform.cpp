@@ -2,6 +2,7 @@
 
 #include "base/exit_status.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace torvane::platform {
@@ -86,7 +87,11 @@ void HeadlessPlatform::pollMessages(MessageQueue& queue, bool playerWaiting) {
     return;
   }
   bool delivered = false;
-  while (!input_.empty() && isDue(input_.front(), playerWaiting)) {
+  // A `wait` line answers a wait that has taken in what came before it; until then the
+  // engine is still busy with the earlier input.
+  const bool inputPending = std::any_of(queue.begin(), queue.end(),
+                                        [](const Message& message) { return message.kind != MessageKind::Timer; });
+  while (!input_.empty() && isDue(input_.front(), playerWaiting && !inputPending)) {
     // Answers and typed text belong to the next box or dialog; they hold back what follows.
     if (input_.front().action == Action::Answer || input_.front().action == Action::Type) {
       if (!playerWaiting) break;

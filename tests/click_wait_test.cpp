@@ -1,0 +1,116 @@
+// The click wait run in-process: the animated cursor and what it covers, auto mode, the skip
+// key and the right-click subroutine.
+
+#include "base/cp932.h"
+#include "platform/headless/input_script.h"
+#include "script/executor.h"
+#include "support/in_process.h"
+#include "support/picture_files.h"
+#include "text/click_wait.h"
+
+#include <gtest/gtest.h>
+
+namespace torvane::testing {
+namespace {
+
+struct ClickWaitRun {
+  GameFolder game;
+  InProcessRun run;
+  uint32_t startTime = 0;
+
+  ClickWaitRun(const std::string& input, const std::string& body = "", const std::string& define = "") {
+    // The game's own click cursor: three 4 × 4 red cells (its black top-left pixel is the key).
+    BmpOptions cursor;
+    cursor.width = 12;
+    cursor.height = 4;
+    cursor.pixel = [](int x, int y) { return x == 0 && y == 0 ? 0x000000u : 0xFF0000u; };
+    game.writeBytes("cursor0.bmp", bmpFile(cursor));
+    game.writeScript("0.txt", gameScript(body, define));
+    run = prepareInProcess(game, std::make_unique<platform::HeadlessPlatform>(platform::parseInputScript(input),
+                                                                              platform::TimeLimit()));
+    EXPECT_FALSE(run.error);
+    script::resetGame(engine());
+    engine().waits.cursorKind = text::CursorKind::ClickWait;
+    engine().waits.cursorX = 100;
+    engine().waits.cursorY = 50;
+  }
+  Engine& engine() { return *run.engine; }
+
+  // The click wait; the status it ended the run with, if any.
+  std::optional<base::ExitStatus> wait(text::WaitKind kind = text::WaitKind::Click) {
+    startTime = engine().platform.milliseconds();
+    try {
+      text::clickWait(engine(), kind);
+    } catch (const base::ProgramExit& exit) {
+      return exit.status;
+    }
+    return std::nullopt;
+  }
+  uint32_t elapsed() { return engine().platform.milliseconds() - startTime; }
+  std::array<uint8_t, 3> screenAt(int x, int y) {
+    const uint8_t* pixel = engine().screenSurface.rowFromTop(y) + x * 3;
+    return {pixel[0], pixel[1], pixel[2]};
+  }
+};
+
+constexpr std::array<uint8_t, 3> kBlack{0, 0, 0};
+constexpr std::array<uint8_t, 3> kRed{0, 0, 255};
+
+TEST(ClickCursor, AppearsAfterItsFirstCellTimeAndIsTakenAwayAtTheEnd) {
+  ClickWaitRun shown("wait move 0 0\n+300 move 1 1\n");
+  EXPECT_EQ(shown.wait(), base::ExitStatus::InputExhausted);
+  EXPECT_EQ(shown.screenAt(101, 51), kRed);
+  EXPECT_EQ(shown.screenAt(104, 51), kBlack) << "beside the cell";
+
+  ClickWaitRun ended("wait move 0 0\n+300 click 1 1\n");
+  EXPECT_EQ(ended.wait(), std::nullopt);
+  EXPECT_EQ(ended.screenAt(101, 51), kBlack);
+}
+
+TEST(ClickCursor, AMissingImageGivesABlankCursor) {
+  ClickWaitRun run("wait move 0 0\n+300 move 1 1\n");
+  EXPECT_TRUE(run.engine().waits.cursors[1].image.hasImage()) << "cursor1.bmp is missing";
+  run.engine().waits.cursorKind = text::CursorKind::PageWait;
+  EXPECT_EQ(run.wait(text::WaitKind::Page), base::ExitStatus::InputExhausted);
+  EXPECT_EQ(run.screenAt(101, 51), kBlack);
+}
+
+TEST(ClickWait, PlaysTheClickVoiceOfItsKind) {
+  ClickWaitRun run("wait click 1 1\nwait click 1 1\n", "", "clickvoice \"at.wav\",\"page.wav\"");
+  EXPECT_EQ(run.wait(text::WaitKind::Click), std::nullopt);
+  EXPECT_EQ(run.wait(text::WaitKind::Page), std::nullopt);
+  EXPECT_EQ(run.engine().sound.waitSoundRequests, (std::vector<std::string>{"at.wav", "page.wav"}));
+}
+
+TEST(ClickWait, EndsAtOnceWithoutAVoiceWhileTheSkipKeyIsHeld) {
+  ClickWaitRun run("+0 keydown Control\n", "", "clickvoice \"at.wav\",\"page.wav\"");
+  EXPECT_EQ(run.wait(), std::nullopt);
+  EXPECT_EQ(run.elapsed(), 0u);
+  EXPECT_TRUE(run.engine().sound.waitSoundRequests.empty());
+}
+
+TEST(ClickWait, AutoModeEndsItAfterTheTimePerCharacter) {
+  ClickWaitRun run("");
+  run.engine().script.autoMode = true;
+  run.engine().waits.autoModeTime = -100;
+  run.engine().waits.lastLineChars = 3;
+  EXPECT_EQ(run.wait(), std::nullopt);
+  EXPECT_GE(run.elapsed(), 300u);
+  EXPECT_LE(run.elapsed(), 304u);
+}
+
+TEST(ClickWait, ARightClickCallsTheRgosubSubroutine) {
+  ClickWaitRun run("wait rclick 1 1\n", "mov %1,1\nend\n*menu\nmov %2,1\nreturn", "rgosub *menu");
+  EXPECT_EQ(run.wait(), std::nullopt);
+  EXPECT_TRUE(run.engine().subroutines.subroutineEntered);
+  try {
+    script::runExecutor(run.engine(), script::Phase::Game);
+  } catch (const base::ProgramExit& exit) {
+    EXPECT_EQ(exit.status, base::ExitStatus::Normal);
+  }
+  EXPECT_EQ(run.engine().variables.getNum(2), 1);
+  EXPECT_EQ(run.engine().variables.getNum(1), 1);
+}
+
+}  // namespace
+}  // namespace torvane::testing
