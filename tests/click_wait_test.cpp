@@ -75,6 +75,29 @@ TEST(ClickCursor, AMissingImageGivesABlankCursor) {
   EXPECT_EQ(run.screenAt(101, 51), kBlack);
 }
 
+TEST(ClickCursor, SetcursorAndAbssetcursorReplaceTheImages) {
+  ClickWaitRun run("", "setcursor 1,\":c/3,160,2;cursor0.bmp\",5,6\nabssetcursor 0,\":c;cursor0.bmp\",1,2\nend");
+  try {
+    script::runExecutor(run.engine(), script::Phase::Game);
+  } catch (const base::ProgramExit& exit) {
+    EXPECT_EQ(exit.status, base::ExitStatus::Normal);
+  }
+  const text::ClickCursor& page = run.engine().waits.cursors[1];
+  EXPECT_EQ(page.specification, ":c/3,160,2;cursor0.bmp");
+  EXPECT_EQ(page.image.cell_count, 3);
+  EXPECT_EQ((std::array<int, 2>{page.offsetX, page.offsetY}), (std::array<int, 2>{5, 6}));
+  EXPECT_TRUE(page.relative);
+  const text::ClickCursor& click = run.engine().waits.cursors[0];
+  EXPECT_EQ(click.image.cell_count, 1);
+  EXPECT_EQ((std::array<int, 2>{click.offsetX, click.offsetY}), (std::array<int, 2>{1, 2}));
+  EXPECT_FALSE(click.relative);
+  // A new game brings the game's own cursors back.
+  script::resetGame(run.engine());
+  EXPECT_TRUE(run.engine().waits.cursors[1].specification.empty());
+  EXPECT_EQ(run.engine().waits.cursors[0].image.cell_count, 3);
+  EXPECT_TRUE(run.engine().waits.cursors[0].relative);
+}
+
 TEST(ClickWait, PlaysTheClickVoiceOfItsKind) {
   ClickWaitRun run("wait click 1 1\nwait click 1 1\n", "", "clickvoice \"at.wav\",\"page.wav\"");
   EXPECT_EQ(run.wait(text::WaitKind::Click), std::nullopt);

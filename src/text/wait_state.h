@@ -50,8 +50,6 @@ struct TextWaitState {
   std::array<std::string, 2> clickVoices;  // played when a click wait / page wait ends
 
   int autoModeTime = 1000;  // negative: milliseconds per character of the last line
-  int autoModeMin = 0;
-  int autoModeMax = 0;
   // Characters of the last display line, set by the display code for auto mode.
   int lastLineChars = 0;
   bool autoClick = false;
