@@ -7,6 +7,7 @@
 #include "support/in_process.h"
 #include "support/picture_files.h"
 #include "text/click_wait.h"
+#include "text/text_log.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,20 @@ TEST(ClickWait, ARightClickCallsTheRgosubSubroutine) {
   }
   EXPECT_EQ(run.engine().variables.getNum(2), 1);
   EXPECT_EQ(run.engine().variables.getNum(1), 1);
+}
+
+TEST(ClickWait, ARightClickOpensTheLookbackAfterRlookback) {
+  ClickWaitRun run("wait rclick 1 1\n", "", "rlookback");
+  text::logCharacter(run.engine(), base::sjis("あ").c_str());
+  text::commitLogPage(run.engine());
+  EXPECT_EQ(run.wait(), base::ExitStatus::InputExhausted);
+  EXPECT_TRUE(run.engine().log.textHiddenForLookback) << "the input ran out inside the lookback screen";
+}
+
+TEST(ClickWait, ARightClickDoesNothingInTheDefaultMode) {
+  ClickWaitRun run("wait rclick 1 1\nwait click 1 1\n");
+  EXPECT_EQ(run.wait(), std::nullopt);
+  EXPECT_FALSE(run.engine().subroutines.subroutineEntered);
 }
 
 }  // namespace
