@@ -28,7 +28,7 @@ TEST_P(LineBreaks, FollowTheWindowAndKinsoku) {
   game.writeScript("0.txt", gameScript(std::string(kSmallWindow) + test.body));
   InProcessRun run = runInProcess(game);
   ASSERT_FALSE(run.error) << run.error->message;
-  EXPECT_EQ(base::sjisToUtf8(run.engine->text.logPage), test.log);
+  EXPECT_EQ(base::sjisToUtf8(run.engine->log.current), test.log);
   EXPECT_EQ(run.engine->text.line, test.line);
   EXPECT_EQ(run.engine->text.column, 0);
 }

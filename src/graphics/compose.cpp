@@ -214,8 +214,12 @@ int64_t currentCellWait(const Surface& surface) {
   return surface.cell_waits[static_cast<size_t>(surface.cell)];
 }
 
-// Whether the cell changed and must be redrawn.
-bool advanceCell(Surface& surface, uint32_t now) {
+// Polling the platform for every sprite would cost more than the sweep itself.
+constexpr int kSpritesBetweenPolls = 128;
+
+}  // namespace
+
+bool advance_cell(Surface& surface, uint32_t now) {
   if (surface.cell_count <= 1 || surface.anim_mode == kNoAnimation) return false;
   if (currentCellWait(surface) >= static_cast<int64_t>(now - surface.anim_clock)) return false;
   const int step = surface.anim_step;
@@ -236,11 +240,6 @@ bool advanceCell(Surface& surface, uint32_t now) {
   return true;
 }
 
-// Polling the platform for every sprite would cost more than the sweep itself.
-constexpr int kSpritesBetweenPolls = 128;
-
-}  // namespace
-
 void idleTick(Engine& engine) {
   const uint32_t now = engine.platform.milliseconds();
   GraphicsState& graphics = engine.graphics;
@@ -252,14 +251,14 @@ void idleTick(Engine& engine) {
     SpriteSlot& sprite = graphics.sprites[static_cast<size_t>(number)];
     // Layer sprites advance through their layer's Timer entry, which arrives with `setlayer`.
     if (sprite.name.empty() || sprite.visible == 0 || isLayerSprite(sprite)) continue;
-    if (!advanceCell(sprite.surface, now)) continue;
+    if (!advance_cell(sprite.surface, now)) continue;
     dirty_add_sprite(engine, number);
     changed = true;
   }
   for (int slot = 0; slot < 3 && !interrupted; ++slot) {
     if ((interrupted = inputWaiting(engine))) break;
     CharacterSlot& character = graphics.characters[static_cast<size_t>(slot)];
-    if (character.name.empty() || !advanceCell(character.surface, now)) continue;
+    if (character.name.empty() || !advance_cell(character.surface, now)) continue;
     dirty_add_character(engine, slot);
     changed = true;
   }

@@ -18,6 +18,9 @@ void compose(Engine& engine, std::optional<ClipRect> rect = std::nullopt);
 void apply_screen_filters(Engine& engine, Surface& target, const ClipRect& rect);
 // Composes the DirtyRect and shows it at once.
 void show_dirty(Engine& engine);
+// Advances a Surface's cell when its wait has elapsed, by its animation mode; whether the cell
+// changed and must be redrawn.
+bool advance_cell(Surface& surface, uint32_t now);
 // Advances the cells of animated sprites and characters that are due and shows what changed;
 // gives up early when input is waiting. Every wait loop calls it once a turn.
 void idleTick(Engine& engine);

@@ -2,6 +2,9 @@
 
 #include "host/engine.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace torvane::graphics {
 
 void setEngineStartValues(Engine& engine) {
@@ -42,6 +45,22 @@ void paintWindow(Engine& engine) {
   shown.stride = screen.stride;
   shown.image_size = screen.image_size;
   shown.pixels = screen.pixels;
+  showWindowContents(engine);
+}
+
+void paintWindowRect(Engine& engine, const ClipRect& rect) {
+  const Surface& screen = engine.screenSurface;
+  Surface& shown = engine.graphics.windowContents;
+  if (!screen.hasImage()) return;
+  if (shown.width != screen.width || shown.height != screen.height || shown.stride != screen.stride) {
+    paintWindow(engine);
+    return;
+  }
+  int left = std::max(rect.left, 0), right = std::min(rect.right, screen.width - 1);
+  int top = std::max(rect.top, 0), bottom = std::min(rect.bottom, screen.height - 1);
+  if (left > right || top > bottom) return;
+  for (int y = top; y <= bottom; ++y)
+    std::memcpy(shown.rowFromTop(y) + left * 3, screen.rowFromTop(y) + left * 3, static_cast<size_t>(right - left + 1) * 3);
   showWindowContents(engine);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The screen-sized Surfaces and the window's picture.
 
+#include "graphics/draw.h"
+
 namespace torvane {
 class Engine;
 }
@@ -13,6 +15,8 @@ void setEngineStartValues(Engine& engine);
 void createScreenSurfaces(Engine& engine);
 // Paints the window from the ScreenSurface.
 void paintWindow(Engine& engine);
+// Copies one rectangle of the ScreenSurface (right and bottom included) to the window.
+void paintWindowRect(Engine& engine, const ClipRect& rect);
 // Shows `windowContents` as it is (after drawing straight onto the window).
 void showWindowContents(Engine& engine);
 

@@ -18,7 +18,9 @@
 #include "sound/sound_state.h"
 #include "text/font_settings.h"
 #include "text/glyph_renderer.h"
+#include "text/log_state.h"
 #include "text/text_state.h"
+#include "text/wait_state.h"
 
 #include <random>
 
@@ -45,6 +47,8 @@ class Engine {
   text::GlyphRenderer glyphs;
   // The number overlay and the font utilities choose their own fonts; they keep the text's.
   text::GlyphRenderer overlayGlyphs;
+  text::TextWaitState waits;
+  text::TextLog log;
   sound::SoundState sound;
   archive::ArchiveSet archive;
   graphics::Surface screenSurface;  // the ScreenSurface: what the window is painted from

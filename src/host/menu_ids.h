@@ -7,6 +7,7 @@ namespace torvane::host::menu_id {
 constexpr int Full = 40002;
 constexpr int Window = 40003;
 constexpr int Skip = 40006;
+constexpr int ClickDefault = 40008;  // click-page mode off
 constexpr int ToggleFullScreen = 40029;  // the accelerator Alt+Return
 
 }  // namespace torvane::host::menu_id

@@ -12,6 +12,7 @@
 #include "script/executor.h"
 #include "script/labels.h"
 #include "script/loader.h"
+#include "text/text_log.h"
 
 #include <fstream>
 
@@ -50,6 +51,8 @@ void setEngineStartValues(Engine& engine) {
   }
   std::vector<std::string> displayed = std::move(engine.text.displayedLines);
   engine.text = {};
+  engine.waits = {};
+  engine.log = {};
   engine.text.displayedLines = std::move(displayed);
 }
 
@@ -88,6 +91,7 @@ void reinitialiseEngine(Engine& engine) {
   loadScript(engine);
   graphics::setSceneStartValues(engine);
   graphics::createScreenSurfaces(engine);
+  text::loadLookbackButtons(engine);
   engine.variables.clearLocals(engine.script.globalBorder);
   engine.script.engineRestart = false;
   script::scanLabels(engine);

@@ -23,6 +23,9 @@ std::span<const CommandRow> executorCommands();
 std::span<const CommandRow> variableCommands();
 std::span<const CommandRow> errorCommands();
 std::span<const CommandRow> waitCommands();
+std::span<const CommandRow> clickCommands();
+std::span<const CommandRow> trapCommands();
+std::span<const CommandRow> logCommands();
 std::span<const CommandRow> windowCommands();
 std::span<const CommandRow> archiveCommands();
 std::span<const CommandRow> languageCommands();  // control flow, arithmetic, strings, files, boxes

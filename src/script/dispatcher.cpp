@@ -28,10 +28,10 @@ std::unordered_map<std::string, BuiltIn> buildTable() {
   std::unordered_map<std::string, bool> definitionOnly;
   for (const CommandIndexEntry& entry : kCommandIndex) definitionOnly.emplace(entry.name, entry.definitionOnly);
   std::unordered_map<std::string, BuiltIn> table;
-  for (auto rows : {executorCommands(), variableCommands(), errorCommands(), waitCommands(), windowCommands(),
-                    archiveCommands(), languageCommands(), graphicsCommands(), sceneCommands(), effectCommands(),
-                    fontCommands(), textWindowCommands(), textDisplayCommands(), screenEffectCommands(),
-                    imageUtilityCommands()}) {
+  for (auto rows : {executorCommands(), variableCommands(), errorCommands(), waitCommands(), clickCommands(),
+                    trapCommands(), logCommands(), windowCommands(), archiveCommands(), languageCommands(),
+                    graphicsCommands(), sceneCommands(), effectCommands(), fontCommands(), textWindowCommands(),
+                    textDisplayCommands(), screenEffectCommands(), imageUtilityCommands()}) {
     for (const CommandRow& row : rows) {
       auto indexed = definitionOnly.find(std::string(row.name));
       if (indexed == definitionOnly.end())

@@ -7,7 +7,9 @@
 #include "script/error.h"
 #include "script/labels.h"
 #include "script/lexer.h"
+#include "text/click_wait.h"
 #include "text/display.h"
+#include "text/text_log.h"
 #include "text/text_window.h"
 
 namespace torvane::script {
@@ -157,6 +159,7 @@ void runExecutor(Engine& engine, Phase phase) {
       resetGame(engine);
       script.resetRequested = false;
     }
+    text::checkTraps(engine);
     unsigned char byte = script.current();
     switch (byte) {
       case 0:
@@ -203,6 +206,8 @@ void resetGame(Engine& engine) {
   script.resetPending = false;
   script.saveOn = true;
   graphics::resetScene(engine);
+  text::setWaitGameStartValues(engine);
+  text::clearLog(engine);
   engine.variables.clearLocals(script.globalBorder);
   jumpToLabel(engine, "start");
   engine.callStack.clear();

@@ -10,6 +10,8 @@ namespace torvane::sound {
 struct SoundState {
   // Until the channels exist, voice requests are recorded in order, so tests can see them.
   std::vector<VoiceRequest> voiceRequests;
+  // Likewise the sounds the waits play: click voices and the lookback voice (Shift-JIS).
+  std::vector<std::string> waitSoundRequests;
   // The CD drive setting: empty for the default device, else a drive root such as D:\.
   std::string cdDrive;
 };

@@ -1,21 +1,174 @@
 #include "text/click_wait.h"
 
+#include "base/cp932.h"
 #include "graphics/compose.h"
+#include "graphics/draw.h"
+#include "graphics/image_loader.h"
+#include "graphics/screen.h"
 #include "host/engine.h"
 #include "host/message_pump.h"
+#include "script/error.h"
+#include "script/labels.h"
+#include "text/text_log.h"
+#include "text/waits.h"
 
 namespace torvane::text {
 
-// Waits for a click (or Return, Space) unless skip mode passes the wait at once.
-void clickWait(Engine& engine, WaitKind) {
-  host::PlayerWait waiting(engine);
-  engine.host.clickFlag = false;
-  while (!engine.script.skipMode && !engine.script.resetRequested) {
-    host::pumpOne(engine);
-    if (engine.host.clickFlag) break;
-    graphics::idleTick(engine);
+using platform::MessageKind;
+
+namespace {
+
+bool isReleaseOrCharacter(const platform::Message& message) {
+  return message.kind == MessageKind::LeftButtonUp || message.kind == MessageKind::Char;
+}
+
+// Until the sound channels exist no voice is ever playing, so auto mode waits for time alone.
+bool voiceStillPlaying(const Engine&) { return false; }
+
+void playWaitSound(Engine& engine, const std::string& specification) {
+  if (!specification.empty()) engine.sound.waitSoundRequests.push_back(specification);
+}
+
+// The screen below the cursor, so the cursor can be drawn and taken away again.
+class CursorOnScreen {
+ public:
+  CursorOnScreen(Engine& engine, ClickCursor& cursor) : engine_(engine), cursor_(cursor) {
+    TextWaitState& waits = engine.waits;
+    x_ = waits.cursorX;
+    y_ = waits.cursorY;
+    width_ = graphics::cell_width(cursor.image) + 1;
+    height_ = cursor.image.height + 1;
+    graphics::create_blank(waits.saveUnder, width_, height_, 24);
+    if (!waits.saveUnder.hasImage()) return;
+    graphics::copy_to_truecolour(engine.screenSurface, x_, y_, width_, height_, waits.saveUnder, 0, 0);
+    saved_ = true;
   }
+
+  // Draws the next cell when its time has come; a single-cell cursor never shows.
+  void animate() {
+    if (!saved_ || cursor_.image.cell_count <= 1) return;
+    if (!graphics::advance_cell(cursor_.image, engine_.platform.milliseconds())) return;
+    putBack();
+    graphics::draw_sprite(cursor_.image, engine_.screenSurface, std::nullopt, x_, y_);
+    showOnWindow();
+  }
+
+  void remove() {
+    if (!saved_) return;
+    putBack();
+    showOnWindow();
+  }
+
+ private:
+  void putBack() {
+    graphics::copy_to_truecolour(engine_.waits.saveUnder, 0, 0, width_, height_, engine_.screenSurface, x_, y_);
+  }
+  void showOnWindow() { graphics::paintWindowRect(engine_, {x_, y_, x_ + width_ - 1, y_ + height_ - 1}); }
+
+  Engine& engine_;
+  ClickCursor& cursor_;
+  int x_ = 0, y_ = 0, width_ = 0, height_ = 0;
+  bool saved_ = false;
+};
+
+uint32_t autoModeDelay(const TextWaitState& waits) {
+  if (waits.autoModeTime >= 0) return static_cast<uint32_t>(waits.autoModeTime);
+  return static_cast<uint32_t>(-static_cast<int64_t>(waits.autoModeTime) * waits.lastLineChars);
+}
+
+void waitForEscapeRelease(Engine& engine) {
+  while (engine.platform.isKeyHeld(platform::key::Escape) && !engine.script.resetRequested) host::pumpOne(engine);
+}
+
+enum class WaitEnd { Finished, AtOnce };
+
+WaitEnd runWaitLoop(Engine& engine, std::optional<CursorOnScreen>& cursor) {
+  TextWaitState& waits = engine.waits;
+  host::HostState& host = engine.host;
+  const uint32_t start = engine.platform.milliseconds();
+  while (!engine.script.resetRequested) {
+    const uint32_t elapsed = engine.platform.milliseconds() - start;
+    if (engine.script.autoMode && !voiceStillPlaying(engine) && elapsed >= autoModeDelay(waits)) break;
+    if (waits.autoClick && elapsed >= static_cast<uint32_t>(waits.autoClickTime)) break;
+    const bool pumped = host::pumpOne(engine);
+    if (!waits.autoClick) {
+      if (host.clickFlag || skipKeyHeld(engine)) {
+        host.clickFlag = false;
+        break;
+      }
+      if (engine.script.skipMode) break;
+    }
+    const bool withCursor = waits.cursorKind != CursorKind::None;
+    if (withCursor && !waits.autoClick &&
+        (host.rightClickFlag || engine.platform.isKeyHeld(platform::key::Escape))) {
+      waitForEscapeRelease(engine);
+      host.rightClickFlag = false;
+      if (engine.subroutines.rightClickMode == 2 && cursor) cursor->remove();
+      runRightClickHandler(engine);
+      if (engine.subroutines.rightClickMode == 2 || engine.script.resetRequested || waits.gameLoaded)
+        return WaitEnd::AtOnce;
+    }
+    // Only the message taken this turn counts, so one turn of the wheel opens the screen once.
+    if (withCursor && pumped && host.lastMessage == MessageKind::MouseWheel && host.lastWheelDelta > 0)
+      lookback(engine);
+    graphics::idleTick(engine);
+    if (cursor) cursor->animate();
+  }
+  return WaitEnd::Finished;
+}
+
+}  // namespace
+
+void clickWait(Engine& engine, WaitKind kind) {
+  TextWaitState& waits = engine.waits;
+  waits.systemCallReturned = false;
+  host::pumpOne(engine, host::PumpSleep::No);
+  host::removePendingMessages(engine, isReleaseOrCharacter);
   engine.host.clickFlag = false;
+  engine.host.rightClickFlag = false;
+  if (!waits.autoClick && (skipKeyHeld(engine) || engine.script.skipMode)) return;
+  // Marked only now, so the stale input thrown away above is never the player's answer. A wait
+  // that auto click or auto mode ends by itself does not wait for the player.
+  std::optional<host::PlayerWait> playerWait;
+  if (!waits.autoClick && !engine.script.autoMode) playerWait.emplace(engine);
+  std::optional<CursorOnScreen> cursor;
+  if (waits.cursorKind != CursorKind::None) {
+    int entry = waits.cursorKind == CursorKind::PageWait ? 1 : 0;
+    cursor.emplace(engine, waits.cursors[static_cast<size_t>(entry)]);
+  }
+  if (runWaitLoop(engine, cursor) == WaitEnd::AtOnce) return;
+  if (!engine.script.skipMode) playWaitSound(engine, waits.clickVoices[kind == WaitKind::Page ? 1 : 0]);
+  if (cursor) cursor->remove();
+}
+
+void setWaitGameStartValues(Engine& engine) {
+  engine.waits.trap.label.clear();
+  engine.waits.timerTrap.label.clear();
+  bool dummyBefore = engine.graphics.loader.dummyOnMissing;
+  engine.graphics.loader.dummyOnMissing = true;
+  const char* files[2] = {":l/3,160,2;cursor0.bmp", ":l/3,160,2;cursor1.bmp"};
+  for (size_t entry = 0; entry < 2; ++entry) {
+    ClickCursor& cursor = engine.waits.cursors[entry];
+    graphics::reset(cursor.image);
+    graphics::load_image(engine, cursor.image, files[entry]);
+    cursor.specification.clear();
+    cursor.offsetX = cursor.offsetY = 0;
+    cursor.relative = true;
+  }
+  engine.graphics.loader.dummyOnMissing = dummyBefore;
+}
+
+void runRightClickHandler(Engine& engine) {
+  script::Subroutines& subroutines = engine.subroutines;
+  if (subroutines.rightClickMode == -1) {
+    lookback(engine);
+  } else if (subroutines.rightClickMode == 2) {
+    if (engine.callStack.full())
+      script::scriptError(base::sjis("rgosub処理のせいでスタックが溢れました。"), base::sjis("スタックエラー"));
+    subroutines.subroutineEntered = true;
+    engine.callStack.push(engine.script.cursor);
+    script::jumpToLabel(engine, subroutines.rightClickLabel);
+  }
 }
 
 }  // namespace torvane::text

@@ -1,5 +1,7 @@
 #pragma once
-// The wait at `@` and `\` in display text.
+// The click wait behind `@` and `\`: it shows the animated click cursor and ends on a click, a
+// key, auto mode, auto click or skip mode; a right click runs the right-click handler and the
+// wheel opens the lookback screen.
 
 namespace torvane {
 class Engine;
@@ -9,6 +11,19 @@ namespace torvane::text {
 
 enum class WaitKind { Click, Page };
 
+// Shows the cursor the display code chose (`waits.cursorKind` at `waits.cursorX`, `cursorY`).
 void clickWait(Engine& engine, WaitKind kind);
+
+// A new game: both trap labels cleared, and the cursors cursor0.bmp and cursor1.bmp (three
+// ping-pong cells of 160 ms), a missing file giving a blank image.
+void setWaitGameStartValues(Engine& engine);
+
+// Before each statement: jumps to a trap label that fired.
+void checkTraps(Engine& engine);
+
+// Until a right-click menu exists: the modes that need only the script and the lookback
+// screen are carried out here (rgosub, rlookback); window erase and the system menu are the
+// system menu's.
+void runRightClickHandler(Engine& engine);
 
 }  // namespace torvane::text

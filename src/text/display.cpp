@@ -9,6 +9,7 @@
 #include "script/labels.h"
 #include "script/lexer.h"
 #include "text/click_wait.h"
+#include "text/wait_state.h"
 #include "text/text_log.h"
 #include "text/text_window.h"
 #include "text/waits.h"
@@ -99,6 +100,7 @@ class LineWalk {
   void delayAfterCharacter(uint32_t start);
   void newLine();
   Flow clickWaitAt();
+  void placeClickCursor(CursorKind kind);
   Flow pageWaitAt();
   Flow handToTextGosub(int kind);
   bool waitInterrupted() const;
@@ -378,11 +380,23 @@ Flow LineWalk::handToTextGosub(int kind) {
   return Flow::EndLine;
 }
 
+// The cursor of the wait goes after the last character (a relative cursor's offset added to
+// the current cell position) or where `abssetcursor` put it.
+void LineWalk::placeClickCursor(CursorKind kind) {
+  TextWaitState& waits = engine_.waits;
+  const ClickCursor& cursor = waits.cursors[kind == CursorKind::ClickWait ? 0 : 1];
+  waits.cursorKind = kind;
+  waits.cursorX = cursor.relative ? position_.x + cursor.offsetX : cursor.offsetX;
+  waits.cursorY = cursor.relative ? position_.y + cursor.offsetY : cursor.offsetY;
+  waits.lastLineChars = text_.lastLineChars;
+}
+
 Flow LineWalk::clickWaitAt() {
   if (instant_) bringToWindow();
   if (engine_.subroutines.textGosubOn) return handToTextGosub(0);
   engine_.subroutines.lastWaitKind = script::WaitKind::Click;
   restOfLine_ = false;
+  placeClickCursor(CursorKind::ClickWait);
   clickWait(engine_, WaitKind::Click);
   makeFont();
   return waitInterrupted() ? Flow::EndLine : Flow::Continue;
@@ -395,6 +409,7 @@ Flow LineWalk::pageWaitAt() {
   if (engine_.subroutines.textGosubOn) return handToTextGosub(1);
   engine_.subroutines.lastWaitKind = script::WaitKind::Page;
   restOfLine_ = false;
+  placeClickCursor(CursorKind::PageWait);
   clickWait(engine_, WaitKind::Page);
   makeFont();
   if (waitInterrupted()) return Flow::EndLine;
@@ -455,7 +470,7 @@ void LineWalk::rubyClose() {
 
 void breakLine(Engine& engine) {
   TextState& text = engine.text;
-  logLineFeed(engine);
+  logAppend(engine, '\n');
   text.column = 0;
   ++text.line;
   if (text.line == text.lineCount) script::scriptError(sjis("文字が枠をはみ出してしまいました。"), sjis("エラー"));

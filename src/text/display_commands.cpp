@@ -1,6 +1,6 @@
 // puttext, br, texec, textcommit, clickstr, clickskippage, rubyon, rubyoff, textspeed,
 // textspeeddefault, settextspeed, defaultspeed, automode, automode_time, automode_time2,
-// kidokumode, kidokuskip, skipoff, isskip, ispage, checkpage, getnextline, getcursorpos,
+// kidokumode, kidokuskip, skipoff, isskip, ispage, getnextline, getcursorpos,
 // gettext, setcolor, linkcolor.
 
 #include "base/cp932.h"
@@ -131,12 +131,6 @@ void ispageCommand(Engine& engine) {
   engine.variables.setNum(number, engine.text.textGosubWaitKind);
 }
 
-void checkpageCommand(Engine& engine) {
-  const int number = script::readNumericVariable(engine, "checkpageの第一引数は数字変数です。");
-  const int pages = readNextNumber(engine);
-  engine.variables.setNum(number, logPageCount(engine) >= pages ? 1 : 0);
-}
-
 // Two numeric variables, both checked with the command's message.
 std::pair<int, int> readTwoVariables(Engine& engine, std::string_view message) {
   const int first = script::readNumericVariable(engine, message);
@@ -165,7 +159,7 @@ void getcursorposCommand(Engine& engine) {
 
 void gettextCommand(Engine& engine) {
   const int number = script::readStringVariable(engine, "gettextの引数は文字変数です。");
-  std::string page = currentLogPage(engine);
+  std::string page = engine.log.current;
   std::erase(page, '\n');
   engine.variables.setStr(number, page);
 }
@@ -194,7 +188,6 @@ constexpr script::CommandRow kRows[] = {
     {"automode_time", automodeTimeCommand},         // how long auto mode waits at a click wait
     {"automode_time2", automodeTime2Command},       // the auto-speed dialog's range and the auto-mode time
     {"br", brCommand},                              // start a new line of text
-    {"checkpage", checkpageCommand},                // whether the log holds so many pages
     {"clickskippage", clickskippageCommand},        // a click during text skips to the end of the page
     {"clickstr", clickstrCommand},                  // characters after which a click wait comes by itself
     {"defaultspeed", defaultspeedCommand},          // the slow, normal and fast text speeds

@@ -1,30 +1,56 @@
 #include "text/text_log.h"
 
+#include "graphics/image_loader.h"
 #include "host/engine.h"
 
 namespace torvane::text {
 
-void logCharacter(Engine& engine, const char* twoBytes) {
-  engine.text.logPage += twoBytes[0];
-  if (twoBytes[1] != 0) engine.text.logPage += twoBytes[1];
+void logAppend(Engine& engine, char byte) {
+  TextLog& log = engine.log;
+  if (!log.logEnabled) return;
+  // A page cannot outgrow its buffer: what does not fit is not kept.
+  if (log.current.size() < kLogPageCapacity - 1) log.current += byte;
+  log.committed = false;
 }
 
-void logLineFeed(Engine& engine) { engine.text.logPage += '\n'; }
+void logCharacter(Engine& engine, const char* twoBytes) {
+  logAppend(engine, twoBytes[0]);
+  logAppend(engine, twoBytes[1]);
+}
 
 void commitLogPage(Engine& engine) {
-  TextState& text = engine.text;
-  if (text.logPage.empty()) return;
-  text.logPages.push_back(std::move(text.logPage));
-  text.logPage.clear();
+  TextLog& log = engine.log;
+  if (!log.logEnabled || log.committed) return;
+  log.committed = true;
+  if (!log.current.empty()) log.pages.push_back(log.current);
+  log.current.clear();
+  if (log.pageCount() > log.maxPages) log.pages.pop_front();
 }
 
-void discardLog(Engine& engine) {
-  engine.text.logPages.clear();
-  engine.text.logPage.clear();
+void clearLog(Engine& engine) {
+  TextLog& log = engine.log;
+  log.pages.clear();
+  log.current.clear();
+  log.committed = false;
+  commitLogPage(engine);
 }
 
-const std::string& currentLogPage(const Engine& engine) { return engine.text.logPage; }
+std::optional<std::string> pageText(const Engine& engine, int n) {
+  const TextLog& log = engine.log;
+  if (n == 0) return log.current;
+  if (n < 0 || n > log.pageCount()) return std::nullopt;
+  return log.pages[static_cast<size_t>(log.pageCount() - n)];
+}
 
-int logPageCount(const Engine& engine) { return static_cast<int>(engine.text.logPages.size()); }
+void loadLookbackButtons(Engine& engine) {
+  bool dummyBefore = engine.graphics.loader.dummyOnMissing;
+  engine.graphics.loader.dummyOnMissing = true;
+  const char* files[4] = {"uoncur.bmp", "uoffcur.bmp", "doncur.bmp", "doffcur.bmp"};
+  for (size_t i = 0; i < 4; ++i) {
+    graphics::reset(engine.log.buttonImages[i]);
+    graphics::load_image(engine, engine.log.buttonImages[i], files[i]);
+  }
+  engine.graphics.loader.dummyOnMissing = dummyBefore;
+}
 
 }  // namespace torvane::text

@@ -1,6 +1,8 @@
 #pragma once
-// The text log: every character shown is logged, and each page is committed when it ends.
+// The text log: what the text window showed, page by page, and the lookback screen that shows
+// earlier pages again.
 
+#include <optional>
 #include <string>
 
 namespace torvane {
@@ -9,15 +11,22 @@ class Engine;
 
 namespace torvane::text {
 
-// Appends one character (two bytes, or one byte and a NUL) to the page being written.
+// Appends one byte to the page being written (while the log is on).
+void logAppend(Engine& engine, char byte);
+// Appends a drawn character's two bytes.
 void logCharacter(Engine& engine, const char* twoBytes);
-void logLineFeed(Engine& engine);
-// Ends the page being written and keeps it in the log (an empty page is not kept).
+// Pushes the page being written as the newest page, once, and starts a new one.
 void commitLogPage(Engine& engine);
-// Forgets every page, as `lookbackflush` does.
-void discardLog(Engine& engine);
-// The page being written.
-const std::string& currentLogPage(const Engine& engine);
-int logPageCount(const Engine& engine);
+void clearLog(Engine& engine);
+// Page n counted back from the newest (1); 0 is the page being written. None when the log is
+// shorter.
+std::optional<std::string> pageText(const Engine& engine, int n);
+
+// The lookback screen; 1 after it was shown, 0 when the log is empty or a reset was requested.
+int lookback(Engine& engine);
+
+// The engine-start button images: uoncur.bmp, uoffcur.bmp, doncur.bmp, doffcur.bmp, a small
+// black image standing for a missing one.
+void loadLookbackButtons(Engine& engine);
 
 }  // namespace torvane::text

@@ -109,10 +109,6 @@ struct TextState {
   bool waitAtLineEnd = false;
   int lastLineChars = 0;
 
-  // Minimal text log until the lookback exists: the page being written and the pages committed.
-  std::string logPage;
-  std::vector<std::string> logPages;
-
   std::vector<std::string> displayedLines;
 };
 

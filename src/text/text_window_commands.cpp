@@ -53,7 +53,7 @@ void setWindow(Engine& engine, bool keepLog) {
   eraseWindow(engine);
   text.eraseMode = eraseMode;
   newPage(engine);
-  if (!keepLog) discardLog(engine);
+  if (!keepLog) clearLog(engine);
   text.textLeft = readNumExpr(engine);
   text.textTop = readNextNumber(engine);
   const int chars = readNextNumber(engine);

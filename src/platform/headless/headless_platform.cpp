@@ -2,6 +2,7 @@
 
 #include "base/exit_status.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace torvane::platform {
@@ -68,10 +69,8 @@ void HeadlessPlatform::sleep(uint32_t milliseconds) {
   timeLimit_.check(now_);
 }
 
-bool HeadlessPlatform::isDue(const InputEvent& event, bool playerWaiting, const MessageQueue& queue) const {
-  // A `wait` line goes to a wait that has taken in everything delivered before it, so that a
-  // line ending one wait leaves the next line for the next wait.
-  if (event.timing == InputEvent::Timing::Wait) return playerWaiting && queue.empty();
+bool HeadlessPlatform::isDue(const InputEvent& event, bool playerWaiting) const {
+  if (event.timing == InputEvent::Timing::Wait) return playerWaiting;
   return now_ >= lastDelivery_ + event.delay;
 }
 
@@ -88,7 +87,11 @@ void HeadlessPlatform::pollMessages(MessageQueue& queue, bool playerWaiting) {
     return;
   }
   bool delivered = false;
-  while (!input_.empty() && isDue(input_.front(), playerWaiting, queue)) {
+  // A `wait` line answers a wait that has taken in what came before it; until then the
+  // engine is still busy with the earlier input.
+  const bool inputPending = std::any_of(queue.begin(), queue.end(),
+                                        [](const Message& message) { return message.kind != MessageKind::Timer; });
+  while (!input_.empty() && isDue(input_.front(), playerWaiting && !inputPending)) {
     // Answers and typed text belong to the next box or dialog; they hold back what follows.
     if (input_.front().action == Action::Answer || input_.front().action == Action::Type) {
       if (!playerWaiting) break;

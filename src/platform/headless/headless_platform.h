@@ -59,7 +59,7 @@ class HeadlessPlatform : public Platform {
   const Cursor& cursor() const { return cursor_; }
 
  private:
-  bool isDue(const InputEvent& event, bool playerWaiting, const MessageQueue& queue) const;
+  bool isDue(const InputEvent& event, bool playerWaiting) const;
   void deliver(const InputEvent& event, MessageQueue& queue);
   // Moves the virtual clock to the moment the front event is due (for answers and typed text).
   void advanceToFrontEvent();

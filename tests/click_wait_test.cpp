@@ -1,0 +1,155 @@
+// The click wait run in-process: the animated cursor and what it covers, auto mode, the skip
+// key and the right-click subroutine.
+
+#include "base/cp932.h"
+#include "platform/headless/input_script.h"
+#include "script/executor.h"
+#include "support/in_process.h"
+#include "support/picture_files.h"
+#include "text/click_wait.h"
+#include "text/text_log.h"
+
+#include <gtest/gtest.h>
+
+namespace torvane::testing {
+namespace {
+
+struct ClickWaitRun {
+  GameFolder game;
+  InProcessRun run;
+  uint32_t startTime = 0;
+
+  ClickWaitRun(const std::string& input, const std::string& body = "", const std::string& define = "") {
+    // The game's own click cursor: three 4 × 4 red cells (its black top-left pixel is the key).
+    BmpOptions cursor;
+    cursor.width = 12;
+    cursor.height = 4;
+    cursor.pixel = [](int x, int y) { return x == 0 && y == 0 ? 0x000000u : 0xFF0000u; };
+    game.writeBytes("cursor0.bmp", bmpFile(cursor));
+    game.writeScript("0.txt", gameScript(body, define));
+    run = prepareInProcess(game, std::make_unique<platform::HeadlessPlatform>(platform::parseInputScript(input),
+                                                                              platform::TimeLimit()));
+    EXPECT_FALSE(run.error);
+    script::resetGame(engine());
+    engine().waits.cursorKind = text::CursorKind::ClickWait;
+    engine().waits.cursorX = 100;
+    engine().waits.cursorY = 50;
+  }
+  Engine& engine() { return *run.engine; }
+
+  // The click wait; the status it ended the run with, if any.
+  std::optional<base::ExitStatus> wait(text::WaitKind kind = text::WaitKind::Click) {
+    startTime = engine().platform.milliseconds();
+    try {
+      text::clickWait(engine(), kind);
+    } catch (const base::ProgramExit& exit) {
+      return exit.status;
+    }
+    return std::nullopt;
+  }
+  uint32_t elapsed() { return engine().platform.milliseconds() - startTime; }
+  std::array<uint8_t, 3> screenAt(int x, int y) {
+    const uint8_t* pixel = engine().screenSurface.rowFromTop(y) + x * 3;
+    return {pixel[0], pixel[1], pixel[2]};
+  }
+};
+
+constexpr std::array<uint8_t, 3> kBlack{0, 0, 0};
+constexpr std::array<uint8_t, 3> kRed{0, 0, 255};
+
+TEST(ClickCursor, AppearsAfterItsFirstCellTimeAndIsTakenAwayAtTheEnd) {
+  ClickWaitRun shown("wait move 0 0\n+300 move 1 1\n");
+  EXPECT_EQ(shown.wait(), base::ExitStatus::InputExhausted);
+  EXPECT_EQ(shown.screenAt(101, 51), kRed);
+  EXPECT_EQ(shown.screenAt(104, 51), kBlack) << "beside the cell";
+
+  ClickWaitRun ended("wait move 0 0\n+300 click 1 1\n");
+  EXPECT_EQ(ended.wait(), std::nullopt);
+  EXPECT_EQ(ended.screenAt(101, 51), kBlack);
+}
+
+TEST(ClickCursor, AMissingImageGivesABlankCursor) {
+  ClickWaitRun run("wait move 0 0\n+300 move 1 1\n");
+  EXPECT_TRUE(run.engine().waits.cursors[1].image.hasImage()) << "cursor1.bmp is missing";
+  run.engine().waits.cursorKind = text::CursorKind::PageWait;
+  EXPECT_EQ(run.wait(text::WaitKind::Page), base::ExitStatus::InputExhausted);
+  EXPECT_EQ(run.screenAt(101, 51), kBlack);
+}
+
+TEST(ClickCursor, SetcursorAndAbssetcursorReplaceTheImages) {
+  ClickWaitRun run("", "setcursor 1,\":c/3,160,2;cursor0.bmp\",5,6\nabssetcursor 0,\":c;cursor0.bmp\",1,2\nend");
+  try {
+    script::runExecutor(run.engine(), script::Phase::Game);
+  } catch (const base::ProgramExit& exit) {
+    EXPECT_EQ(exit.status, base::ExitStatus::Normal);
+  }
+  const text::ClickCursor& page = run.engine().waits.cursors[1];
+  EXPECT_EQ(page.specification, ":c/3,160,2;cursor0.bmp");
+  EXPECT_EQ(page.image.cell_count, 3);
+  EXPECT_EQ((std::array<int, 2>{page.offsetX, page.offsetY}), (std::array<int, 2>{5, 6}));
+  EXPECT_TRUE(page.relative);
+  const text::ClickCursor& click = run.engine().waits.cursors[0];
+  EXPECT_EQ(click.image.cell_count, 1);
+  EXPECT_EQ((std::array<int, 2>{click.offsetX, click.offsetY}), (std::array<int, 2>{1, 2}));
+  EXPECT_FALSE(click.relative);
+  // A new game brings the game's own cursors back.
+  script::resetGame(run.engine());
+  EXPECT_TRUE(run.engine().waits.cursors[1].specification.empty());
+  EXPECT_EQ(run.engine().waits.cursors[0].image.cell_count, 3);
+  EXPECT_TRUE(run.engine().waits.cursors[0].relative);
+}
+
+TEST(ClickWait, PlaysTheClickVoiceOfItsKind) {
+  ClickWaitRun run("wait click 1 1\nwait click 1 1\n", "", "clickvoice \"at.wav\",\"page.wav\"");
+  EXPECT_EQ(run.wait(text::WaitKind::Click), std::nullopt);
+  EXPECT_EQ(run.wait(text::WaitKind::Page), std::nullopt);
+  EXPECT_EQ(run.engine().sound.waitSoundRequests, (std::vector<std::string>{"at.wav", "page.wav"}));
+}
+
+TEST(ClickWait, EndsAtOnceWithoutAVoiceWhileTheSkipKeyIsHeld) {
+  ClickWaitRun run("+0 keydown Control\n", "", "clickvoice \"at.wav\",\"page.wav\"");
+  EXPECT_EQ(run.wait(), std::nullopt);
+  EXPECT_EQ(run.elapsed(), 0u);
+  EXPECT_TRUE(run.engine().sound.waitSoundRequests.empty());
+}
+
+TEST(ClickWait, AutoModeEndsItAfterTheTimePerCharacter) {
+  ClickWaitRun run("");
+  run.engine().script.autoMode = true;
+  run.engine().waits.autoModeTime = -100;
+  run.engine().waits.lastLineChars = 3;
+  EXPECT_EQ(run.wait(), std::nullopt);
+  EXPECT_GE(run.elapsed(), 300u);
+  EXPECT_LE(run.elapsed(), 304u);
+}
+
+TEST(ClickWait, ARightClickCallsTheRgosubSubroutine) {
+  // Returning from the subroutine shows the interrupted wait again, which the click ends.
+  ClickWaitRun run("wait rclick 1 1\nwait click 1 1\n", "mov %1,1\nend\n*menu\nmov %2,1\nreturn", "rgosub *menu");
+  EXPECT_EQ(run.wait(), std::nullopt);
+  EXPECT_TRUE(run.engine().subroutines.subroutineEntered);
+  try {
+    script::runExecutor(run.engine(), script::Phase::Game);
+  } catch (const base::ProgramExit& exit) {
+    EXPECT_EQ(exit.status, base::ExitStatus::Normal);
+  }
+  EXPECT_EQ(run.engine().variables.getNum(2), 1);
+  EXPECT_EQ(run.engine().variables.getNum(1), 1);
+}
+
+TEST(ClickWait, ARightClickOpensTheLookbackAfterRlookback) {
+  ClickWaitRun run("wait rclick 1 1\n", "", "rlookback");
+  text::logCharacter(run.engine(), base::sjis("あ").c_str());
+  text::commitLogPage(run.engine());
+  EXPECT_EQ(run.wait(), base::ExitStatus::InputExhausted);
+  EXPECT_TRUE(run.engine().log.textHiddenForLookback) << "the input ran out inside the lookback screen";
+}
+
+TEST(ClickWait, ARightClickDoesNothingInTheDefaultMode) {
+  ClickWaitRun run("wait rclick 1 1\nwait click 1 1\n");
+  EXPECT_EQ(run.wait(), std::nullopt);
+  EXPECT_FALSE(run.engine().subroutines.subroutineEntered);
+}
+
+}  // namespace
+}  // namespace torvane::testing

@@ -1,0 +1,267 @@
+// The text log page by page, the commands that read and configure it, and the lookback screen
+// opened from a click wait.
+
+#include "base/cp932.h"
+#include "platform/headless/input_script.h"
+#include "script/executor.h"
+#include "script/labels.h"
+#include "support/in_process.h"
+#include "support/picture_files.h"
+#include "support/script_cases.h"
+#include "text/click_wait.h"
+#include "text/text_log.h"
+
+#include <gtest/gtest.h>
+
+namespace torvane::testing {
+namespace {
+
+// A page of `count` copies of あ with a line feed after the first.
+void writePage(Engine& engine, int count) {
+  const std::string character = base::sjis("あ");
+  for (int i = 0; i < count; ++i) {
+    text::logCharacter(engine, character.c_str());
+    if (i == 0) text::logAppend(engine, '\n');
+  }
+  text::commitLogPage(engine);
+}
+
+std::string pageOf(int count) {
+  std::string page;
+  for (int i = 0; i < count; ++i) page += base::sjis("あ") + (i == 0 ? "\n" : "");
+  return page;
+}
+
+TEST(TextLog, KeepsCommittedPagesNewestFirst) {
+  GameFolder game;
+  game.writeScript("0.txt", gameScript(""));
+  InProcessRun run = loadInProcess(game);
+  Engine& engine = *run.engine;
+  writePage(engine, 1);
+  writePage(engine, 2);
+  text::commitLogPage(engine);  // nothing new since the last commit: no page
+  text::logCharacter(engine, base::sjis("い").c_str());
+  EXPECT_EQ(engine.log.pageCount(), 2);
+  EXPECT_EQ(text::pageText(engine, 1), pageOf(2));
+  EXPECT_EQ(text::pageText(engine, 2), pageOf(1));
+  EXPECT_EQ(text::pageText(engine, 0), base::sjis("い"));
+  EXPECT_EQ(text::pageText(engine, 3), std::nullopt);
+  text::commitLogPage(engine);
+  text::commitLogPage(engine);
+  EXPECT_EQ(engine.log.pageCount(), 3);
+}
+
+TEST(TextLog, DropsTheOldestPageBeyondTheLimit) {
+  GameFolder game;
+  game.writeScript("0.txt", gameScript(""));
+  InProcessRun run = loadInProcess(game);
+  Engine& engine = *run.engine;
+  engine.log.maxPages = 3;
+  for (int count = 1; count <= 5; ++count) writePage(engine, count);
+  EXPECT_EQ(engine.log.pageCount(), 3);
+  EXPECT_EQ(text::pageText(engine, 1), pageOf(5));
+  EXPECT_EQ(text::pageText(engine, 3), pageOf(3));
+  EXPECT_EQ(text::pageText(engine, 4), std::nullopt);
+}
+
+TEST(TextLog, KeepsNothingWhileOffAndForgetsOnClear) {
+  GameFolder game;
+  game.writeScript("0.txt", gameScript(""));
+  InProcessRun run = loadInProcess(game);
+  Engine& engine = *run.engine;
+  writePage(engine, 1);
+  engine.log.logEnabled = false;
+  writePage(engine, 2);
+  EXPECT_EQ(engine.log.pageCount(), 1);
+  EXPECT_EQ(text::pageText(engine, 0), "");
+  engine.log.logEnabled = true;
+  text::clearLog(engine);
+  EXPECT_EQ(engine.log.pageCount(), 0);
+  // An overlong page keeps what fits its buffer and nothing beyond.
+  for (int i = 0; i < 3000; ++i) text::logCharacter(engine, "\x82\xa0");
+  EXPECT_EQ(text::pageText(engine, 0)->size(), text::kLogPageCapacity - 1);
+}
+
+// Runs the game's body from *start over a log already holding pages of 1 … pages characters,
+// as if a text wait had come before.
+InProcessRun runOverLog(GameFolder& game, const std::string& body, int pages, const std::string& input = "",
+                        const std::string& define = "") {
+  game.writeScript("0.txt", gameScript(body, define));
+  auto platform = std::make_unique<platform::HeadlessPlatform>(platform::parseInputScript(input), platform::TimeLimit());
+  InProcessRun run = prepareInProcess(game, std::move(platform));
+  EXPECT_FALSE(run.error) << base::sjisToUtf8(run.error ? run.error->message : "");
+  for (int count = 1; count <= pages; ++count) writePage(*run.engine, count);
+  // As after a text wait: `click` shows that wait's cursor and, with it, opens the lookback.
+  run.engine->waits.cursorKind = text::CursorKind::ClickWait;
+  try {
+    script::jumpToLabel(*run.engine, "start");
+    script::runExecutor(*run.engine, script::Phase::Game);
+  } catch (const base::ProgramExit& exit) {
+    run.status = exit.status;
+  } catch (const script::ScriptError& error) {
+    run.status = base::ExitStatus::ScriptError;
+    run.error = error;
+  }
+  return run;
+}
+
+TEST(LogCommands, GetlogAndCheckpageReadTheLog) {
+  GameFolder game;
+  InProcessRun run = runOverLog(game,
+                                "getlog $1,1\ngetlog $2,2\ngetlog $3,9\ncheckpage %1,2\ncheckpage %2,3\n"
+                                "lookbackflush\ncheckpage %3,1\nmov %4,1\nend",
+                                2);
+  EXPECT_EQ(run.status, base::ExitStatus::Normal);
+  EXPECT_EQ(run.engine->variables.getStr(1), pageOf(2));
+  EXPECT_EQ(run.engine->variables.getStr(2), pageOf(1));
+  EXPECT_EQ(run.engine->variables.getStr(3), "");
+  EXPECT_EQ(run.engine->variables.getNum(1), 1);
+  EXPECT_EQ(run.engine->variables.getNum(2), 0);
+  EXPECT_EQ(run.engine->variables.getNum(3), 0);
+  EXPECT_EQ(run.engine->variables.getNum(4), 1);
+}
+
+TEST(LogCommands, DefinitionCommandsSetTheLookbackScreen) {
+  GameFolder game;
+  InProcessRun run = runOverLog(game, "lookbackoff\nmov %1,1\nend", 0, "",
+                                "maxkaisoupage 5\nlookbackcolor #102030\nlookbacksp 7,8\nlookbackvoice \"turn.wav\"\n"
+                                "rlookback");
+  const Engine& engine = *run.engine;
+  EXPECT_EQ(engine.log.maxPages, 5);
+  EXPECT_EQ(engine.log.lookbackColour.red, 0x10);
+  EXPECT_EQ(engine.log.lookbackColour.green, 0x20);
+  EXPECT_EQ(engine.log.lookbackColour.blue, 0x30);
+  ASSERT_TRUE(engine.log.buttonSprites);
+  EXPECT_EQ(engine.log.buttonSprites->older, 7);
+  EXPECT_EQ(engine.log.buttonSprites->newer, 8);
+  EXPECT_EQ(engine.log.lookbackVoice, "turn.wav");
+  EXPECT_EQ(engine.subroutines.rightClickMode, -1);
+  EXPECT_FALSE(engine.log.logEnabled);
+}
+
+class LogCommandErrors : public ::testing::TestWithParam<ScriptCase> {};
+TEST_P(LogCommandErrors, AreReported) { expectError(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, LogCommandErrors,
+    ::testing::Values(
+        ScriptCase{"getlog_wants_a_string_variable", "", "getlog %1,1", "構文エラー: gettextの引数は文字変数です。"},
+        ScriptCase{"checkpage_wants_a_numeric_variable", "", "checkpage $1,1",
+                   "構文エラー: checkpageの第一引数は数字変数です。"},
+        ScriptCase{"lookbackcolor_wants_a_colour", "lookbackcolor 255", "",
+                   "エラー: lookbackcolorのパラメータは#rrggbbの色指定です。"}),
+    CaseName{});
+
+// Whether text cell `index` of line `line` (0 = first) shows lookback-coloured (yellow) text.
+bool cellShowsText(const Engine& engine, int index, int line = 0) {
+  const graphics::Surface& screen = engine.screenSurface;
+  const int left = 21 + 26 * index, top = 16 + 28 * line;
+  for (int y = top; y < top + 26; ++y)
+    for (int x = left; x < left + 26; ++x) {
+      const uint8_t* pixel = screen.rowFromTop(y) + x * 3;  // blue, green, red
+      if (pixel[2] > 200 && pixel[1] > 200 && pixel[0] < 120) return true;
+    }
+  return false;
+}
+
+// A click wait with the cursor of a text wait, run until the input runs out or it ends.
+InProcessRun clickWaitOverLog(GameFolder& game, const std::string& input, int pages, const std::string& define = "") {
+  return runOverLog(game, "click\nmov %1,1\nend", pages, input, define);
+}
+
+TEST(Lookback, WheelUpInAClickWaitShowsTheNewestPage) {
+  GameFolder game;
+  game.writeScript("0.txt", gameScript(""));
+  auto platform = std::make_unique<platform::HeadlessPlatform>(platform::parseInputScript("wait wheel up\n"),
+                                                               platform::TimeLimit());
+  InProcessRun run = prepareInProcess(game, std::move(platform));
+  Engine& engine = *run.engine;
+  for (int count = 1; count <= 2; ++count) writePage(engine, count);
+  engine.waits.cursorKind = text::CursorKind::ClickWait;
+  EXPECT_THROW(text::clickWait(engine, text::WaitKind::Click), base::ProgramExit);
+  // The newest page: two characters, the second on the second line.
+  EXPECT_TRUE(cellShowsText(engine, 0));
+  EXPECT_FALSE(cellShowsText(engine, 1));
+  EXPECT_TRUE(cellShowsText(engine, 0, 1));
+  EXPECT_FALSE(cellShowsText(engine, 1, 1));
+  EXPECT_TRUE(engine.log.textHiddenForLookback);
+}
+
+TEST(Lookback, PageUpStopsAtTheOldestKeptPage) {
+  GameFolder game;
+  // Pages of 1 … 5 characters, the first alone on its line; three are kept.
+  InProcessRun run = clickWaitOverLog(game, "wait wheel up\nwait key PageUp\nwait key PageUp\nwait key PageUp\n", 5,
+                                      "maxkaisoupage 3\nlookbackvoice \"turn.wav\"");
+  EXPECT_EQ(run.status, base::ExitStatus::InputExhausted);
+  // Page 3 holds three characters: the first on line one, two on line two.
+  EXPECT_TRUE(cellShowsText(*run.engine, 0));
+  EXPECT_FALSE(cellShowsText(*run.engine, 1));
+  EXPECT_TRUE(cellShowsText(*run.engine, 1, 1));
+  EXPECT_FALSE(cellShowsText(*run.engine, 2, 1));
+  EXPECT_EQ(run.engine->sound.waitSoundRequests, std::vector<std::string>(3, "turn.wav"));
+}
+
+TEST(Lookback, WheelDownOnTheNewestPageClosesIt) {
+  GameFolder game;
+  InProcessRun run =
+      clickWaitOverLog(game, "wait wheel up\nwait wheel down\nwait click 1 1\n", 2, "clickvoice \"a.wav\",\"b.wav\"");
+  EXPECT_EQ(run.status, base::ExitStatus::Normal);
+  EXPECT_EQ(run.engine->variables.getNum(1), 1);
+  EXPECT_FALSE(run.engine->log.textHiddenForLookback);
+  EXPECT_FALSE(cellShowsText(*run.engine, 0));
+  EXPECT_EQ(run.engine->sound.waitSoundRequests, std::vector<std::string>{"a.wav"});
+}
+
+TEST(Lookback, AnEmptyLogDoesNotOpen) {
+  GameFolder game;
+  InProcessRun run = clickWaitOverLog(game, "wait wheel up\nwait click 1 1\n", 0);
+  EXPECT_EQ(run.status, base::ExitStatus::Normal);
+  EXPECT_EQ(run.engine->variables.getNum(1), 1);
+}
+
+// Solid 20 × 10 button images: older red (highlighted) and green, newer blue (highlighted) and white.
+const char* writeButtons(GameFolder& game) {
+  auto solid = [](uint32_t colour) {
+    BmpOptions options;
+    options.width = 20;
+    options.height = 10;
+    options.pixel = [colour](int, int) { return colour; };
+    return bmpFile(options);
+  };
+  game.writeBytes("uon.bmp", solid(0xFF0000));
+  game.writeBytes("uoff.bmp", solid(0x00FF00));
+  game.writeBytes("don.bmp", solid(0x0000FF));
+  game.writeBytes("doff.bmp", solid(0xFFFFFF));
+  return "lookbackbutton \":c;uon.bmp\",\":c;uoff.bmp\",\":c;don.bmp\",\":c;doff.bmp\"\n"
+         "lookbackvoice \"turn.wav\"";
+}
+
+TEST(Lookback, ButtonsTurnPagesAndShowTheirHighlight) {
+  GameFolder game;
+  const char* define = writeButtons(game);
+  // Older page by its button at the top-right corner, then the input runs out on page 2.
+  InProcessRun run = clickWaitOverLog(game, "wait wheel up\nwait click 630 5\n", 3, define);
+  EXPECT_EQ(run.status, base::ExitStatus::InputExhausted);
+  EXPECT_EQ(run.engine->sound.waitSoundRequests, std::vector<std::string>{"turn.wav"});
+  const graphics::Surface& screen = run.engine->screenSurface;
+  const uint8_t* older = screen.rowFromTop(5) + 630 * 3;
+  const uint8_t* newer = screen.rowFromTop(475) + 630 * 3;
+  EXPECT_EQ((std::array<uint8_t, 3>{older[0], older[1], older[2]}), (std::array<uint8_t, 3>{0, 0, 255}))
+      << "the older button, highlighted under the pointer";
+  EXPECT_EQ((std::array<uint8_t, 3>{newer[0], newer[1], newer[2]}), (std::array<uint8_t, 3>{255, 255, 255}))
+      << "the newer button";
+}
+
+TEST(Lookback, TheNewerButtonAndAClickElsewhereLeadBackToTheWait) {
+  GameFolder game;
+  const char* define = writeButtons(game);
+  InProcessRun run = clickWaitOverLog(game, "wait wheel up\nwait key Up\nwait click 635 475\nwait click 300 300\n"
+                                            "wait click 1 1\n",
+                                      3, define);
+  EXPECT_EQ(run.status, base::ExitStatus::Normal);
+  EXPECT_EQ(run.engine->variables.getNum(1), 1);
+  EXPECT_EQ(run.engine->sound.waitSoundRequests, std::vector<std::string>(2, "turn.wav"));
+}
+
+}  // namespace
+}  // namespace torvane::testing
