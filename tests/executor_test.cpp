@@ -171,3 +171,18 @@ TEST(Executor, DefineresetReloadsTheScriptAndRunsDefineAgain) {
 
 }  // namespace
 }  // namespace torvane::testing
+
+namespace torvane::testing {
+namespace {
+
+TEST(Executor, DefineresetStartsTheDefinitionsAfresh) {
+  GameFolder game;
+  // Without a fresh start the unpacker list would overflow its 50 entries.
+  game.writeScript("0.txt", "*define\narc \"a.arc|x.dll\"\ngame\n*start\nmov %300,%300+1\nif %300<55 definereset\nend\n");
+  RunResult result = runHeadless(game, {.killAfterSeconds = 120});
+  EXPECT_EQ(result.status, 0) << result.standardError;
+  EXPECT_EQ(result.variables, "%300=55\n");
+}
+
+}  // namespace
+}  // namespace torvane::testing

@@ -35,6 +35,9 @@ void readConfigFile(Engine& engine) {
 void setEngineStartValues(Engine& engine) {
   engine.subroutines = {};
   engine.errors = {};
+  // The *define block registers the archives and fonts again.
+  engine.archive = archive::ArchiveSet{};
+  engine.fonts = text::FontSettings{};
   graphics::setEngineStartValues(engine);
   engine.variables.clearArrays();
   engine.variables.clearLimits();
