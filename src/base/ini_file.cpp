@@ -1,9 +1,8 @@
 #include "base/ini_file.h"
 
 #include "base/cp932.h"
+#include "base/file_bytes.h"
 
-#include <fstream>
-#include <iterator>
 
 namespace torvane::base {
 namespace {
@@ -87,10 +86,9 @@ std::optional<std::string> readIniValue(const std::filesystem::path& file, std::
   std::error_code error;
   if (!std::filesystem::is_regular_file(file, error) || std::filesystem::file_size(file, error) > kMaxIniFileSize)
     return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return findIniValue(text, section, key, encoding);
+  std::optional<std::vector<uint8_t>> bytes = readFileBytes(file);
+  if (!bytes) return std::nullopt;
+  return findIniValue(std::string(bytes->begin(), bytes->end()), section, key, encoding);
 }
 
 }  // namespace torvane::base

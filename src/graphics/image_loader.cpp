@@ -3,6 +3,7 @@
 #include "archive/archive_set.h"
 #include "archive/lzss.h"
 #include "archive/spb.h"
+#include "base/file_bytes.h"
 #include "base/cp932.h"
 #include "graphics/draw.h"
 #include "graphics/image_tag.h"
@@ -18,7 +19,6 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 
 namespace torvane::graphics {
@@ -35,12 +35,6 @@ std::string lowerExtension(const std::string& name) {
   std::string extension = name.substr(dot + 1);
   for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
   return extension;
-}
-
-std::vector<uint8_t> readWholeFile(const fs::path& path, bool& readable) {
-  std::ifstream in(path, std::ios::binary);
-  readable = static_cast<bool>(in);
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // The loader keeps to the error messages it is given; what exactly was wrong with a damaged
@@ -93,10 +87,9 @@ bool decodePictureBytes(Surface& surface, std::span<const uint8_t> bytes, std::s
 
 // The picture loader for JPEG and the other formats of the picture library.
 void loadPictureFile(Surface& surface, const fs::path& path, const std::string& name) {
-  bool readable = false;
-  std::vector<uint8_t> bytes = readWholeFile(path, readable);
+  std::optional<std::vector<uint8_t>> bytes = base::readFileBytes(path);
   std::string reason = "the file cannot be read";
-  if (!readable || !decodePictureBytes(surface, bytes, reason)) pictureFailed(name, reason);
+  if (!bytes || !decodePictureBytes(surface, *bytes, reason)) pictureFailed(name, reason);
 }
 
 // Image-decoder plug-ins hand back two blocks allocated with malloc: a BMP information header
@@ -144,8 +137,7 @@ Found decodeFile(Engine& engine, Surface& surface, const fs::path& path, const s
     return Found::CheckTheImage;
   }
   if (extension == "spb") {
-    bool readable = false;
-    std::vector<uint8_t> bytes = readWholeFile(path, readable);
+    std::vector<uint8_t> bytes = base::readFileBytes(path).value_or(std::vector<uint8_t>());
     if (std::optional<Surface> image = archive::spbDecode(bytes)) take_image(surface, std::move(*image));
     else reportDamagedFile(name, "not an SPB image");
     return Found::CheckTheImage;

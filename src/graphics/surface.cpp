@@ -1,11 +1,10 @@
 #include "graphics/surface.h"
 
 #include "base/byte_reader.h"
+#include "base/file_bytes.h"
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace torvane::graphics {
 namespace {
@@ -276,10 +275,9 @@ void pixelColour(const Surface& surface, int x, int y, uint8_t* bgr) {
 
 std::string load_bmp_file(Surface& surface, const std::filesystem::path& path) {
   release(surface);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return load_bmp_memory(surface, bytes);
+  std::optional<std::vector<uint8_t>> bytes = base::readFileBytes(path);
+  if (!bytes) return {};
+  return load_bmp_memory(surface, *bytes);
 }
 
 }  // namespace torvane::graphics

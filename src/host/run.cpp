@@ -1,6 +1,7 @@
 #include "host/run.h"
 
 #include "base/cp932.h"
+#include "base/file_bytes.h"
 #include "base/exit_status.h"
 #include "graphics/png_writer.h"
 #include "host/dumps.h"
@@ -16,9 +17,7 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 
 namespace torvane::host {
@@ -30,9 +29,9 @@ constexpr const char* kVersion = "torvane 0.1";
 
 std::vector<platform::InputEvent> readInput(const Options& options) {
   if (!options.inputFile) return {};
-  std::ifstream in(*options.inputFile, std::ios::binary);
-  if (!in) throw OptionsError{"cannot read the input file " + options.inputFile->string()};
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::optional<std::vector<uint8_t>> bytes = base::readFileBytes(*options.inputFile);
+  if (!bytes) throw OptionsError{"cannot read the input file " + options.inputFile->string()};
+  std::string text(bytes->begin(), bytes->end());
   try {
     return platform::parseInputScript(text);
   } catch (const platform::InputScriptError& error) {

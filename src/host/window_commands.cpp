@@ -2,6 +2,7 @@
 // the pointer and the input switches.
 
 #include "archive/archive_set.h"
+#include "base/file_bytes.h"
 #include "base/cp932.h"
 #include "host/cursor_file.h"
 #include "host/engine.h"
@@ -12,8 +13,6 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -33,11 +32,6 @@ std::string readBareWord(Engine& engine) {
   return word;
 }
 
-std::vector<uint8_t> readWholeFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 void mousecursorCommand(Engine& engine) {
   if (script::skipBlanks(engine) == 'o') {
     if (readBareWord(engine) != "off")
@@ -51,7 +45,7 @@ void mousecursorCommand(Engine& engine) {
   std::optional<std::filesystem::path> extracted;
   if (!path || !std::filesystem::is_regular_file(*path)) path = extracted = archive::openResource(engine, name);
   if (!path) script::scriptError(sjis("カーソルファイルが見つかりません。"), sjis("エラー"));
-  host::CursorDecodeResult decoded = host::decodeCursorFile(readWholeFile(*path));
+  host::CursorDecodeResult decoded = host::decodeCursorFile(base::readFileBytes(*path).value_or(std::vector<uint8_t>()));
   if (extracted) {
     std::error_code error;
     std::filesystem::remove(*extracted, error);

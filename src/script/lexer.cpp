@@ -367,6 +367,11 @@ int32_t readNumExpr(Engine& engine) {
   return evaluatePostfix(scratch.postfix, scratch.stack);
 }
 
+int32_t readNumAfterComma(Engine& engine) {
+  expectComma(engine);
+  return readNumExpr(engine);
+}
+
 int32_t parseColor(const char* sixDigits) {
   int32_t value = 0;
   for (int i = 0; i < 6; ++i) {

@@ -27,6 +27,8 @@ std::string readToken(Engine& engine);
 int32_t readNumTerm(Engine& engine);
 std::string readStrTerm(Engine& engine);
 int32_t readNumExpr(Engine& engine);
+// A comma, then a numeric expression: the shape of most arguments after the first.
+int32_t readNumAfterComma(Engine& engine);
 // The six hexadecimal digits of a colour (after its '#'), as 0xRRGGBB.
 int32_t parseColor(const char* sixDigits);
 

@@ -23,11 +23,6 @@ using base::sjis;
 using script::expectComma;
 using script::readNumExpr;
 
-int readNextNumber(Engine& engine) {
-  expectComma(engine);
-  return readNumExpr(engine);
-}
-
 void puttextCommand(Engine& engine) {
   displayText(engine, script::readStrTerm(engine));
   if (engine.script.resetPending) script::resetGame(engine);
@@ -54,7 +49,7 @@ void clickstrCommand(Engine& engine) {
   std::string characters = script::readStrTerm(engine);
   characters.resize(std::min<size_t>(characters.size(), 254) & ~size_t{1});
   engine.text.clickStr = characters;
-  engine.text.pageMarginLines = readNextNumber(engine);
+  engine.text.pageMarginLines = script::readNumAfterComma(engine);
 }
 
 void clickskippageCommand(Engine& engine) { engine.text.clickSkipPage = true; }
@@ -70,7 +65,7 @@ void rubyonCommand(Engine& engine) {
   text.ruby = {};
   if (!argumentsFollow(engine)) return;
   text.ruby.width = readNumExpr(engine);
-  text.ruby.height = readNextNumber(engine);
+  text.ruby.height = script::readNumAfterComma(engine);
   if (script::skipBlanks(engine) == ',') {
     expectComma(engine);
     text.ruby.face = script::readStrTerm(engine);
@@ -88,14 +83,14 @@ void textspeeddefaultCommand(Engine& engine) {
 
 void settextspeedCommand(Engine& engine) {
   engine.text.speedDialogMin = readNumExpr(engine);
-  engine.text.speedDialogMax = readNextNumber(engine);
+  engine.text.speedDialogMax = script::readNumAfterComma(engine);
 }
 
 void defaultspeedCommand(Engine& engine) {
   auto& slots = engine.text.speedSlots;
   slots[0] = readNumExpr(engine);
-  slots[1] = readNextNumber(engine);
-  slots[2] = readNextNumber(engine);
+  slots[1] = script::readNumAfterComma(engine);
+  slots[2] = script::readNumAfterComma(engine);
 }
 
 void automodeCommand(Engine& engine) { engine.text.autoModeEnabled = true; }
@@ -105,8 +100,8 @@ void automodeTimeCommand(Engine& engine) { engine.text.autoModeTime = readNumExp
 void automodeTime2Command(Engine& engine) {
   TextState& text = engine.text;
   text.autoDialogMin = readNumExpr(engine);
-  text.autoModeTime = readNextNumber(engine);
-  text.autoDialogMax = readNextNumber(engine);
+  text.autoModeTime = script::readNumAfterComma(engine);
+  text.autoDialogMax = script::readNumAfterComma(engine);
 }
 
 void kidokumodeCommand(Engine& engine) { engine.text.readSkipStop = readNumExpr(engine) != 0; }
@@ -179,8 +174,8 @@ void setcolorCommand(Engine& engine) {
 void linkcolorCommand(Engine& engine) {
   TextColour& colour = engine.text.linkColour;
   colour.red = static_cast<uint8_t>(readNumExpr(engine));
-  colour.green = static_cast<uint8_t>(readNextNumber(engine));
-  colour.blue = static_cast<uint8_t>(readNextNumber(engine));
+  colour.green = static_cast<uint8_t>(script::readNumAfterComma(engine));
+  colour.blue = static_cast<uint8_t>(script::readNumAfterComma(engine));
 }
 
 constexpr script::CommandRow kRows[] = {

@@ -22,11 +22,6 @@ using base::sjis;
 using script::expectComma;
 using script::readNumExpr;
 
-int readNextNumber(Engine& engine) {
-  expectComma(engine);
-  return readNumExpr(engine);
-}
-
 // `#rrggbb` (exactly seven characters), or false when something else stands there.
 bool readColourArgument(Engine& engine, int32_t& colour) {
   if (script::skipBlanks(engine) != '#') return false;
@@ -55,33 +50,33 @@ void setWindow(Engine& engine, bool keepLog) {
   newPage(engine);
   if (!keepLog) clearLog(engine);
   text.textLeft = readNumExpr(engine);
-  text.textTop = readNextNumber(engine);
-  const int chars = readNextNumber(engine);
-  const int lines = readNextNumber(engine);
+  text.textTop = script::readNumAfterComma(engine);
+  const int chars = script::readNumAfterComma(engine);
+  const int lines = script::readNumAfterComma(engine);
   if (chars < 0 || lines < 0) script::scriptError(sjis("setwindowの縦横文字数指定が間違っています。"), sjis("エラー"));
   text.charsPerLine = chars;
   text.lineCount = lines;
-  text.fontWidth = readNextNumber(engine);
-  text.fontHeight = readNextNumber(engine);
-  text.pitchX = readNextNumber(engine) + text.fontWidth;
-  text.pitchY = readNextNumber(engine) + text.fontHeight;
-  text.textSpeed = readNextNumber(engine);
-  text.bold = readNextNumber(engine) != 0;
-  text.shadow = readNextNumber(engine) != 0;
+  text.fontWidth = script::readNumAfterComma(engine);
+  text.fontHeight = script::readNumAfterComma(engine);
+  text.pitchX = script::readNumAfterComma(engine) + text.fontWidth;
+  text.pitchY = script::readNumAfterComma(engine) + text.fontHeight;
+  text.textSpeed = script::readNumAfterComma(engine);
+  text.bold = script::readNumAfterComma(engine) != 0;
+  text.shadow = script::readNumAfterComma(engine) != 0;
   expectComma(engine);
   int32_t colour = 0;
   if (readColourArgument(engine, colour)) {
     text.windowColour = colour;
     text.windowImage = {};
     text.windowImageFile.clear();
-    text.windowLeft = readNextNumber(engine);
-    text.windowTop = readNextNumber(engine);
-    text.windowRight = readNextNumber(engine);
-    text.windowBottom = readNextNumber(engine);
+    text.windowLeft = script::readNumAfterComma(engine);
+    text.windowTop = script::readNumAfterComma(engine);
+    text.windowRight = script::readNumAfterComma(engine);
+    text.windowBottom = script::readNumAfterComma(engine);
   } else {
     loadWindowImage(engine, script::readStrTerm(engine));
-    text.windowLeft = readNextNumber(engine);
-    text.windowTop = readNextNumber(engine);
+    text.windowLeft = script::readNumAfterComma(engine);
+    text.windowTop = script::readNumAfterComma(engine);
     text.windowRight = text.windowLeft + graphics::cell_width(text.windowImage) - 1;
     text.windowBottom = text.windowTop + text.windowImage.height - 1;
   }
@@ -180,7 +175,7 @@ void windowchipCommand(Engine& engine) {
 void shadedistanceCommand(Engine& engine) {
   TextState& text = engine.text;
   text.shadowDX = readNumExpr(engine);
-  text.shadowDY = readNextNumber(engine);
+  text.shadowDY = script::readNumAfterComma(engine);
   text.shadowOffsetSet = true;
 }
 
@@ -203,7 +198,7 @@ void indentCommand(Engine& engine) { engine.text.indent = readNumExpr(engine); }
 
 void locateCommand(Engine& engine) {
   engine.text.column = readNumExpr(engine);
-  engine.text.line = readNextNumber(engine);
+  engine.text.line = script::readNumAfterComma(engine);
 }
 
 void underlineCommand(Engine& engine) { engine.graphics.sceneSettings.characterBaseline = readNumExpr(engine); }

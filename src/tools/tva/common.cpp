@@ -1,4 +1,5 @@
 #include "base/cp932.h"
+#include "base/file_bytes.h"
 #include "tools/tva/tva.h"
 
 #include <algorithm>
@@ -49,11 +50,9 @@ Arguments parseArguments(const std::vector<std::string>& arguments, const std::v
 }
 
 std::vector<uint8_t> readWholeFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw Failure(path.string() + ": cannot open: " + std::strerror(errno));
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (file.bad()) throw Failure(path.string() + ": cannot read");
-  return bytes;
+  std::optional<std::vector<uint8_t>> bytes = base::readFileBytes(path);
+  if (!bytes) throw Failure(path.string() + ": cannot read: " + std::strerror(errno));
+  return std::move(*bytes);
 }
 
 void writeWholeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {

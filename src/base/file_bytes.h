@@ -1,0 +1,14 @@
+#pragma once
+// Reading a whole outside file in one go, for the readers that decode it from memory.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace torvane::base {
+
+// The file's bytes; nothing when it cannot be opened or read.
+std::optional<std::vector<uint8_t>> readFileBytes(const std::filesystem::path& path);
+
+}  // namespace torvane::base
