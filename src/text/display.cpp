@@ -158,7 +158,7 @@ void LineWalk::run() {
   const int slot = std::clamp(text_.menuSpeed, 0, 2);
   instant_ = text_.textSpeed == 0 || (text_.textSpeed == -1 && text_.speedSlots[static_cast<size_t>(slot)] == 0);
   text_.waitAtLineEnd = false;
-  text_.lastLineChars = static_cast<int>(line_.size() / 2);
+  engine_.waits.lastLineChars = static_cast<int>(line_.size() / 2);
 
   while (at_ < line_.size()) {
     if (handleByte(byteAt(at_)) == Flow::EndLine) {
@@ -388,7 +388,6 @@ void LineWalk::placeClickCursor(CursorKind kind) {
   waits.cursorKind = kind;
   waits.cursorX = cursor.relative ? position_.x + cursor.offsetX : cursor.offsetX;
   waits.cursorY = cursor.relative ? position_.y + cursor.offsetY : cursor.offsetY;
-  waits.lastLineChars = text_.lastLineChars;
 }
 
 Flow LineWalk::clickWaitAt() {

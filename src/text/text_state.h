@@ -107,7 +107,6 @@ struct TextState {
   bool textGosubPending = false;
   int textGosubWaitKind = 0;  // 0 click wait, 1 page wait
   bool waitAtLineEnd = false;
-  int lastLineChars = 0;
 
   std::vector<std::string> displayedLines;
 };
