@@ -14,4 +14,10 @@ std::string truncateSjis(const std::string& text, size_t capacity) {
   return text.substr(0, end);
 }
 
+bool isAllFullWidth(std::string_view text) {
+  for (size_t i = 0; i < text.size(); i += 2)
+    if (!isSjisLeadByte(static_cast<unsigned char>(text[i]))) return false;
+  return true;
+}
+
 }  // namespace torvane::base

@@ -36,18 +36,31 @@ platform::Message translateAccelerator(const platform::Message& message) {
   return command;
 }
 
-}  // namespace
+bool isKeyboardMessage(const platform::Message& message) {
+  using platform::MessageKind;
+  return message.kind == MessageKind::Char || message.kind == MessageKind::KeyDown ||
+         message.kind == MessageKind::KeyUp;
+}
 
-bool pumpOne(Engine& engine, PumpSleep sleep) {
+bool pumpOneTo(Engine& engine, PumpSleep sleep, const KeyboardFocus* focus) {
   if (sleep == PumpSleep::Yes) engine.platform.sleep(2);
   engine.platform.pollMessages(engine.host.queue, engine.host.waitingForPlayer);
   postTimerIfDue(engine);
   if (engine.host.queue.empty()) return false;
   platform::Message message = translateAccelerator(engine.host.queue.front());
   engine.host.queue.pop_front();
-  windowProc(engine, message);
+  if (focus && isKeyboardMessage(message))
+    (*focus)(message);
+  else
+    windowProc(engine, message);
   return true;
 }
+
+}  // namespace
+
+bool pumpOne(Engine& engine, PumpSleep sleep) { return pumpOneTo(engine, sleep, nullptr); }
+
+bool pumpOneWithFocus(Engine& engine, const KeyboardFocus& focus) { return pumpOneTo(engine, PumpSleep::Yes, &focus); }
 
 void removePendingMessages(Engine& engine, const std::function<bool(const platform::Message&)>& matches) {
   auto& queue = engine.host.queue;

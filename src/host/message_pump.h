@@ -17,6 +17,12 @@ enum class PumpSleep { Yes, No };
 // and runs the window procedure on it. Gives whether a message was handled.
 bool pumpOne(Engine& engine, PumpSleep sleep = PumpSleep::Yes);
 
+// Takes the keyboard messages (characters, keys up and down) that `pumpOne` would give the
+// window procedure, as a text field with the focus does.
+using KeyboardFocus = std::function<void(const platform::Message&)>;
+// As `pumpOne`, with the keyboard going to `focus`.
+bool pumpOneWithFocus(Engine& engine, const KeyboardFocus& focus);
+
 void removePendingMessages(Engine& engine, const std::function<bool(const platform::Message&)>& matches);
 
 void startEngineTimer(Engine& engine);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string_view>
 
 namespace torvane::platform {
 
@@ -37,6 +38,9 @@ struct Message {
 };
 
 using MessageQueue = std::deque<Message>;
+
+// Queues a Char message for every character of Shift-JIS text (a pair for a double-byte one).
+void pushTypedCharacters(std::string_view sjis, MessageQueue& queue);
 
 // Virtual key codes, as the games' platform numbers them.
 namespace key {

@@ -93,6 +93,11 @@ class Platform {
   // (Escape or the close box); checking the text is the caller's business.
   virtual TextEntryResult textEntry(const TextEntryRequest& request) = 0;
 
+  // While a text field of the game has the keyboard: typed text arrives as Char messages, and
+  // the input method puts its candidates near the field (a rectangle in game pixels).
+  virtual void beginTextField(int left, int top, int width, int height) = 0;
+  virtual void endTextField() = 0;
+
   // Whether this backend shows a window (false for headless).
   virtual bool hasWindow() const = 0;
 };

@@ -34,6 +34,7 @@ std::span<const CommandRow> sceneCommands();
 std::span<const CommandRow> effectCommands();
 std::span<const CommandRow> fontCommands();
 std::span<const CommandRow> textWindowCommands();
+std::span<const CommandRow> textFieldCommands();
 std::span<const CommandRow> textDisplayCommands();
 std::span<const CommandRow> screenEffectCommands();
 std::span<const CommandRow> imageUtilityCommands();

@@ -20,13 +20,6 @@ bool isNumericAnswer(const std::string& answer) {
   return true;
 }
 
-// Every character two bytes wide: the bytes at even positions are all lead bytes.
-bool isAllFullWidth(const std::string& answer) {
-  for (size_t i = 0; i < answer.size(); i += 2)
-    if (!base::isSjisLeadByte(static_cast<unsigned char>(answer[i]))) return false;
-  return true;
-}
-
 platform::TextEntryRequest makeRequest(const InputDialogSettings& settings) {
   platform::TextEntryRequest request;
   // The dialog resource's own caption is kept for text; numeric mode gets its own.
@@ -49,7 +42,7 @@ std::optional<InputRejection> checkInputAnswer(const InputDialogSettings& settin
   if (answer.empty()) return InputRejection{sjis("文字列を入力してください。"), sjis("文字列入力")};
   if (static_cast<int64_t>(answer.size()) > settings.inputMaxLength)
     return InputRejection{sjis("文字列が長すぎます。"), sjis("文字列入力")};
-  if (settings.inputFullWidth && !isAllFullWidth(answer))
+  if (settings.inputFullWidth && !base::isAllFullWidth(answer))
     return InputRejection{sjis("全て全角文字で入力してください。"), sjis("文字列入力")};
   return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include "platform/headless/headless_platform.h"
 
+#include "base/cp932.h"
 #include "base/exit_status.h"
 
 #include <algorithm>
@@ -93,7 +94,8 @@ void HeadlessPlatform::pollMessages(MessageQueue& queue, bool playerWaiting) {
                                         [](const Message& message) { return message.kind != MessageKind::Timer; });
   while (!input_.empty() && isDue(input_.front(), playerWaiting && !inputPending)) {
     // Answers and typed text belong to the next box or dialog; they hold back what follows.
-    if (input_.front().action == Action::Answer || input_.front().action == Action::Type) {
+    const bool typedIntoField = input_.front().action == Action::Type && textFieldActive_;
+    if (!typedIntoField && (input_.front().action == Action::Answer || input_.front().action == Action::Type)) {
       if (!playerWaiting) break;
       std::fprintf(stderr, "headless input line %d: the engine waits for the player, not for a box or dialog\n",
                    input_.front().line);
@@ -183,8 +185,19 @@ void HeadlessPlatform::deliver(const InputEvent& event, MessageQueue& queue) {
       queue.push_back(message);
       break;
     }
+    case Action::Type: {
+      // Only a text field takes typed text from the queue; dialogs take it themselves.
+      pushTypedCharacters(base::utf8ToSjis(event.text), queue);
+      Message confirm;
+      confirm.kind = MessageKind::KeyDown;
+      confirm.virtualKey = key::Return;
+      queue.push_back(confirm);
+      character(0x0D);
+      confirm.kind = MessageKind::KeyUp;
+      queue.push_back(confirm);
+      break;
+    }
     case Action::Answer:
-    case Action::Type:
       break;
   }
 }

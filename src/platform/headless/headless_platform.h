@@ -40,6 +40,8 @@ class HeadlessPlatform : public Platform {
                               MessageBoxIcon icon) override;
   // Confirms the text of the next `type` input line.
   TextEntryResult textEntry(const TextEntryRequest& request) override;
+  void beginTextField(int, int, int, int) override { textFieldActive_ = true; }
+  void endTextField() override { textFieldActive_ = false; }
   bool hasWindow() const override { return false; }
 
   // Takes the next event if it is a `type` for a text-entry dialog; the run ends (input
@@ -64,6 +66,7 @@ class HeadlessPlatform : public Platform {
   // Moves the virtual clock to the moment the front event is due (for answers and typed text).
   void advanceToFrontEvent();
 
+  bool textFieldActive_ = false;  // `type` lines become characters and Return
   std::deque<InputEvent> input_;
   TimeLimit timeLimit_;
   uint64_t now_ = 0;

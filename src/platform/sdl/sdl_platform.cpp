@@ -90,20 +90,6 @@ bool isVirtualKeyHeld(const Uint8* state, int virtualKey) {
   }
 }
 
-void pushTypedText(const char* utf8, MessageQueue& queue) {
-  std::string sjis = base::utf8ToSjis(utf8);
-  for (size_t i = 0; i < sjis.size(); ++i) {
-    Message message;
-    message.kind = MessageKind::Char;
-    unsigned char byte = static_cast<unsigned char>(sjis[i]);
-    if (base::isSjisLeadByte(byte) && i + 1 < sjis.size()) {
-      message.character = static_cast<uint32_t>(byte) << 8 | static_cast<unsigned char>(sjis[++i]);
-    } else {
-      message.character = byte;
-    }
-    queue.push_back(message);
-  }
-}
 
 }  // namespace
 
@@ -306,10 +292,14 @@ void SdlPlatform::pollMessages(MessageQueue& queue, bool) {
         message.wheelDelta = (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y) * 120;
         queue.push_back(message);
         break;
+      case SDL_TEXTEDITING:
+        if (textFieldActive_) composing_ = event.edit.text[0] != '\0';
+        break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         int virtualKey = virtualKeyOf(event.key.keysym.sym);
-        if (!virtualKey) break;
+        // While the input method composes, Return, Escape and the editing keys are its own.
+        if (!virtualKey || composing_) break;
         message.kind = event.type == SDL_KEYDOWN ? MessageKind::KeyDown : MessageKind::KeyUp;
         message.virtualKey = virtualKey;
         message.withAlt = (event.key.keysym.mod & KMOD_ALT) != 0 && virtualKey != key::Alt;
@@ -326,12 +316,31 @@ void SdlPlatform::pollMessages(MessageQueue& queue, bool) {
         break;
       }
       case SDL_TEXTINPUT:
-        if ((SDL_GetModState() & KMOD_ALT) == 0) pushTypedText(event.text.text, queue);
+        composing_ = false;
+        if ((SDL_GetModState() & KMOD_ALT) == 0) pushTypedCharacters(base::utf8ToSjis(event.text.text), queue);
         break;
       default:
         break;
     }
   }
+}
+
+void SdlPlatform::beginTextField(int left, int top, int width, int height) {
+  textFieldActive_ = true;
+  composing_ = false;
+  SDL_StartTextInput();
+  int windowWidth = 0, windowHeight = 0;
+  SDL_GetRendererOutputSize(renderer_, &windowWidth, &windowHeight);
+  Viewport viewport = fitViewport(windowWidth, windowHeight, gameWidth_, gameHeight_);
+  if (gameWidth_ <= 0 || gameHeight_ <= 0) return;
+  SDL_Rect area{viewport.x + left * viewport.width / gameWidth_, viewport.y + top * viewport.height / gameHeight_,
+                width * viewport.width / gameWidth_, height * viewport.height / gameHeight_};
+  SDL_SetTextInputRect(&area);
+}
+
+void SdlPlatform::endTextField() {
+  textFieldActive_ = false;
+  composing_ = false;
 }
 
 uint32_t SdlPlatform::milliseconds() {

@@ -46,6 +46,8 @@ class SdlPlatform : public Platform {
   // Drawn with Dear ImGui inside the window, over the last frame; Japanese comes through the
   // input method (SDL text input).
   TextEntryResult textEntry(const TextEntryRequest& request) override;
+  void beginTextField(int left, int top, int width, int height) override;
+  void endTextField() override;
   bool hasWindow() const override { return true; }
 
  private:
@@ -72,6 +74,8 @@ class SdlPlatform : public Platform {
   bool warnedAboutScale_ = false;
   std::unique_ptr<ImGuiLayer> imgui_;
   int dialogSerial_ = 0;
+  bool textFieldActive_ = false;
+  bool composing_ = false;  // the input method holds text not yet confirmed
 };
 
 }  // namespace torvane::platform

@@ -1,0 +1,21 @@
+#include "platform/message.h"
+
+#include "base/cp932.h"
+
+namespace torvane::platform {
+
+void pushTypedCharacters(std::string_view sjis, MessageQueue& queue) {
+  for (size_t i = 0; i < sjis.size(); ++i) {
+    Message message;
+    message.kind = MessageKind::Char;
+    const auto byte = static_cast<unsigned char>(sjis[i]);
+    if (base::isSjisLeadByte(byte) && i + 1 < sjis.size()) {
+      message.character = static_cast<uint32_t>(byte) << 8 | static_cast<unsigned char>(sjis[++i]);
+    } else {
+      message.character = byte;
+    }
+    queue.push_back(message);
+  }
+}
+
+}  // namespace torvane::platform
