@@ -117,7 +117,11 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{"inline_control_keeps_its_variable", "", "!w%1あ", {"!w%1あ"}},
         DisplayCase{"waits_stay_in_one_line_without_textgosub", "", "一@二\\", {"一@二\\\\"}},
         DisplayCase{"digits_start_display_text", "", "123です", {"123です"}},
-        DisplayCase{"lines_after_commands", "", "mov %0,1:あ", {"あ"}}),
+        DisplayCase{"lines_after_commands", "", "mov %0,1:あ", {"あ"}},
+        DisplayCase{"linepage_adds_a_page_wait", "linepage", "あ", {"あ\\\\"}},
+        DisplayCase{"linepage2_adds_a_click_wait_before_the_page_end", "linepage2 1", "あ", {"あ@"}},
+        DisplayCase{"linepage2_at_the_page_end_adds_a_page_wait", "linepage2 16", "あ", {"あ\\\\"}},
+        DisplayCase{"both_linepage_commands_hold_at_once", "linepage\nlinepage2 0", "あ", {"あ\\\\@"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Executor, LongDisplayLinesAreCutAtACharacterBoundary) {

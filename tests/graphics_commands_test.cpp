@@ -3,6 +3,7 @@
 
 #include "platform/picture_decoder.h"
 #include "support/game_folder.h"
+#include "support/scene_game.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +15,20 @@ namespace {
 
 struct ScreenCase {
   const char* name;
-  const char* body;
+  std::string body;
   uint32_t expectedRgb;  // every pixel of the screen
 };
+
+// A 640 × 480 text-window image in one blue, for the cases that use it.
+constexpr const char* kImageWindow = "setwindow 0,0,3,4,26,26,0,2,0,0,0,\":c;w.bmp\",0,0\ntextmode 0\n";
+// Paints the window image's blue with a red that stays red from top to bottom.
+constexpr const char* kRedGradient = "sp_rgb_gradation -1,255,0,0,255,0,0,0,0,255,0\n";
 
 class OffScreenDrawing : public ::testing::TestWithParam<ScreenCase> {};
 
 TEST_P(OffScreenDrawing, LeavesTheScreen) {
   GameFolder game;
+  writeSolidBmp(game, "w.bmp", 640, 480, 0x0000FF);
   game.writeScript("0.txt", gameScript(GetParam().body));
   RunOptions options;
   options.screenshot = game.path() / "shot.png";
@@ -53,7 +60,17 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{"drawsp_of_an_empty_sprite_draws_nothing", "drawfill 5,5,5\ndrawsp 3,0,255,0,0\n"
                                  "drawsp2 3,0,255,320,240,100,100,45\ndrawsp3 3,0,255,320,240,1000,0,0,1000\n"
                                  "drawsp 5000,0,255,0,0",
-                                 0x050505}),
+                                 0x050505},
+                      // Tint #808080: each channel MulTable[128][v]; drawtext ignores textmode 0.
+                      ScreenCase{"drawtext_tints_with_the_window_colour",
+                                 "setwindow 0,0,3,4,26,26,0,2,0,0,0,#808080,0,0,639,479\ntextmode 0\n"
+                                 "drawfill 200,100,50\ndrawtext",
+                                 0x643219},
+                      ScreenCase{"drawtext_draws_the_window_image", std::string(kImageWindow) + "drawtext", 0x0000FF},
+                      ScreenCase{"sp_rgb_gradation_paints_the_window_image",
+                                 std::string(kImageWindow) + kRedGradient + "drawtext", 0xFF0000},
+                      ScreenCase{"spreload_loads_the_window_image_again",
+                                 std::string(kImageWindow) + kRedGradient + "spreload -1\ndrawtext", 0x0000FF}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct CommandErrorCase {

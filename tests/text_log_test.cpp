@@ -187,6 +187,25 @@ TEST(Lookback, WheelUpInAClickWaitShowsTheNewestPage) {
   EXPECT_TRUE(engine.log.textHiddenForLookback);
 }
 
+TEST(Lookback, HidesTheTextOfThePageBeingWritten) {
+  GameFolder game;
+  // Page one is a single character; the page being written has five, white, when the wheel turns.
+  game.writeScript("0.txt", gameScript("一\\\nあいうえお@"));
+  auto platform = std::make_unique<platform::HeadlessPlatform>(
+      platform::parseInputScript("wait click 1 1\nwait wheel up\n"), platform::TimeLimit());
+  InProcessRun run = runInProcess(game, std::move(platform));
+  ASSERT_EQ(run.status, base::ExitStatus::InputExhausted);
+  EXPECT_TRUE(cellShowsText(*run.engine, 0));
+  const graphics::Surface& screen = run.engine->screenSurface;
+  int whitePixels = 0;
+  for (int y = 16; y < 16 + 26; ++y)
+    for (int x = 21 + 26; x < 21 + 26 * 5; ++x) {
+      const uint8_t* pixel = screen.rowFromTop(y) + x * 3;
+      if (pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200) ++whitePixels;
+    }
+  EXPECT_EQ(whitePixels, 0);
+}
+
 TEST(Lookback, PageUpStopsAtTheOldestKeptPage) {
   GameFolder game;
   // Pages of 1 … 5 characters, the first alone on its line; three are kept.

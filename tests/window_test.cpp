@@ -32,7 +32,9 @@ TEST_P(InputEndsWait, AsTheWaitAllows) {
   options.extraArguments = {"--time-limit", "60000"};
   RunResult result = runHeadless(game, options);
   EXPECT_EQ(result.status, test.expectedStatus) << result.standardError;
-  if (test.expectedStatus == 0) EXPECT_EQ(result.dump()["%1"], "1");
+  if (test.expectedStatus == 0) {
+    EXPECT_EQ(result.dump()["%1"], "1");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -170,8 +172,9 @@ TEST_P(MouseCursor, LoadsOrReports) {
   game.writeScript("0.txt", gameScript(test.body));
   RunResult result = runHeadless(game);
   EXPECT_EQ(result.status, test.expectedStatus) << result.standardError;
-  if (test.expectedStatus == 1)
+  if (test.expectedStatus == 1) {
     EXPECT_NE(result.standardError.find(test.expectedReport), std::string::npos) << result.standardError;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,6 +5,7 @@
 #include "graphics/draw.h"
 #include "graphics/image_loader.h"
 #include "graphics/screen.h"
+#include "graphics/window_layer.h"
 #include "host/engine.h"
 #include "script/command_table.h"
 #include "script/error.h"
@@ -64,8 +65,13 @@ void spiCommand(Engine& engine) {
 
 void spreloadCommand(Engine& engine) {
   int number = readNumExpr(engine);
-  // The text-window frame image (number -1) belongs to the text window, which keeps no frame
-  // name yet; so only sprites are reloaded.
+  if (number == -1) {
+    text::TextState& text = engine.text;
+    if (text.windowImageFile.empty()) return;
+    text.windowImage.spec.clear();
+    load_image(engine, text.windowImage, text.windowImageFile);
+    return;
+  }
   SpriteSlot* sprite = spriteAt(engine, number);
   if (!sprite || sprite->name.empty()) return;
   sprite->surface.spec.clear();
@@ -78,6 +84,8 @@ void ofscpyCommand(Engine& engine) {
 }
 
 void drawclearCommand(Engine& engine) { fill(engine.screenSurface, 0, 0, 0); }
+
+void drawtextCommand(Engine& engine) { drawWindowLayerOnScreen(engine); }
 
 void drawfillCommand(Engine& engine) {
   auto [red, green, blue] = readNumbers<3>(engine);
@@ -162,6 +170,7 @@ constexpr script::CommandRow kRows[] = {
     {"drawsp", drawspCommand},      // off-screen: draw a sprite cell
     {"drawsp2", drawsp2Command},    // off-screen: draw a sprite cell scaled and turned
     {"drawsp3", drawsp3Command},    // off-screen: draw a sprite cell through a matrix
+    {"drawtext", drawtextCommand},  // off-screen: draw the text window and its text
     {"jpegmode", jpegmodeCommand},  // look for .jpg when a .bmp is missing, quietly
     {"ofscopy", ofscpyCommand},     // off-screen: start from the window's picture
     {"ofscpy", ofscpyCommand},      // the same as ofscopy

@@ -307,8 +307,13 @@ void sp_rgb_gradationCommand(Engine& engine) {
   auto values = readNumberList<11>(engine);
   Gradient gradient{{values[1], values[2], values[3]}, {values[4], values[5], values[6]},
                     {values[7], values[8], values[9]}, values[10]};
-  // The text window's frame image (number -1) is not kept by this engine yet, so only sprites
-  // take a gradient.
+  if (values[0] == -1) {
+    text::TextState& text = engine.text;
+    if (!text.windowImage.hasImage()) return;
+    fillGradient(text.windowImage, gradient);
+    dirty_add(engine, text.windowLeft, text.windowTop, text.windowRight, text.windowBottom);
+    return;
+  }
   SpriteSlot* sprite = spriteAt(engine, values[0]);
   if (!sprite || sprite->name.empty() || !sprite->surface.hasImage()) return;
   fillGradient(sprite->surface, gradient);

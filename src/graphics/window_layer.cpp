@@ -13,4 +13,6 @@ void drawWindowLayer(Engine& engine, Surface& target, const ClipRect& clip) {
   text::drawWindowLayer(engine, target, &clip, true);
 }
 
+void drawWindowLayerOnScreen(Engine& engine) { text::drawWindowLayer(engine, engine.screenSurface, nullptr, false); }
+
 }  // namespace torvane::graphics

@@ -16,5 +16,7 @@ void eraseWindow(Engine& engine);
 bool keepWindowForCharacters(const Engine& engine);
 // The window frame or tint and its text, drawn into the target over the clip rectangle.
 void drawWindowLayer(Engine& engine, Surface& target, const ClipRect& clip);
+// `drawtext`: the same over the whole window into the screen, even at `textmode` 0 or while hidden.
+void drawWindowLayerOnScreen(Engine& engine);
 
 }  // namespace torvane::graphics

@@ -139,8 +139,8 @@ std::string buildDisplayLine(Engine& engine) {
   }
   if (endedAtLineEnd) {
     const text::TextState& text = engine.text;
-    if (text.linePageMode == text::LinePageMode::EveryLine) line.appendWaitCharacter('\\');
-    if (text.linePageMode == text::LinePageMode::NearPageEnd)
+    if (text.linePageMode & text::kLinePageEveryLine) line.appendWaitCharacter('\\');
+    if (text.linePageMode & text::kLinePageNearEnd)
       line.appendWaitCharacter(text.line >= text.lineCount - text.pageMarginLines ? '\\' : '@');
   }
   return line.take();

@@ -15,7 +15,9 @@
 
 namespace torvane::text {
 
-enum class LinePageMode { Off, EveryLine, NearPageEnd };
+// Bits of `linePageMode`: both commands may be in force at once.
+constexpr int kLinePageEveryLine = 1;  // linepage: a page wait after every display line
+constexpr int kLinePageNearEnd = 2;    // linepage2: a click wait, or a page wait near the page end
 
 // A text link `<n … >` of the current page, for the text-button wait.
 struct TextLink {
@@ -67,7 +69,7 @@ struct TextState {
   int shadowDY = 0;
   std::vector<int> windowChips;
   int pageMarginLines = 0;
-  LinePageMode linePageMode = LinePageMode::Off;
+  int linePageMode = 0;  // kLinePage… bits
   bool nameBrackets = false;  // zenkakko
   bool noMouseNudge = false;  // mode_lumeto
   bool hideOverlaysOnErase = false;  // mode_vyra: the right-click erase also hides the overlays

@@ -185,10 +185,10 @@ void tateyokoCommand(Engine& engine) {
   if (text.column == 0 && text.line == 0) text.vertical = text.verticalSetting != 0;
 }
 
-void linepageCommand(Engine& engine) { engine.text.linePageMode = LinePageMode::EveryLine; }
+void linepageCommand(Engine& engine) { engine.text.linePageMode |= kLinePageEveryLine; }
 
 void linepage2Command(Engine& engine) {
-  engine.text.linePageMode = LinePageMode::NearPageEnd;
+  engine.text.linePageMode |= kLinePageNearEnd;
   engine.text.pageMarginLines = readNumExpr(engine);
 }
 
