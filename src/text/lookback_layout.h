@@ -30,7 +30,7 @@ struct LookbackLayout {
   graphics::ClipRect window;  // windowLeft … windowBottom, inclusive
 };
 
-// The layout of the text window as it stands now.
+// The layout of the text window as it stands now: its geometry, font and writing direction.
 LookbackLayout lookbackLayout(const Engine& engine);
 
 }  // namespace torvane::text
