@@ -1,14 +1,23 @@
 // A full page of text drawn through the glyph renderer, cold (every character new to the cache)
-// and warm (every character cached), next to a memcpy of the text window's area, the floor of
-// bringing that area to the screen.
+// and warm (every character cached), and shown as display lines in instant mode, next to a memcpy
+// of the text window's area, the floor of bringing that area to the screen.
 
 #include "base/cp932.h"
+#include "graphics/scene.h"
+#include "graphics/screen.h"
+#include "host/engine.h"
+#include "platform/headless/headless_platform.h"
+#include "text/display.h"
 #include "text/glyph_renderer.h"
+#include "text/text_window.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -83,6 +92,41 @@ void BM_GlyphPageWarm(benchmark::State& state) {
                                                benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_GlyphPageWarm)->Unit(benchmark::kMillisecond);
+
+// The page as the script shows it: twenty display lines of 23 characters each, with no
+// punctuation so that no line breaks early, in a window set up as `setwindow` would with speed 0.
+void BM_DisplayPageInstant(benchmark::State& state) {
+  platform::HeadlessPlatform platform{{}, platform::TimeLimit()};
+  Engine engine(platform, std::filesystem::temp_directory_path());
+  graphics::setSceneStartValues(engine);
+  graphics::createScreenSurfaces(engine);
+  text::resetTextWindow(engine);
+  text::TextState& window = engine.text;
+  window.textLeft = kLeft;
+  window.textTop = kTop;
+  window.lineCount = kLines + 1;  // the last line's break must not overflow the window
+  window.fontWidth = window.fontHeight = kCell;
+  window.pitchX = kPitchX;
+  window.pitchY = kPitchY;
+  window.textSpeed = 0;
+  window.windowRight = kScreenWidth - 1;
+  window.windowBottom = kScreenHeight - 1;
+  const std::string prose = base::sjis("吾輩は猫である名前はまだ無いどこで生れたかとんと見当がつかぬ何でも薄暗い所で泣いて");
+  std::vector<std::string> lines;
+  for (int line = 0; line < kLines; ++line) {
+    const size_t start = 2 * static_cast<size_t>(line % 10);
+    lines.push_back((prose + prose).substr(start, 2 * kColumns));
+  }
+  for (const std::string& line : lines) text::displayText(engine, line);  // warms the cache
+  for (auto _ : state) {
+    state.PauseTiming();
+    text::newPage(engine);
+    state.ResumeTiming();
+    for (const std::string& line : lines) text::displayText(engine, line);
+    benchmark::DoNotOptimize(engine.screenSurface.pixels.data());
+  }
+}
+BENCHMARK(BM_DisplayPageInstant)->Unit(benchmark::kMillisecond);
 
 // The text window's area, row by row, as a screen update copies it.
 void BM_MemcpyTextWindowArea(benchmark::State& state) {

@@ -111,7 +111,10 @@ void SdlPlatform::createWindow(int width, int height) {
   window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!window_) throw std::runtime_error(std::string("cannot create the window: ") + SDL_GetError());
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  // No vertical sync: the engine presents after every character and effect step, and waiting for
+  // the display each time would slow text, skipping and effects to the refresh rate. Presents are
+  // spaced out instead (showPendingFrame).
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) throw std::runtime_error(std::string("cannot create a renderer: ") + SDL_GetError());
   sizeWindowForGame(width, height);
@@ -181,10 +184,17 @@ void SdlPlatform::present(const FrameView& frame) {
     std::memcpy(static_cast<uint8_t*>(pixels) + static_cast<size_t>(row) * pitch, source, rowBytes);
   }
   SDL_UnlockTexture(texture_);
-  redrawLastFrame();
+  framePending_ = true;
+  showPendingFrame();
+}
+
+void SdlPlatform::showPendingFrame() {
+  if (framePending_ && milliseconds() - lastPresent_ >= kPresentInterval) redrawLastFrame();
 }
 
 void SdlPlatform::redrawLastFrame() {
+  lastPresent_ = milliseconds();
+  framePending_ = false;
   if (!shown_) return;
   int outputWidth = 0, outputHeight = 0;
   if (SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) != 0) return;
@@ -246,6 +256,7 @@ void SdlPlatform::setStandardCursor() {
 
 void SdlPlatform::pollMessages(MessageQueue& queue, bool) {
   timeLimit_.check((monotonicNanoseconds() - startNanoseconds_) / 1000000);
+  showPendingFrame();
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     Message message;
@@ -349,6 +360,7 @@ uint32_t SdlPlatform::milliseconds() {
 
 void SdlPlatform::sleep(uint32_t milliseconds) {
   SDL_Delay(milliseconds);
+  showPendingFrame();
   timeLimit_.check((monotonicNanoseconds() - startNanoseconds_) / 1000000);
 }
 
@@ -359,6 +371,7 @@ bool SdlPlatform::isKeyHeld(int virtualKey) {
 
 MessageBoxAnswer SdlPlatform::messageBox(std::string_view textUtf8, std::string_view titleUtf8,
                                          MessageBoxButtons buttons, MessageBoxIcon icon) {
+  if (framePending_) redrawLastFrame();  // the box must not hide a frame not yet shown
   std::vector<SDL_MessageBoxButtonData> buttonData;
   auto addButton = [&](MessageBoxAnswer answer, const char* text, bool isDefault) {
     Uint32 flags = isDefault ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0;

@@ -53,6 +53,9 @@ class SdlPlatform : public Platform {
  private:
   void recreateTexture(int width, int height);
   void redrawLastFrame();
+  // Puts the last uploaded frame on the display unless one was shown less than
+  // kPresentInterval ms ago; the pumps and sleeps that follow every present catch up.
+  void showPendingFrame();
   // The windowed size for the game size: the scale factor, reduced until it fits the desktop.
   void sizeWindowForGame(int width, int height);
   // A mouse position in window coordinates, as a game pixel.
@@ -74,6 +77,9 @@ class SdlPlatform : public Platform {
   bool warnedAboutScale_ = false;
   std::unique_ptr<ImGuiLayer> imgui_;
   int dialogSerial_ = 0;
+  static constexpr uint32_t kPresentInterval = 8;
+  uint32_t lastPresent_ = 0;
+  bool framePending_ = false;
   bool textFieldActive_ = false;
   bool composing_ = false;  // the input method holds text not yet confirmed
 };
