@@ -108,5 +108,14 @@ TEST(TextWindow, TintHalvesTheBackgroundAndTextIsDrawnOverIt) {
   EXPECT_TRUE(std::any_of(coverage.values.begin(), coverage.values.end(), [](uint8_t a) { return a == 255; }));
 }
 
+// Digits of an inline control wrap to 32 bits as the numbers of script lines do.
+TEST(InlineControls, LongNumbersWrap) {
+  GameFolder game;
+  game.writeScript("0.txt", gameScript("!s4294967297あ"));
+  InProcessRun run = runInProcess(game);
+  ASSERT_FALSE(run.error);
+  EXPECT_EQ(run.engine->text.textSpeed, 1);
+}
+
 }  // namespace
 }  // namespace torvane::testing

@@ -15,6 +15,7 @@
 #include "text/waits.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -138,9 +139,10 @@ void LineWalk::makeFont() {
 void LineWalk::bringToWindow() { host::presentScreen(engine_); }
 
 int LineWalk::readNumber() {
-  int value = 0;
-  while (byteAt(at_) >= '0' && byteAt(at_) <= '9') value = value * 10 + (byteAt(at_++) - '0');
-  return value;
+  // Long digit runs wrap to 32 bits, as numbers in script lines do.
+  uint32_t value = 0;
+  while (byteAt(at_) >= '0' && byteAt(at_) <= '9') value = value * 10 + static_cast<uint32_t>(byteAt(at_++) - '0');
+  return static_cast<int>(value);
 }
 
 bool LineWalk::waitInterrupted() const {
