@@ -246,7 +246,9 @@ TEST(VerticalWriting, TheFullStopAndSmallKanaMoveToTheUpperRight) {
   EXPECT_GE(stopDown.left, 15);
   EXPECT_LT(stopDown.bottom, 15);
   EXPECT_LT(smallDown.top, smallAcross.top);
-  EXPECT_GE(smallDown.right, smallAcross.right);
+  // Small kana stand in the right half, as far from the right edge as they stood from the foot.
+  EXPECT_GT(smallDown.left + smallDown.right, 30);
+  EXPECT_LE(29 - smallDown.right, 29 - smallAcross.bottom + 1);
 }
 
 TEST(VerticalWriting, KanjiStandUprightLikeInHorizontalWriting) {

@@ -15,16 +15,19 @@ namespace {
 enum class VerticalPlacement {
   Upright,  // kana, kanji, full-width letters: upright, centred in the column
   Turned,   // long marks, dashes, ellipses, brackets: turned with the line, 90° clockwise
-  Shifted,  // the comma and full stop and the small kana: moved to the upper right
+  Mirrored,   // the comma and full stop: from the lower left of the cell to the upper right
+  SmallKana,  // small kana: from the foot of the cell to its upper right corner
 };
 
 constexpr std::u32string_view kTurnedInVertical =
     U"ー－―—‐～〜…‥＝：；＿｜（）［］｛｝〔〕【】〈〉《》「」『』＜＞≪≫";
-constexpr std::u32string_view kShiftedInVertical = U"、。，．ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ";
+constexpr std::u32string_view kMirroredInVertical = U"、。，．";
+constexpr std::u32string_view kSmallKana = U"ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ";
 
 VerticalPlacement placementOf(char32_t character) {
   if (kTurnedInVertical.find(character) != std::u32string_view::npos) return VerticalPlacement::Turned;
-  if (kShiftedInVertical.find(character) != std::u32string_view::npos) return VerticalPlacement::Shifted;
+  if (kMirroredInVertical.find(character) != std::u32string_view::npos) return VerticalPlacement::Mirrored;
+  if (kSmallKana.find(character) != std::u32string_view::npos) return VerticalPlacement::SmallKana;
   return VerticalPlacement::Upright;
 }
 
@@ -96,7 +99,7 @@ class CellDrawer {
       }
       VerticalPlacement placement = singleByte ? VerticalPlacement::Turned : placementOf(character);
       if (placement == VerticalPlacement::Turned) pen += drawAlong(character, pen, Frame::Turned);
-      else pen += drawUpright(character, pen, placement == VerticalPlacement::Shifted);
+      else pen += drawUpright(character, pen, placement);
     }
   }
 
@@ -154,26 +157,30 @@ class CellDrawer {
 
   // An upright glyph of a vertical line: its em across the column is the font height, along it
   // twice the width, and it stands on the face's vertical metrics, centred in the column.
-  FT_Pos drawUpright(char32_t character, FT_Pos pen, bool shifted) {
+  FT_Pos drawUpright(char32_t character, FT_Pos pen, VerticalPlacement placement) {
     face_.setEmSize(acrossEm_, alongEm_);
     if (!load(character, FT_LOAD_VERTICAL_LAYOUT)) return 0;
     FT_Face face = face_.handle();
     const FT_Glyph_Metrics& metrics = face->glyph->metrics;
     const FT_Pos centre = originX_ * kOne - spec_.height * kOne / 2;
     const FT_Pos advance = metrics.vertAdvance;
-    if (!shifted) {
+    if (placement == VerticalPlacement::Upright) {
       render(centre + metrics.vertBearingX - metrics.horiBearingX, pen + metrics.vertBearingY + metrics.horiBearingY,
              false);
       return advance;
     }
     // Point-mirror the glyph's place in its em box, keeping its shape: what sits at the lower
-    // left in horizontal writing moves to the upper right.
+    // left in horizontal writing moves to the upper right. Small kana, which most faces centre
+    // across the cell, also move right until they keep off the right edge what they kept off the
+    // foot of the cell.
     const FT_Pos emWidth = metrics.horiAdvance;
     const FT_Pos emHeight = FT_MulFix(face_.metrics().emBoxHeight(), face->size->metrics.y_scale);
     const FT_Pos baseline = FT_MulFix(face_.metrics().emAscent, face->size->metrics.y_scale);
     FT_BBox box;
     FT_Outline_Get_CBox(&face->glyph->outline, &box);
-    const FT_Pos dx = emWidth - (box.xMin + box.xMax);
+    const FT_Pos footGap = std::max<FT_Pos>(box.yMin + emHeight - baseline, 0);
+    const FT_Pos dx = placement == VerticalPlacement::SmallKana ? emWidth - footGap - box.xMax
+                                                                : emWidth - (box.xMin + box.xMax);
     const FT_Pos dy = emHeight - 2 * baseline + box.yMin + box.yMax;
     render(centre - emWidth / 2 + dx, pen + baseline + dy, false);
     return advance;
