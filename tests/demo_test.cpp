@@ -47,10 +47,6 @@ const char* const kStory =
 // Waits for the player from the first line to the last page.
 constexpr int kStoryWaits = 24;
 
-// The window fades in and out around the lookback screen; the player's next input comes after
-// that, once the screen has settled.
-constexpr const char* kSettle = "+1000 move 320 200\n";
-
 std::string clicks(int count) {
   std::string input;
   for (int i = 0; i < count; ++i) input += "wait click 320 200\n";
@@ -86,8 +82,8 @@ bool anyPixel(const PngImage& image, int left, int top, int right, int bottom, c
 
 TEST(Demo, PlaysTheStoryToItsLastPageAndThenWaitsForTheClose) {
   // On the third page the player looks back two pages with the wheel and returns.
-  std::string input = clicks(6) + "wait wheel up\n" + kSettle + "wait wheel up\nwait wheel down\nwait wheel down\n" +
-                      kSettle + clicks(kStoryWaits - 6) + "+5000 close\n+0 answer yes\n";
+  std::string input = clicks(6) + "wait wheel up\nwait wheel up\nwait wheel down\nwait wheel down\n" +
+                      clicks(kStoryWaits - 6) + "+5000 close\n+0 answer yes\n";
   Played played = play(input, "last-page");
   ASSERT_EQ(played.result.status, 0) << played.result.standardError;
   EXPECT_EQ(played.result.text, kStory);
@@ -100,7 +96,7 @@ TEST(Demo, PlaysTheStoryToItsLastPageAndThenWaitsForTheClose) {
 
 TEST(Demo, WheelShowsAnEarlierPageInTheLookbackColourWithItsButton) {
   // Two wheel turns at the first wait of the third page: the second page, then the first.
-  Played played = play(clicks(6) + "wait wheel up\n" + kSettle + "wait wheel up\n", "lookback");
+  Played played = play(clicks(6) + "wait wheel up\nwait wheel up\n", "lookback");
   ASSERT_EQ(played.result.status, 4) << played.result.standardError;
   ASSERT_EQ(played.screen.width, 640);
   const Rgb lookbackText{255, 255, 64}, newerPageButton{140, 160, 210};

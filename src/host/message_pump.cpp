@@ -74,8 +74,8 @@ void startEngineTimer(Engine& engine) {
 
 void stopEngineTimer(Engine& engine) { engine.host.engineTimer.running = false; }
 
-PlayerWait::PlayerWait(Engine& engine) : engine_(engine), previous_(engine.host.waitingForPlayer) {
-  engine.host.waitingForPlayer = true;
+PlayerWait::PlayerWait(Engine& engine, bool waiting) : engine_(engine), previous_(engine.host.waitingForPlayer) {
+  engine.host.waitingForPlayer = waiting;
 }
 
 PlayerWait::~PlayerWait() { engine_.host.waitingForPlayer = previous_; }

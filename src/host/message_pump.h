@@ -28,10 +28,12 @@ void removePendingMessages(Engine& engine, const std::function<bool(const platfo
 void startEngineTimer(Engine& engine);
 void stopEngineTimer(Engine& engine);
 
-// Marks a stretch in which the engine waits for the player (headless `wait` input arrives then).
+// Marks a stretch in which the engine waits for the player (headless `wait` input arrives then),
+// or, with `waiting` false, a stretch inside such a wait in which the engine is busy on its own
+// (a window effect) and the player's next input is not yet taken.
 class PlayerWait {
  public:
-  explicit PlayerWait(Engine& engine);
+  explicit PlayerWait(Engine& engine, bool waiting = true);
   ~PlayerWait();
   PlayerWait(const PlayerWait&) = delete;
   PlayerWait& operator=(const PlayerWait&) = delete;

@@ -302,19 +302,22 @@ int lookback(Engine& engine) {
   TextLog& log = engine.log;
   // The invalid voice of the right-click menu is played here once that menu exists.
   if (log.pageCount() == 0) return 0;
-  host::PlayerWait playerWait(engine);
   log.textHiddenForLookback = true;
   LookbackScreen screen(engine);
-  screen.show(1, true);
-  for (;;) {
-    if (engine.script.resetRequested) {
-      screen.close();
-      return 0;
+  // The window effects of opening and closing are not the player's to answer.
+  auto busy = [&](auto step) {
+    host::PlayerWait notWaiting(engine, false);
+    step();
+  };
+  busy([&] { screen.show(1, true); });
+  bool reset = false;
+  {
+    host::PlayerWait playerWait(engine);
+    while (!(reset = engine.script.resetRequested) && screen.handleTurn()) {
     }
-    if (!screen.handleTurn()) break;
   }
-  screen.close();
-  return 1;
+  busy([&] { screen.close(); });
+  return reset ? 0 : 1;
 }
 
 }  // namespace torvane::text
