@@ -427,7 +427,7 @@ int unitsUntil(std::string_view line, size_t from, char stop) {
 }
 
 void LineWalk::rubyOpen() {
-  logCharacter(engine_, "(");
+  logAppend(engine_, '(');
   rubyStart_ = position_;
   const size_t slash = line_.find('/', at_);
   const int base = unitsUntil(line_, at_, '/');
@@ -446,14 +446,14 @@ void LineWalk::rubyOpen() {
 }
 
 void LineWalk::rubySeparator() {
-  logCharacter(engine_, "/");
+  logAppend(engine_, '/');
   rubySpan_ = rubyExtra_ + ((2 * rubyBaseUnits_ + 1) * text_.pitchX) / 2;
   inRubyBase_ = false;
   inRubyReading_ = true;
 }
 
 void LineWalk::rubyClose() {
-  logCharacter(engine_, ")");
+  logAppend(engine_, ')');
   inRubyReading_ = false;
   if (text_.pitchX != 0) text_.column += rubyExtra_ / text_.pitchX;
   if (text_.vertical) position_.y += rubyExtra_ / 2;
