@@ -415,7 +415,7 @@ Flow LineWalk::pageWaitAt() {
   commitLogPage(engine_);
   newPage(engine_);
   position_ = cellPosition(text_);
-  noClosingBreak_ = true;
+  // The cursor is home now: the closing break comes only when characters follow on the new page.
   return Flow::Continue;
 }
 
