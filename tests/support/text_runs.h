@@ -5,6 +5,7 @@
 #include "platform/headless/headless_platform.h"
 #include "support/in_process.h"
 #include "support/png_image.h"
+#include "support/script_cases.h"
 
 #include <array>
 #include <cstdint>
