@@ -53,7 +53,12 @@ Rgb TextRun::screen(int x, int y) const { return pixelOf(run_.engine->screenSurf
 
 Rgb TextRun::layerColour(int x, int y) const { return pixelOf(run_.engine->text.layers.colour, x, y); }
 
-uint8_t TextRun::coverage(int x, int y) const { return run_.engine->text.layers.coverage.rowFromTop(y)[x]; }
+// Outside the layer there is nothing drawn.
+uint8_t TextRun::coverage(int x, int y) const {
+  const text::TextCoverage& coverage = run_.engine->text.layers.coverage;
+  if (x < 0 || y < 0 || x >= coverage.width || y >= coverage.height) return 0;
+  return coverage.rowFromTop(y)[x];
+}
 
 long TextRun::coverageIn(const Area& area) const {
   long sum = 0;
