@@ -110,6 +110,19 @@ TEST(WindowLayer, TextclearEmptiesThePageAndCommitsItToTheLog) {
   EXPECT_EQ(cleared.engine().text.column, 0);
 }
 
+// The lookback screen shows an earlier page in the window; the page being written must not show
+// through it. The run ends with the lookback open, when the input runs out.
+TEST(WindowLayer, TheLookbackScreenHidesThePageBeingWritten) {
+  TextRun run("か\\\n#ff0000あいうえお@", {.input = "wait click 1 1\nwait wheel up\n"});
+  ASSERT_EQ(run.error(), "");
+  ASSERT_EQ(run.run().status, base::ExitStatus::InputExhausted);
+  ASSERT_TRUE(run.engine().log.textHiddenForLookback);
+  // Cells 1 … 4 of the first line: the current page's red text would be there.
+  for (int y = 16; y < 42; ++y)
+    for (int x = 21 + 26; x < 21 + 5 * 26; ++x)
+      ASSERT_EQ(run.screen(x, y), (Rgb{0, 0, 0})) << "at (" << x << ", " << y << ")";
+}
+
 struct ShadowCase {
   const char* name;
   const char* define;

@@ -27,8 +27,6 @@ class CountingPlatform : public platform::HeadlessPlatform {
   int answeredClicks_ = 0;
 };
 
-inline void PrintTo(const Rgb& colour, std::ostream* out) { *out << describe(colour); }
-
 // A screen rectangle: left, top, width, height.
 struct Area {
   int left = 0, top = 0, width = 0, height = 0;
