@@ -170,6 +170,19 @@ TEST(ClickStr, HandsTheWaitToTextgosubAndShowsTheRestAfterReturn) {
   EXPECT_EQ(run.run().displayedLines(), (std::vector<std::string>{"あ。いう", "いう"}));
 }
 
+// A clickstr wait that is passed over (click-page mode) hands nothing to the routine, so the
+// rest of the line is shown once, now.
+TEST(ClickStr, APassedOverWaitLeavesTextgosubAndTheLineAlone) {
+  TextRun run(std::string(kFourLines) + "あ。いう\nmov %2,1\nend\n*tg\nadd %1,1\nreturn",
+              {.define = "clickstr \"。\",0\ntextgosub *tg",
+               .beforeStart = [](Engine& engine) { engine.text.clickPage = true; }});
+  ASSERT_EQ(run.error(), "");
+  EXPECT_EQ(run.engine().variables.getNum(1), 0);
+  EXPECT_EQ(run.engine().variables.getNum(2), 1);
+  EXPECT_EQ(run.currentLog(), "あ。いう\n");
+  EXPECT_EQ(run.run().displayedLines(), (std::vector<std::string>{"あ。いう"}));
+}
+
 // Characters after a page wait start the new page, and the end of their line breaks it.
 TEST(PageWait, TextAfterItEndsItsLineWithABreak) {
   TextRun run(std::string(kFourLines) + "あ\\い\nう", {.input = "wait click 1 1\n"});

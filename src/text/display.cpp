@@ -333,14 +333,13 @@ Flow LineWalk::character() {
   if (text_.clickStr.empty()) return Flow::Continue;
   if (!ahead.characters.empty() && inList(text_.clickStr, ahead.characters.front())) return Flow::Continue;
   if (ahead.waitFollows || escaped || !inList(text_.clickStr, current)) return Flow::Continue;
-  if (engine_.subroutines.textGosubOn) {
-    // The rest of the script line is shown after the subroutine returns.
-    engine_.script.cursor -= static_cast<int>(line_.size() - at_);
-  }
   const bool page = text_.line >= text_.lineCount - text_.pageMarginLines;
-  if (page) return text_.textMode == 0 ? Flow::Continue : pageWaitAt();
-  if (text_.clickPage || text_.skipToPageEnd || text_.textMode == 0) return Flow::Continue;
-  return clickWaitAt();
+  const bool passedOver = text_.textMode == 0 || (!page && (text_.clickPage || text_.skipToPageEnd));
+  if (passedOver) return Flow::Continue;
+  // The rest of the script line is shown after the subroutine returns; a wait passed over
+  // hands nothing to it, so the line goes on here instead.
+  if (engine_.subroutines.textGosubOn) engine_.script.cursor -= static_cast<int>(line_.size() - at_);
+  return page ? pageWaitAt() : clickWaitAt();
 }
 
 void LineWalk::delayAfterCharacter(uint32_t start) {
