@@ -123,6 +123,28 @@ TEST(WindowLayer, TheLookbackScreenHidesThePageBeingWritten) {
       ASSERT_EQ(run.screen(x, y), (Rgb{0, 0, 0})) << "at (" << x << ", " << y << ")";
 }
 
+// Lookback-coloured (yellow) pixels inside the area.
+int yellowPixels(const TextRun& run, const Area& area) {
+  int count = 0;
+  for (int y = area.top; y < area.top + area.height; ++y)
+    for (int x = area.left; x < area.left + area.width; ++x) {
+      const Rgb pixel = run.screen(x, y);
+      if (pixel.red > 200 && pixel.green > 200 && pixel.blue < 120) ++count;
+    }
+  return count;
+}
+
+// The lookback lays its page out in the window as `setwindow` placed it.
+TEST(WindowLayer, TheLookbackScreenUsesTheWindowOfTheGame) {
+  TextRun run("setwindow 100,200,10,4,20,20,0,2,0,0,0,#999999,80,180,600,470\nか\\\nあ@",
+              {.input = "wait click 1 1\nwait wheel up\n"});
+  ASSERT_EQ(run.error(), "");
+  ASSERT_EQ(run.run().status, base::ExitStatus::InputExhausted);
+  EXPECT_GT(yellowPixels(run, {100, 200, 20, 20}), 0);
+  EXPECT_EQ(yellowPixels(run, {0, 0, 640, 200}), 0);
+  EXPECT_EQ(yellowPixels(run, {120, 200, 520, 280}), 0);
+}
+
 struct ShadowCase {
   const char* name;
   const char* define;

@@ -4,12 +4,23 @@
 
 namespace torvane::text {
 
-// The window commands that move and resize the text window arrive with the text window
-// record; until they do, the window keeps the geometry it has at the start of a game.
 LookbackLayout lookbackLayout(const Engine& engine) {
+  const TextState& text = engine.text;
   LookbackLayout layout;
-  layout.faceName = engine.fonts.defaultTextFace;
-  layout.window = {0, 0, engine.script.screenWidth, engine.script.screenHeight};
+  layout.textLeft = text.textLeft;
+  layout.textTop = text.textTop;
+  layout.charsPerLine = text.charsPerLine;
+  layout.fontWidth = text.fontWidth;
+  layout.fontHeight = text.fontHeight;
+  layout.pitchX = text.pitchX;
+  layout.pitchY = text.pitchY;
+  layout.bold = text.bold;
+  layout.shadow = GlyphShadow::from(text.shadow, text.shadowOffsetSet, text.shadowDX, text.shadowDY);
+  layout.vertical = text.vertical;
+  layout.rubyOn = text.rubyOn;
+  layout.ruby = text.ruby;
+  layout.faceName = text.faceName.empty() ? engine.fonts.defaultTextFace : text.faceName;
+  layout.window = {text.windowLeft, text.windowTop, text.windowRight, text.windowBottom};
   return layout;
 }
 
