@@ -82,6 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The rest of the first line is instant; the click wait resets that, so the second line
         // of five characters takes 500 ms.
         ClickCase{"rest_of_line", "", "wait click 1 1\n+250 click 1 1\nwait click 1 1\nwait click 1 1\n", 2, 700, 800},
+        // Return typed during output does what a click does.
+        ClickCase{"return_key", "", "wait click 1 1\n+250 key Return\nwait click 1 1\nwait click 1 1\n", 2, 700, 800},
         // With clickskippage the click skips to the page wait: the `@` is passed over.
         ClickCase{"clickskippage_skips_to_the_page_end", "clickskippage", "wait click 1 1\n+250 click 1 1\nwait click 1 1\n", 1, 200,
                   300}),
