@@ -185,6 +185,18 @@ TEST(ClickStr, APassedOverWaitLeavesTextgosubAndTheLineAlone) {
   EXPECT_EQ(run.run().displayedLines(), (std::vector<std::string>{"あ。いう"}));
 }
 
+// A string has no script text to go back to: the routine is called and the script goes on
+// after `puttext`.
+TEST(ClickStr, InPuttextHandsTheWaitToTextgosubWithoutMovingTheScript) {
+  TextRun run(std::string(kFourLines) + "puttext \"あ。いう\"\nmov %2,1\nend\n*tg\nadd %1,1\nreturn",
+              {.define = "clickstr \"。\",0\ntextgosub *tg"});
+  ASSERT_EQ(run.error(), "");
+  EXPECT_EQ(run.engine().variables.getNum(1), 1);
+  EXPECT_EQ(run.engine().variables.getNum(2), 1);
+  EXPECT_EQ(run.currentLog(), "あ。");
+  EXPECT_EQ(run.run().displayedLines(), (std::vector<std::string>{"あ。いう"}));
+}
+
 // Characters after a page wait start the new page, and the end of their line breaks it.
 TEST(PageWait, TextAfterItEndsItsLineWithABreak) {
   TextRun run(std::string(kFourLines) + "あ\\い\nう", {.input = "wait click 1 1\n"});

@@ -85,7 +85,8 @@ enum class Flow { Continue, EndLine };
 
 class LineWalk {
  public:
-  LineWalk(Engine& engine, std::string_view line) : engine_(engine), text_(engine.text), line_(line) {}
+  LineWalk(Engine& engine, std::string_view line, LineSource source)
+      : engine_(engine), text_(engine.text), line_(line), source_(source) {}
 
   void run();
 
@@ -111,6 +112,7 @@ class LineWalk {
   Engine& engine_;
   TextState& text_;
   std::string_view line_;
+  LineSource source_;
   size_t at_ = 0;
   Point position_;
   bool instant_ = false;
@@ -337,8 +339,10 @@ Flow LineWalk::character() {
   const bool passedOver = text_.textMode == 0 || (!page && (text_.clickPage || text_.skipToPageEnd));
   if (passedOver) return Flow::Continue;
   // The rest of the script line is shown after the subroutine returns; a wait passed over
-  // hands nothing to it, so the line goes on here instead.
-  if (engine_.subroutines.textGosubOn) engine_.script.cursor -= static_cast<int>(line_.size() - at_);
+  // hands nothing to it, so the line goes on here instead. A string's rest is not in the
+  // script: it ends here, as at an `@` in it.
+  if (engine_.subroutines.textGosubOn && source_ == LineSource::Script)
+    engine_.script.cursor -= static_cast<int>(line_.size() - at_);
   return page ? pageWaitAt() : clickWaitAt();
 }
 
@@ -483,9 +487,9 @@ void noteStatementRead(Engine& engine, int offset) {
   if (index < text.readFlags.size()) text.readFlags[index] |= bit;
 }
 
-void displayText(Engine& engine, const std::string& line) {
+void displayText(Engine& engine, const std::string& line, LineSource source) {
   engine.text.displayedLines.push_back(line);
-  LineWalk(engine, line).run();
+  LineWalk(engine, line, source).run();
 }
 
 }  // namespace torvane::text
