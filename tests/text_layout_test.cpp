@@ -58,6 +58,15 @@ INSTANTIATE_TEST_SUITE_P(
         CellCase{"from_the_next_page", "あ\ntateyoko 1\nい\\う/", "wait click 1 1\n", true, {at(140, 20)}}),
     CaseName());
 
+// The font of a vertical line is the face with one "@" before it, its cell turned.
+TEST(VerticalWriting, NamesTheFaceWithOneAtSign) {
+  TextRun run(std::string(kWindow) + "tateyoko 1\nあ/");
+  ASSERT_EQ(run.error(), "");
+  const text::GlyphFontSpec& font = run.engine().glyphs.font();
+  EXPECT_EQ(font.face, "@" + run.engine().fonts.defaultTextFace);
+  EXPECT_EQ(font.height, 3 * 26);
+}
+
 struct LetterCase {
   const char* name;
   const char* body;

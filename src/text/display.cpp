@@ -132,8 +132,8 @@ class LineWalk {
 };
 
 void LineWalk::makeFont() {
-  std::string face = text_.faceName.empty() ? engine_.fonts.defaultTextFace : text_.faceName;
-  if (text_.vertical) face = "@" + face;
+  // The renderer puts the vertical "@" before the face itself.
+  const std::string& face = text_.faceName.empty() ? engine_.fonts.defaultTextFace : text_.faceName;
   engine_.glyphs.makeGlyphFont(face, text_.fontWidth, text_.fontHeight, text_.bold, text_.vertical);
 }
 
