@@ -24,7 +24,8 @@ struct SpeedCase {
 
 class TextSpeed : public ::testing::TestWithParam<SpeedCase> {};
 
-// Each body shows the window with a first line, then times one line with the timer.
+// Each body shows the window with a first line, then times one line with the timer. A character's
+// delay is waited out in steps of 2 ms, so the speeds here are even.
 TEST_P(TextSpeed, ALineCostsItsCharactersTimesTheSpeed) {
   const SpeedCase& test = GetParam();
   const std::string body =
