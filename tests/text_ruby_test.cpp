@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace torvane::testing {
 namespace {
 
@@ -120,6 +122,42 @@ TEST(Ruby, VerticalReadingIsDrawnRightOfTheBase) {
   EXPECT_EQ(ruby.coverageIn({columnLeft + kCell + 13, 0, 200, 480}), 0);
   EXPECT_EQ(ruby.engine().text.column, 2);
 }
+
+struct SpreadCase {
+  const char* name;
+  const char* setup;
+  std::vector<Area> reading;  // where each reading character is drawn
+  Area rubyBand;              // the strip the reading may use
+};
+
+class RubySpread : public ::testing::TestWithParam<SpreadCase> {};
+
+// A reading shorter than its base is spread over it: each character centred in its step.
+TEST_P(RubySpread, CentresEachCharacterInItsStep) {
+  const SpreadCase& test = GetParam();
+  TextRun run(std::string(test.setup) + "rubyon 13,13\n(字字字/あい)/");
+  ASSERT_EQ(run.error(), "");
+  long inSteps = 0;
+  for (const Area& area : test.reading) {
+    const long drawn = run.coverageIn(area);
+    EXPECT_GT(drawn, 0) << "nothing at (" << area.left << ", " << area.top << ")";
+    inSteps += drawn;
+  }
+  EXPECT_EQ(run.coverageIn(test.rubyBand), inSteps);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Text, RubySpread,
+    ::testing::Values(
+        // Span (7 × 26) / 2 = 91, step 91 × 2 / 5 = 36, centred by (36 − 13) / 2 = 11.
+        SpreadCase{"horizontal", kHorizontalWindow, {{31, kBaseTop - 13, 13, 13}, {67, kBaseTop - 13, 13, 13}},
+                   {0, kBaseTop - 13, 640, 13}},
+        // Span (7 × 40) / 2 = 140, step 140 / 2 / 2 = 35, centred by (35 − 13) / 2 = 11; right of
+        // the column at 366 + 26.
+        SpreadCase{"vertical", "setwindow 20,20,10,4,26,26,14,0,0,0,0,#ffffff,0,0,639,479\ntateyoko 1\n",
+                   {{392, 31, 13, 13}, {392, 66, 13, 13}},
+                   {392, 0, 13, 480}}),
+    CaseName());
 
 }  // namespace
 }  // namespace torvane::testing
