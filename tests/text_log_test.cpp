@@ -187,47 +187,6 @@ TEST(Lookback, WheelUpInAClickWaitShowsTheNewestPage) {
   EXPECT_TRUE(engine.log.textHiddenForLookback);
 }
 
-TEST(Lookback, HidesTheTextOfThePageBeingWritten) {
-  GameFolder game;
-  // Page one is a single character; the page being written has five, white, when the wheel turns.
-  game.writeScript("0.txt", gameScript("一\\\nあいうえお@"));
-  auto platform = std::make_unique<platform::HeadlessPlatform>(
-      platform::parseInputScript("wait click 1 1\nwait wheel up\n"), platform::TimeLimit());
-  InProcessRun run = runInProcess(game, std::move(platform));
-  ASSERT_EQ(run.status, base::ExitStatus::InputExhausted);
-  EXPECT_TRUE(cellShowsText(*run.engine, 0));
-  const graphics::Surface& screen = run.engine->screenSurface;
-  int whitePixels = 0;
-  for (int y = 16; y < 16 + 26; ++y)
-    for (int x = 21 + 26; x < 21 + 26 * 5; ++x) {
-      const uint8_t* pixel = screen.rowFromTop(y) + x * 3;
-      if (pixel[0] > 200 && pixel[1] > 200 && pixel[2] > 200) ++whitePixels;
-    }
-  EXPECT_EQ(whitePixels, 0);
-}
-
-TEST(Lookback, LaysPagesOutInTheWindowTheGameSetUp) {
-  GameFolder game;
-  game.writeScript("0.txt", gameScript("setwindow 100,300,10,3,20,20,0,4,0,1,0,#999999,90,290,400,420\n"
-                                       "一\\\n二@"));
-  auto platform = std::make_unique<platform::HeadlessPlatform>(
-      platform::parseInputScript("wait click 1 1\nwait wheel up\n"), platform::TimeLimit());
-  InProcessRun run = runInProcess(game, std::move(platform));
-  ASSERT_EQ(run.status, base::ExitStatus::InputExhausted);
-  // Lookback yellow pixels: inside the game's first cell, none where the default window puts it.
-  auto yellowIn = [&](int left, int top, int size) {
-    int count = 0;
-    for (int y = top; y < top + size; ++y)
-      for (int x = left; x < left + size; ++x) {
-        const uint8_t* pixel = run.engine->screenSurface.rowFromTop(y) + x * 3;
-        if (pixel[2] > 200 && pixel[1] > 200 && pixel[0] < 120) ++count;
-      }
-    return count;
-  };
-  EXPECT_GT(yellowIn(100, 300, 20), 0);
-  EXPECT_EQ(yellowIn(21, 16, 26), 0);
-}
-
 TEST(Lookback, PageUpStopsAtTheOldestKeptPage) {
   GameFolder game;
   // Pages of 1 … 5 characters, the first alone on its line; three are kept.

@@ -45,6 +45,7 @@ struct HostState {
 
   // Written by the window procedure.
   platform::MessageKind lastMessage = platform::MessageKind::Paint;
+  uint32_t lastCharacter = 0;  // of the last message when it was a character message, else 0
   int lastWheelDelta = 0;
   int clickX = 0;
   int clickY = 0;

@@ -103,6 +103,7 @@ void confirmClose(Engine& engine) {
 Handling windowProc(Engine& engine, const platform::Message& message) {
   HostState& host = engine.host;
   host.lastMessage = message.kind;
+  host.lastCharacter = message.kind == MessageKind::Char ? message.character : 0;
   switch (message.kind) {
     case MessageKind::KeyDown:
       return isFunctionKeyKeptFromMenu(engine, message) ? Handling::Done : Handling::Default;

@@ -86,7 +86,8 @@ enum class Flow { Continue, EndLine };
 
 class LineWalk {
  public:
-  LineWalk(Engine& engine, std::string_view line) : engine_(engine), text_(engine.text), line_(line) {}
+  LineWalk(Engine& engine, std::string_view line, LineSource source)
+      : engine_(engine), text_(engine.text), line_(line), source_(source) {}
 
   void run();
 
@@ -112,6 +113,7 @@ class LineWalk {
   Engine& engine_;
   TextState& text_;
   std::string_view line_;
+  LineSource source_;
   size_t at_ = 0;
   Point position_;
   bool instant_ = false;
@@ -131,8 +133,8 @@ class LineWalk {
 };
 
 void LineWalk::makeFont() {
-  std::string face = text_.faceName.empty() ? engine_.fonts.defaultTextFace : text_.faceName;
-  if (text_.vertical) face = "@" + face;
+  // The renderer puts the vertical "@" before the face itself.
+  const std::string& face = text_.faceName.empty() ? engine_.fonts.defaultTextFace : text_.faceName;
   engine_.glyphs.makeGlyphFont(face, text_.fontWidth, text_.fontHeight, text_.bold, text_.vertical);
 }
 
@@ -335,14 +337,15 @@ Flow LineWalk::character() {
   if (text_.clickStr.empty()) return Flow::Continue;
   if (!ahead.characters.empty() && inList(text_.clickStr, ahead.characters.front())) return Flow::Continue;
   if (ahead.waitFollows || escaped || !inList(text_.clickStr, current)) return Flow::Continue;
-  if (engine_.subroutines.textGosubOn) {
-    // The rest of the script line is shown after the subroutine returns.
-    engine_.script.cursor -= static_cast<int>(line_.size() - at_);
-  }
   const bool page = text_.line >= text_.lineCount - text_.pageMarginLines;
-  if (page) return text_.textMode == 0 ? Flow::Continue : pageWaitAt();
-  if (text_.clickPage || text_.skipToPageEnd || text_.textMode == 0) return Flow::Continue;
-  return clickWaitAt();
+  const bool passedOver = text_.textMode == 0 || (!page && (text_.clickPage || text_.skipToPageEnd));
+  if (passedOver) return Flow::Continue;
+  // The rest of the script line is shown after the subroutine returns; a wait passed over
+  // hands nothing to it, so the line goes on here instead. A string's rest is not in the
+  // script: it ends here, as at an `@` in it.
+  if (engine_.subroutines.textGosubOn && source_ == LineSource::Script)
+    engine_.script.cursor -= static_cast<int>(line_.size() - at_);
+  return page ? pageWaitAt() : clickWaitAt();
 }
 
 void LineWalk::delayAfterCharacter(uint32_t start) {
@@ -353,8 +356,7 @@ void LineWalk::delayAfterCharacter(uint32_t start) {
     if (engine_.script.resetRequested) return;
     if (host::pumpOne(engine_)) {
       const platform::MessageKind kind = engine_.host.lastMessage;
-      const bool returnChar =
-          kind == platform::MessageKind::Char && engine_.platform.isKeyHeld(platform::key::Return);
+      const bool returnChar = kind == platform::MessageKind::Char && engine_.host.lastCharacter == '\r';
       if (kind == platform::MessageKind::LeftButtonUp || skipKeyHeld(engine_) || returnChar) {
         restOfLine_ = true;
         if (text_.clickSkipPage) text_.skipToPageEnd = true;
@@ -417,7 +419,7 @@ Flow LineWalk::pageWaitAt() {
   commitLogPage(engine_);
   newPage(engine_);
   position_ = cellPosition(text_);
-  noClosingBreak_ = true;
+  // The cursor is home now: the closing break comes only when characters follow on the new page.
   return Flow::Continue;
 }
 
@@ -429,7 +431,7 @@ int unitsUntil(std::string_view line, size_t from, char stop) {
 }
 
 void LineWalk::rubyOpen() {
-  logCharacter(engine_, "(");
+  logAppend(engine_, '(');
   rubyStart_ = position_;
   const size_t slash = line_.find('/', at_);
   const int base = unitsUntil(line_, at_, '/');
@@ -448,14 +450,14 @@ void LineWalk::rubyOpen() {
 }
 
 void LineWalk::rubySeparator() {
-  logCharacter(engine_, "/");
+  logAppend(engine_, '/');
   rubySpan_ = rubyExtra_ + ((2 * rubyBaseUnits_ + 1) * text_.pitchX) / 2;
   inRubyBase_ = false;
   inRubyReading_ = true;
 }
 
 void LineWalk::rubyClose() {
-  logCharacter(engine_, ")");
+  logAppend(engine_, ')');
   inRubyReading_ = false;
   if (text_.pitchX != 0) text_.column += rubyExtra_ / text_.pitchX;
   if (text_.vertical) position_.y += rubyExtra_ / 2;
@@ -487,9 +489,9 @@ void noteStatementRead(Engine& engine, int offset) {
   if (index < text.readFlags.size()) text.readFlags[index] |= bit;
 }
 
-void displayText(Engine& engine, const std::string& line) {
+void displayText(Engine& engine, const std::string& line, LineSource source) {
   engine.text.displayedLines.push_back(line);
-  LineWalk(engine, line).run();
+  LineWalk(engine, line, source).run();
 }
 
 }  // namespace torvane::text

@@ -24,7 +24,7 @@ using script::expectComma;
 using script::readNumExpr;
 
 void puttextCommand(Engine& engine) {
-  displayText(engine, script::readStrTerm(engine));
+  displayText(engine, script::readStrTerm(engine), LineSource::String);
   if (engine.script.resetPending) script::resetGame(engine);
 }
 

@@ -183,6 +183,7 @@ void drawWindowLayer(Engine& engine, graphics::Surface& target, const ClipRect* 
   } else if (text.windowColour != 0xFFFFFF) {
     tint(target, rect, text.windowColour);
   }
+  // While the lookback screen shows an earlier page, the page being written stays hidden.
   if (checks && (text.textHidden || engine.log.textHiddenForLookback)) return;
   const TextLayers& layers = pageLayers(engine);
   if (text.shadow && text.shadowOffsetSet) drawOffsetShadow(target, layers, rect, text.shadowDX, text.shadowDY);

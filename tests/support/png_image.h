@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ struct Rgb {
 };
 
 std::string describe(const Rgb& colour);
+// gtest prints a colour as its channels.
+inline void PrintTo(const Rgb& colour, std::ostream* out) { *out << describe(colour); }
 
 struct PngImage {
   int width = 0;
