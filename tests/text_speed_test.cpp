@@ -173,6 +173,35 @@ TEST(ClickStr, HandsTheWaitToTextgosubAndShowsTheRestAfterReturn) {
   EXPECT_EQ(run.run().displayedLines(), (std::vector<std::string>{"あ。いう", "いう"}));
 }
 
+// The rest shown after `return` starts in the script right after the wait's character, also
+// when a variable was expanded before it or linepage added its wait at the end.
+TEST(ClickStr, GoesBackInTheScriptNotInTheExpandedLine) {
+  TextRun run(std::string(kFourLines) + "mov $1,\"ＡＢ\"\nmov %5,12\n%5あ。い$1う\nmov %2,1\nend\n*tg\nadd %1,1\nreturn",
+              {.define = "clickstr \"。\",0\ntextgosub *tg"});
+  ASSERT_EQ(run.error(), "");
+  EXPECT_EQ(run.engine().variables.getNum(1), 1);
+  EXPECT_EQ(run.engine().variables.getNum(2), 1);
+  EXPECT_EQ(run.currentLog(), "１２あ。いＡＢう\n");
+  EXPECT_EQ(run.run().displayedLines(), (std::vector<std::string>{"１２あ。いＡＢう", "いＡＢう"}));
+}
+
+TEST(ClickStr, GoesBackBeforeTheWaitLinepageAdds) {
+  TextRun run(std::string(kFourLines) + "あ。い\nmov %2,1\nend\n*tg\nadd %1,1\nreturn",
+              {.define = "linepage\nclickstr \"。\",0\ntextgosub *tg"});
+  ASSERT_EQ(run.error(), "");
+  EXPECT_EQ(run.engine().variables.getNum(1), 2);  // the clickstr wait, then linepage's page wait
+  EXPECT_EQ(run.engine().variables.getNum(2), 1);
+  EXPECT_EQ(run.run().displayedLines(), (std::vector<std::string>{"あ。い\\", "い\\"}));
+}
+
+// A line that goes on in the next one ('/') gets linepage's wait at the end of that one.
+TEST(LinePage, ALineGoingOnInTheNextGetsItsWaitThere) {
+  TextRun run(std::string(kFourLines) + "あ/\nい\nmov %2,1", {.define = "linepage", .input = "wait click 1 1\n"});
+  ASSERT_EQ(run.error(), "");
+  EXPECT_EQ(run.engine().variables.getNum(2), 1);
+  EXPECT_EQ(run.run().displayedLines(), (std::vector<std::string>{"あ/", "い\\"}));
+}
+
 // A clickstr wait that is passed over (click-page mode) hands nothing to the routine, so the
 // rest of the line is shown once, now.
 TEST(ClickStr, APassedOverWaitLeavesTextgosubAndTheLineAlone) {

@@ -39,26 +39,32 @@ std::string fullWidthNumber(int32_t value) {
   return text;
 }
 
-// Appends whole characters only, so a long line is cut at a character boundary.
-class DisplayLine {
+// Appends whole characters only, so a long line is cut at a character boundary; notes for
+// every byte where its source ends in the script.
+class DisplayLineBuilder {
  public:
   // Room for one wait character that linepage may add, and the terminating NUL.
   static constexpr size_t kTextCapacity = kDisplayLineCapacity - 2;
 
-  void append(std::string_view piece) {
+  void append(std::string_view piece, int sourceEnd) {
     size_t i = 0;
     while (i < piece.size()) {
       size_t width = base::isSjisLeadByte(static_cast<unsigned char>(piece[i])) && i + 1 < piece.size() ? 2 : 1;
-      if (text_.size() + width > kTextCapacity) return;
-      text_.append(piece.substr(i, width));
+      if (line_.text.size() + width > kTextCapacity) return;
+      line_.text.append(piece.substr(i, width));
+      line_.sourceEnds.insert(line_.sourceEnds.end(), width, sourceEnd);
       i += width;
     }
   }
-  void appendWaitCharacter(char wait) { text_ += wait; }
-  std::string take() { return std::move(text_); }
+  void appendWaitCharacter(char wait, int sourceEnd) {
+    line_.text += wait;
+    line_.sourceEnds.push_back(sourceEnd);
+  }
+  bool endsWith(char byte) const { return !line_.text.empty() && line_.text.back() == byte; }
+  text::ScriptDisplayLine take() { return std::move(line_); }
 
  private:
-  std::string text_;
+  text::ScriptDisplayLine line_;
 };
 
 // 【name】 becomes [[name]] for the rest of the run; false when there is no closing bracket.
@@ -97,8 +103,7 @@ void runDisplayStatement(Engine& engine, Phase phase, bool& pretextDone) {
     return;
   }
   if (phase == Phase::Define) scriptError(sjis("*defineブロックには、表示文はおけません。"), sjis("定義ブロックエラー"));
-  std::string line = buildDisplayLine(engine);
-  text::displayText(engine, line);
+  text::displayText(engine, buildDisplayLine(engine));
   if (script.resetPending) resetGame(engine);
   pretextDone = false;
 }
@@ -112,36 +117,40 @@ void callPretext(Engine& engine) {
   engine.script.saveOn = false;
 }
 
-std::string buildDisplayLine(Engine& engine) {
+text::ScriptDisplayLine buildDisplayLine(Engine& engine) {
   ScriptState& script = engine.script;
-  DisplayLine line;
+  DisplayLineBuilder line;
   bool endedAtLineEnd = true;
   for (;;) {
     unsigned char byte = script.current();
     if (byte == '\n' || byte == 0) break;
     if (base::isSjisLeadByte(byte)) {
       int width = script.at(script.cursor + 1) != 0 ? 2 : 1;
-      line.append(std::string_view(script.buffer).substr(script.cursor, width));
+      std::string_view character = std::string_view(script.buffer).substr(script.cursor, width);
       script.cursor += width;
+      line.append(character, script.cursor);
     } else if (engine.subroutines.textGosubOn && (byte == '@' || byte == '\\')) {
-      line.append(std::string(1, static_cast<char>(byte)));
       ++script.cursor;
+      line.append(std::string(1, static_cast<char>(byte)), script.cursor);
       endedAtLineEnd = false;
       break;
     } else if (byte == '$') {
-      line.append(readStrTerm(engine));
+      std::string value = readStrTerm(engine);
+      line.append(value, script.cursor);
     } else if ((byte == '%' || byte == '?') && script.at(script.cursor - 2) != '!') {
-      line.append(fullWidthNumber(readNumTerm(engine)));
+      std::string digits = fullWidthNumber(readNumTerm(engine));
+      line.append(digits, script.cursor);
     } else {
-      line.append(std::string(1, static_cast<char>(byte)));
       ++script.cursor;
+      line.append(std::string(1, static_cast<char>(byte)), script.cursor);
     }
   }
-  if (endedAtLineEnd) {
+  // A line ending in '/' goes on in the next one, which gets the waits linepage adds.
+  if (endedAtLineEnd && !line.endsWith('/')) {
     const text::TextState& text = engine.text;
-    if (text.linePageMode & text::kLinePageEveryLine) line.appendWaitCharacter('\\');
+    if (text.linePageMode & text::kLinePageEveryLine) line.appendWaitCharacter('\\', script.cursor);
     if (text.linePageMode & text::kLinePageNearEnd)
-      line.appendWaitCharacter(text.line >= text.lineCount - text.pageMarginLines ? '\\' : '@');
+      line.appendWaitCharacter(text.line >= text.lineCount - text.pageMarginLines ? '\\' : '@', script.cursor);
   }
   return line.take();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The statement loop over the ScriptBuffer, the display-line builder and the start-of-game reset.
 
+#include "text/display.h"
+
 #include <string>
 
 namespace torvane {
@@ -19,7 +21,7 @@ void runExecutor(Engine& engine, Phase phase);
 
 // Builds the display line of the statement at the ScriptCursor, expanding variables, and
 // leaves the cursor at its end.
-std::string buildDisplayLine(Engine& engine);
+text::ScriptDisplayLine buildDisplayLine(Engine& engine);
 
 void resetGame(Engine& engine);
 

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -86,8 +87,8 @@ enum class Flow { Continue, EndLine };
 
 class LineWalk {
  public:
-  LineWalk(Engine& engine, std::string_view line, LineSource source)
-      : engine_(engine), text_(engine.text), line_(line), source_(source) {}
+  LineWalk(Engine& engine, std::string_view line, std::span<const int> sourceEnds)
+      : engine_(engine), text_(engine.text), line_(line), sourceEnds_(sourceEnds) {}
 
   void run();
 
@@ -113,7 +114,7 @@ class LineWalk {
   Engine& engine_;
   TextState& text_;
   std::string_view line_;
-  LineSource source_;
+  std::span<const int> sourceEnds_;  // empty for a line that is not in the script
   size_t at_ = 0;
   Point position_;
   bool instant_ = false;
@@ -343,8 +344,8 @@ Flow LineWalk::character() {
   // The rest of the script line is shown after the subroutine returns; a wait passed over
   // hands nothing to it, so the line goes on here instead. A string's rest is not in the
   // script: it ends here, as at an `@` in it.
-  if (engine_.subroutines.textGosubOn && source_ == LineSource::Script)
-    engine_.script.cursor -= static_cast<int>(line_.size() - at_);
+  if (engine_.subroutines.textGosubOn && at_ > 0 && at_ <= sourceEnds_.size())
+    engine_.script.cursor = sourceEnds_[at_ - 1];
   return page ? pageWaitAt() : clickWaitAt();
 }
 
@@ -489,9 +490,14 @@ void noteStatementRead(Engine& engine, int offset) {
   if (index < text.readFlags.size()) text.readFlags[index] |= bit;
 }
 
-void displayText(Engine& engine, const std::string& line, LineSource source) {
+void displayText(Engine& engine, const ScriptDisplayLine& line) {
+  engine.text.displayedLines.push_back(line.text);
+  LineWalk(engine, line.text, line.sourceEnds).run();
+}
+
+void displayText(Engine& engine, const std::string& line) {
   engine.text.displayedLines.push_back(line);
-  LineWalk(engine, line, source).run();
+  LineWalk(engine, line, {}).run();
 }
 
 }  // namespace torvane::text

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace torvane {
 class Engine;
@@ -8,11 +9,20 @@ class Engine;
 
 namespace torvane::text {
 
-// Where a display line came from: the rest of a script line, or a string (`puttext`).
-enum class LineSource { Script, String };
+// A display line built from the rest of a script line: the text (Shift-JIS with inline controls)
+// and, for each byte, the script offset where its source ends (after the whole `$`/`%` term
+// for expanded text, at the line's end for the waits linepage adds). A `clickstr` wait handed
+// to `textgosub` puts the script cursor there, so the rest is shown after `return`.
+struct ScriptDisplayLine {
+  std::string text;
+  std::vector<int> sourceEnds;
+};
 
-// Shows one display line (Shift-JIS with inline controls).
-void displayText(Engine& engine, const std::string& line, LineSource source = LineSource::Script);
+// Shows a display line from the script.
+void displayText(Engine& engine, const ScriptDisplayLine& line);
+// Shows a display line that is not in the script (`puttext`, a wait issued again): under
+// `textgosub` a `clickstr` wait ends it, as an `@` in it would.
+void displayText(Engine& engine, const std::string& line);
 // Ends the current line of the window (`br`).
 void breakLine(Engine& engine);
 // Before each statement: unread text ends skip mode (`kidokumode`), and the statement is now read.

@@ -24,7 +24,7 @@ using script::expectComma;
 using script::readNumExpr;
 
 void puttextCommand(Engine& engine) {
-  displayText(engine, script::readStrTerm(engine), LineSource::String);
+  displayText(engine, script::readStrTerm(engine));
   if (engine.script.resetPending) script::resetGame(engine);
 }
 
