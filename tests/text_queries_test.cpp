@@ -148,5 +148,23 @@ TEST(TextLinks, RecordNumberStartAndEnd) {
   EXPECT_EQ(run.currentLog(), "あいうえ");
 }
 
+TEST(TextLinks, GoOnOverDisplayLinesAndAStrayEndIsNoCharacter) {
+  TextRun run("<7あ\nい>う>え/");
+  ASSERT_EQ(run.error(), "");
+  const auto& links = run.engine().text.links;
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_EQ(links[0].number, 7);
+  EXPECT_EQ(links[0].startY, 16);
+  EXPECT_EQ(links[0].endX, 21 + 26);  // after い, on the second line
+  EXPECT_FALSE(run.engine().text.openLink);
+  EXPECT_EQ(run.currentLog(), "あ\nいうえ");
+}
+
+TEST(TextLinks, ThePageRecordsAtMost712) {
+  TextRun run("for %1 = 1 to 713\n<1>\nnext");
+  ASSERT_EQ(run.error(), "");
+  EXPECT_EQ(run.engine().text.links.size(), 712u);
+}
+
 }  // namespace
 }  // namespace torvane::testing

@@ -122,7 +122,6 @@ class LineWalk {
   bool drewSomething_ = false;
   bool noClickStr_ = false;
   bool noClosingBreak_ = false;
-  bool linkOpen_ = false;
   // Ruby group in progress.
   bool inRubyBase_ = false;
   bool inRubyReading_ = false;
@@ -254,22 +253,19 @@ Flow LineWalk::handleByte(unsigned char byte) {
       break;
     case '<': {
       ++at_;
-      TextLink link;
-      link.number = readNumber();
-      link.startX = position_.x;
-      link.startY = position_.y;
-      text_.links.push_back(link);
-      linkOpen_ = true;
+      const int number = readNumber();
+      text_.openLink = TextLink{number, position_.x, position_.y, 0};
       return Flow::Continue;
     }
     case '>':
-      if (linkOpen_) {
-        ++at_;
-        text_.links.back().endX = position_.x;
-        linkOpen_ = false;
-        return Flow::Continue;
+      // A '>' with no link open ends nothing, and is not drawn either.
+      ++at_;
+      if (text_.openLink) {
+        text_.openLink->endX = position_.x;
+        if (text_.links.size() < kLinkCapacity) text_.links.push_back(*text_.openLink);
+        text_.openLink.reset();
       }
-      break;
+      return Flow::Continue;
     default:
       break;
   }
@@ -306,7 +302,7 @@ Flow LineWalk::character() {
   const bool timed = !instant_ && !engine_.script.skipMode;
   const uint32_t start = timed ? engine_.platform.milliseconds() : 0;
   const GlyphShadow shadow = GlyphShadow::from(text_.shadow, text_.shadowOffsetSet, text_.shadowDX, text_.shadowDY);
-  engine_.glyphs.drawCell(first, second, x, y, linkOpen_ ? text_.linkColour : text_.colour, shadow,
+  engine_.glyphs.drawCell(first, second, x, y, text_.openLink ? text_.linkColour : text_.colour, shadow,
                           engine_.screenSurface, &pageLayers(engine_));
   drewSomething_ = true;
   if (!instant_) bringToWindow();

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ namespace torvane::text {
 // Bits of `linePageMode`: both commands may be in force at once.
 constexpr int kLinePageEveryLine = 1;  // linepage: a page wait after every display line
 constexpr int kLinePageNearEnd = 2;    // linepage2: a click wait, or a page wait near the page end
+
+// Room for the links of a page, as games were written for; later links are drawn in the link
+// colour but not recorded.
+inline constexpr size_t kLinkCapacity = 712;
 
 // A text link `<n … >` of the current page, for the text-button wait.
 struct TextLink {
@@ -78,7 +83,9 @@ struct TextState {
   // Colours and links.
   TextColour colour;
   std::array<int32_t, 256> colourTable{};
-  std::vector<TextLink> links;
+  std::vector<TextLink> links;  // the finished links of the page
+  // The link between its '<' and '>', drawn in the link colour; it may go on over display lines.
+  std::optional<TextLink> openLink;
   TextColour linkColour{255, 255, 64};
 
   // Ruby.

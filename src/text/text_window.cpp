@@ -45,6 +45,7 @@ void resetTextWindow(Engine& engine) {
   text.faceName = engine.fonts.defaultTextFace;
   text.colour = {};
   text.links.clear();
+  text.openLink.reset();
   pageLayers(engine).clear();
 }
 
