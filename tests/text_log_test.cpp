@@ -64,6 +64,21 @@ TEST(TextLog, DropsTheOldestPageBeyondTheLimit) {
   EXPECT_EQ(text::pageText(engine, 4), std::nullopt);
 }
 
+TEST(TextLog, ALimitBelowOneKeepsNoPage) {
+  for (int limit : {0, -1}) {
+    GameFolder game;
+    game.writeScript("0.txt", gameScript(""));
+    InProcessRun run = loadInProcess(game);
+    Engine& engine = *run.engine;
+    engine.log.maxPages = limit;
+    // As `textcommit` in the *define block: nothing written yet and never committed.
+    text::commitLogPage(engine);
+    writePage(engine, 1);
+    EXPECT_EQ(engine.log.pageCount(), 0) << "limit " << limit;
+    EXPECT_EQ(text::pageText(engine, 1), std::nullopt) << "limit " << limit;
+  }
+}
+
 TEST(TextLog, KeepsNothingWhileOffAndForgetsOnClear) {
   GameFolder game;
   game.writeScript("0.txt", gameScript(""));

@@ -24,7 +24,8 @@ void commitLogPage(Engine& engine) {
   log.committed = true;
   if (!log.current.empty()) log.pages.push_back(log.current);
   log.current.clear();
-  if (log.pageCount() > log.maxPages) log.pages.pop_front();
+  // A limit below one keeps no page at all, and an empty list has nothing to drop.
+  if (log.pageCount() > log.maxPages && !log.pages.empty()) log.pages.pop_front();
 }
 
 void clearLog(Engine& engine) {
