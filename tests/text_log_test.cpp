@@ -267,6 +267,22 @@ TEST(Lookback, ButtonsTurnPagesAndShowTheirHighlight) {
       << "the newer button";
 }
 
+TEST(Lookback, FindsTheButtonUnderThePointerAfterAWheelTurnUnlessModeLumeto) {
+  struct Case {
+    const char* extraDefine;
+    std::array<uint8_t, 3> olderButton;  // blue, green, red
+  };
+  for (Case test : {Case{"", {0, 0, 255}}, Case{"\nmode_lumeto", {0, 255, 0}}}) {
+    GameFolder game;
+    const std::string define = std::string(writeButtons(game)) + test.extraDefine;
+    // The pointer rests on the older button; the wheel opens the screen without moving it.
+    InProcessRun run = clickWaitOverLog(game, "wait move 630 5\nwait wheel up\n", 3, define);
+    EXPECT_EQ(run.status, base::ExitStatus::InputExhausted);
+    const uint8_t* older = run.engine->screenSurface.rowFromTop(5) + 630 * 3;
+    EXPECT_EQ((std::array<uint8_t, 3>{older[0], older[1], older[2]}), test.olderButton) << test.extraDefine;
+  }
+}
+
 TEST(Lookback, TheNewerButtonAndAClickElsewhereLeadBackToTheWait) {
   GameFolder game;
   const char* define = writeButtons(game);

@@ -67,6 +67,15 @@ void removePendingMessages(Engine& engine, const std::function<bool(const platfo
   queue.erase(std::remove_if(queue.begin(), queue.end(), matches), queue.end());
 }
 
+void postPointerMove(Engine& engine) {
+  const platform::GamePoint pointer = engine.platform.pointerPosition();
+  platform::Message move;
+  move.kind = platform::MessageKind::MouseMove;
+  move.x = pointer.x;
+  move.y = pointer.y;
+  engine.host.queue.push_back(move);
+}
+
 void startEngineTimer(Engine& engine) {
   engine.host.engineTimer.running = true;
   engine.host.engineTimer.lastTick = engine.platform.milliseconds();

@@ -25,6 +25,10 @@ bool pumpOneWithFocus(Engine& engine, const KeyboardFocus& focus);
 
 void removePendingMessages(Engine& engine, const std::function<bool(const platform::Message&)>& matches);
 
+// Posts a mouse move to where the pointer is now, so that what lies under it is looked at again
+// without the player moving the mouse.
+void postPointerMove(Engine& engine);
+
 void startEngineTimer(Engine& engine);
 void stopEngineTimer(Engine& engine);
 

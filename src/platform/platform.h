@@ -3,6 +3,7 @@
 // keyboard and message boxes. Two backends fill it: sdl/ (the real window) and headless/.
 
 #include "platform/message.h"
+#include "platform/viewport.h"
 
 #include <cstdint>
 #include <memory>
@@ -84,6 +85,8 @@ class Platform {
 
   // Whether a key (virtual key code of message.h) is held while the window has the focus.
   virtual bool isKeyHeld(int virtualKey) = 0;
+  // Where the pointer is now, in game pixels (clamped to the game area).
+  virtual GamePoint pointerPosition() = 0;
 
   // A modal message box; texts in UTF-8.
   virtual MessageBoxAnswer messageBox(std::string_view textUtf8, std::string_view titleUtf8,

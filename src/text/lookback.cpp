@@ -50,7 +50,6 @@ class LookbackScreen {
   // Step 3: the window shown empty, the page's text, then the buttons.
   void show(int page, bool first) {
     page_ = page;
-    hovered_ = buttonUnderPointer();
     if (first) graphics::eraseWindow(engine_);
     engine_.graphics.display.layerVisible = true;
     forgetButtons();
@@ -62,6 +61,9 @@ class LookbackScreen {
     else graphics::run_effect(engine_, 1, 0, {}, shown);
     engine_.glyphs.makeGlyphFont(layout_.faceName, layout_.fontWidth, layout_.fontHeight, layout_.bold,
                                  layout_.vertical);
+    // The hovered button is found again from the pointer itself: the last input may have been
+    // a wheel turn or a key, whose message carries no position.
+    if (!engine_.text.noMouseNudge) host::postPointerMove(engine_);
     drawPage(*pageText(engine_, page));
     drawButtons();
   }

@@ -119,6 +119,7 @@ void HeadlessPlatform::deliver(const InputEvent& event, MessageQueue& queue) {
     message.x = event.x;
     message.y = event.y;
     queue.push_back(message);
+    pointer_ = {event.x, event.y};
   };
   // Held Alt makes a key a system key, which types no character.
   const bool withAlt = heldKeys_.count(key::Alt) != 0 && event.virtualKey != key::Alt;

@@ -36,6 +36,8 @@ class HeadlessPlatform : public Platform {
   uint32_t milliseconds() override { return static_cast<uint32_t>(now_); }
   void sleep(uint32_t milliseconds) override;
   bool isKeyHeld(int virtualKey) override { return heldKeys_.count(virtualKey) != 0; }
+  // Where the last mouse event of the input left the pointer.
+  GamePoint pointerPosition() override { return pointer_; }
   MessageBoxAnswer messageBox(std::string_view textUtf8, std::string_view titleUtf8, MessageBoxButtons buttons,
                               MessageBoxIcon icon) override;
   // Confirms the text of the next `type` input line.
@@ -72,6 +74,7 @@ class HeadlessPlatform : public Platform {
   uint64_t now_ = 0;
   uint64_t lastDelivery_ = 0;
   std::set<int> heldKeys_;
+  GamePoint pointer_;
   // A `key` action presses now and releases at the next poll, so waits can see it held.
   int pendingKeyRelease_ = 0;
   std::string title_;

@@ -364,6 +364,14 @@ void SdlPlatform::sleep(uint32_t milliseconds) {
   timeLimit_.check((monotonicNanoseconds() - startNanoseconds_) / 1000000);
 }
 
+GamePoint SdlPlatform::pointerPosition() {
+  int windowX = 0, windowY = 0;
+  SDL_GetMouseState(&windowX, &windowY);
+  Message position;
+  mapToGame(windowX, windowY, position);
+  return {position.x, position.y};
+}
+
 bool SdlPlatform::isKeyHeld(int virtualKey) {
   if (SDL_GetKeyboardFocus() != window_) return false;
   return isVirtualKeyHeld(SDL_GetKeyboardState(nullptr), virtualKey);

@@ -41,6 +41,7 @@ class SdlPlatform : public Platform {
   uint32_t milliseconds() override;
   void sleep(uint32_t milliseconds) override;
   bool isKeyHeld(int virtualKey) override;
+  GamePoint pointerPosition() override;
   MessageBoxAnswer messageBox(std::string_view textUtf8, std::string_view titleUtf8, MessageBoxButtons buttons,
                               MessageBoxIcon icon) override;
   // Drawn with Dear ImGui inside the window, over the last frame; Japanese comes through the
