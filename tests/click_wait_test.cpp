@@ -68,6 +68,28 @@ TEST(ClickCursor, AppearsAfterItsFirstCellTimeAndIsTakenAwayAtTheEnd) {
   EXPECT_EQ(ended.screenAt(101, 51), kBlack);
 }
 
+TEST(ClickCursor, ClickRightAfterAPageWaitShowsThePageCursorWhereItWas) {
+  GameFolder game;
+  // The page cursor: three blue 4 × 4 cells (black top-left pixel as the key).
+  BmpOptions cursor;
+  cursor.width = 12;
+  cursor.height = 4;
+  cursor.pixel = [](int x, int y) { return x == 0 && y == 0 ? 0x000000u : 0x0000FFu; };
+  game.writeBytes("page.bmp", bmpFile(cursor));
+  game.writeScript("0.txt", gameScript("setcursor 1,\":l/3,160,2;page.bmp\",0,0\nあい\\\nclick\nmov %1,1"));
+  InProcessRun run = prepareInProcess(game, std::make_unique<platform::HeadlessPlatform>(
+                                                platform::parseInputScript("wait click 1 1\nwait move 0 0\n+300 move 1 1\n"),
+                                                platform::TimeLimit()));
+  ASSERT_FALSE(run.error);
+  playInProcess(run);
+  EXPECT_EQ(run.status, base::ExitStatus::InputExhausted) << "the input ran out in `click`";
+  const Engine& engine = *run.engine;
+  EXPECT_EQ(engine.waits.cursorKind, text::CursorKind::PageWait);
+  EXPECT_GT(engine.waits.cursorX, engine.text.textLeft) << "after the two characters";
+  const uint8_t* pixel = engine.screenSurface.rowFromTop(engine.waits.cursorY + 1) + (engine.waits.cursorX + 1) * 3;
+  EXPECT_EQ((std::array<uint8_t, 3>{pixel[0], pixel[1], pixel[2]}), (std::array<uint8_t, 3>{255, 0, 0}));
+}
+
 TEST(ClickCursor, AMissingImageGivesABlankCursor) {
   ClickWaitRun run("wait move 0 0\n+300 move 1 1\n");
   EXPECT_TRUE(run.engine().waits.cursors[1].image.hasImage()) << "cursor1.bmp is missing";
@@ -113,14 +135,20 @@ TEST(ClickWait, EndsAtOnceWithoutAVoiceWhileTheSkipKeyIsHeld) {
   EXPECT_TRUE(run.engine().sound.waitSoundRequests.empty());
 }
 
-TEST(ClickWait, AutoModeEndsItAfterTheTimePerCharacter) {
-  ClickWaitRun run("");
-  run.engine().script.autoMode = true;
-  run.engine().waits.autoModeTime = -100;
-  run.engine().waits.lastLineChars = 3;
-  EXPECT_EQ(run.wait(), std::nullopt);
-  EXPECT_GE(run.elapsed(), 300u);
-  EXPECT_LE(run.elapsed(), 304u);
+TEST(ClickWait, AutoModeEndsItAfterItsTimeOrTheTimePerCharacter) {
+  struct Case {
+    int autoModeTime;
+    uint32_t expected;  // with three characters on the last line
+  };
+  for (Case test : {Case{-100, 300}, Case{250, 250}, Case{0, 0}}) {
+    ClickWaitRun run("");
+    run.engine().script.autoMode = true;
+    run.engine().waits.autoModeTime = test.autoModeTime;
+    run.engine().waits.lastLineChars = 3;
+    EXPECT_EQ(run.wait(), std::nullopt);
+    EXPECT_GE(run.elapsed(), test.expected) << test.autoModeTime;
+    EXPECT_LE(run.elapsed(), test.expected + 4) << test.autoModeTime;
+  }
 }
 
 TEST(ClickWait, ARightClickCallsTheRgosubSubroutine) {

@@ -3,6 +3,7 @@
 #include "base/exit_status.h"
 #include "support/picture_files.h"
 #include "support/script_cases.h"
+#include "support/text_runs.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,53 @@ TEST(ClickWait, LrclickWaitsForThePlayer) {
   game.writeScript("0.txt", gameScript("lrclick\nmov %1,1"));
   RunResult result = runHeadless(game);
   EXPECT_EQ(result.status, static_cast<int>(base::ExitStatus::InputExhausted)) << result.standardError;
+}
+
+struct SkipModeCase {
+  const char* name;
+  const char* body;  // sets %1 to 1 when the wait behaved
+};
+
+class InSkipMode : public ::testing::TestWithParam<SkipModeCase> {};
+
+// Skip mode passes over what the player could end (delay, click waits) but not `wait`, and
+// fires only the traps that ask for it.
+TEST_P(InSkipMode, WaitsAndTrapsBehave) {
+  TextRunOptions options;
+  options.define = "clickvoice \"at.wav\",\"page.wav\"";
+  options.beforeStart = [](Engine& engine) { engine.script.skipMode = true; };
+  TextRun run(std::string(GetParam().body) + "\nend", options);
+  EXPECT_EQ(run.run().status, base::ExitStatus::Normal) << run.error();
+  EXPECT_EQ(run.engine().variables.getNum(1), 1);
+  EXPECT_TRUE(run.engine().sound.waitSoundRequests.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, InSkipMode,
+    ::testing::Values(
+        SkipModeCase{"delay_ends_at_once", "resettimer\ndelay 5000\ngettimer %2\nif %2 < 10 mov %1,1"},
+        SkipModeCase{"wait_keeps_its_time", "resettimer\nwait 300\ngettimer %2\nif %2 >= 300 mov %1,1"},
+        SkipModeCase{"click_ends_at_once_without_a_voice",
+                     "resettimer\nclick\ngettimer %2\nif %2 < 10 mov %1,1"},
+        SkipModeCase{"trap2_fires", "trap2 *hit\nwait 10\nend\n*hit\nmov %1,1"},
+        SkipModeCase{"lr_trap2_fires", "lr_trap2 *hit\nwait 10\nend\n*hit\nmov %1,1"},
+        SkipModeCase{"trap_after_trap2_does_not_fire",
+                     "trap2 off\ntrap *hit\nwait 10\nmov %1,1\nend\n*hit\nmov %1,2"}),
+    CaseName{});
+
+TEST(ClickWait, WheelUpOpensTheLookbackInClickButNotInLrclick) {
+  struct Case {
+    const char* command;
+    int expectedStatus;
+  };
+  // The page wait leaves a page in the log and its cursor; the wheel comes in the command's
+  // wait. In the lookback the click only closes it, and the input runs out.
+  for (Case test : {Case{"lrclick", 0}, Case{"click", static_cast<int>(base::ExitStatus::InputExhausted)}}) {
+    GameFolder game;
+    game.writeScript("0.txt", gameScript(std::string("あ\\\n") + test.command + "\nmov %1,1"));
+    RunResult result = runHeadless(game, {"wait click 1 1\nwait wheel up\nwait click 1 1\n"});
+    EXPECT_EQ(result.status, test.expectedStatus) << test.command << "\n" << result.standardError;
+  }
 }
 
 // Three 4-pixel cells of 100 ms each.

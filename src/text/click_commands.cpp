@@ -49,8 +49,11 @@ void lrclickCommand(Engine& engine) {
   host.rightClickFlag = false;
   {
     host::PlayerWait playerWait(engine);
-    while (!engine.script.resetRequested && !host.clickFlag && !host.rightClickFlag) {
+    while (!engine.script.resetRequested) {
       host::pumpOne(engine);
+      // Checked before the tick: it polls for input, and headless input that has run out
+      // would end the run although the click has come.
+      if (host.clickFlag || host.rightClickFlag) break;
       graphics::idleTick(engine);
       engine.platform.sleep(1);
     }
