@@ -296,3 +296,109 @@ TEST(Lookback, TheNewerButtonAndAClickElsewhereLeadBackToTheWait) {
 
 }  // namespace
 }  // namespace torvane::testing
+
+namespace torvane::testing {
+namespace {
+
+struct CloseCase {
+  const char* name;
+  const char* input;  // after the wheel that opened the lookback on page 1
+};
+
+class LookbackCloses : public ::testing::TestWithParam<CloseCase> {};
+
+// Each way out of the newest page leads back to the click wait, which the last click ends.
+TEST_P(LookbackCloses, BackToTheWait) {
+  GameFolder game;
+  InProcessRun run = clickWaitOverLog(game, std::string("wait wheel up\n") + GetParam().input + "wait click 1 1\n", 2,
+                                      "lookbackvoice \"turn.wav\"");
+  EXPECT_EQ(run.status, base::ExitStatus::Normal);
+  EXPECT_EQ(run.engine->variables.getNum(1), 1);
+  EXPECT_FALSE(run.engine->log.textHiddenForLookback);
+  EXPECT_TRUE(run.engine->sound.waitSoundRequests.empty()) << "no page was turned";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lookback, LookbackCloses,
+                         ::testing::Values(CloseCase{"right_click", "wait rclick 300 300\n"},
+                                           CloseCase{"escape", "wait key Escape\n"},
+                                           CloseCase{"down", "wait key Down\n"},
+                                           CloseCase{"page_down", "wait key PageDown\n"},
+                                           CloseCase{"wheel_down", "wait wheel down\n"},
+                                           CloseCase{"click_elsewhere", "wait click 300 300\n"}),
+                         CaseName{});
+
+TEST(Lookback, AButtonTakesClicksStrictlyInsideItsCorner) {
+  struct Case {
+    int x, y;
+    bool turns;  // to the older page; otherwise the screen closes
+  };
+  // The 20 × 10 older button stands at x 620 … 639, y 0 … 9 of the 640 × 480 window; on page 1
+  // there is no newer button.
+  for (Case test : {Case{621, 1, true}, Case{639, 9, true}, Case{620, 5, false}, Case{630, 0, false},
+                    Case{630, 475, false}}) {
+    GameFolder game;
+    const char* define = writeButtons(game);
+    const std::string input = "wait wheel up\nwait click " + std::to_string(test.x) + " " + std::to_string(test.y) + "\n";
+    InProcessRun run = clickWaitOverLog(game, input, 3, define);
+    EXPECT_EQ(run.status, base::ExitStatus::InputExhausted);
+    EXPECT_EQ(run.engine->log.textHiddenForLookback, test.turns) << test.x << "," << test.y;
+    EXPECT_EQ(run.engine->sound.waitSoundRequests.size(), test.turns ? 1u : 0u) << test.x << "," << test.y;
+  }
+}
+
+TEST(Lookback, AHeldKeyTurnsAPageEvery125Milliseconds) {
+  GameFolder game;
+  // Held 300 ms: pages 2, 3 and 4 (at 0, 125 and 250 ms); a new press turns at once, to page 5.
+  InProcessRun run = clickWaitOverLog(
+      game, "wait wheel up\nwait keydown PageUp\n+300 keyup PageUp\n+10 keydown Up\n+10 keyup Up\n", 5,
+      "lookbackvoice \"turn.wav\"");
+  EXPECT_EQ(run.status, base::ExitStatus::InputExhausted);
+  EXPECT_EQ(run.engine->sound.waitSoundRequests.size(), 4u);
+  // Page 5 is the oldest: one character alone.
+  EXPECT_TRUE(cellShowsText(*run.engine, 0));
+  EXPECT_FALSE(cellShowsText(*run.engine, 0, 1));
+}
+
+TEST(Lookback, SpritesServeAsButtonsWhileTheirPageExists) {
+  struct Case {
+    const char* input;  // after the wheel that opened page 1 of 3
+    bool olderVisible, newerVisible;
+    int olderCell, newerCell;
+  };
+  // Sprite 10 (older) at 600,0 and sprite 11 (newer) at 600,460, two 20 × 10 cells each.
+  for (Case test : {Case{"", true, false, 0, 0}, Case{"wait move 610 5\n", true, false, 1, 0},
+                    Case{"wait key PageUp\nwait key PageUp\nwait move 610 465\n", false, true, 0, 1},
+                    Case{"wait key PageUp\nwait move 1 1\n", true, true, 0, 0}}) {
+    GameFolder game;
+    BmpOptions cells;
+    cells.width = 40;
+    cells.height = 10;
+    game.writeBytes("button.bmp", bmpFile(cells));
+    InProcessRun run = runOverLog(game,
+                                  "lsp 10,\":c/2,0,3;button.bmp\",600,0\nlsp 11,\":c/2,0,3;button.bmp\",600,460\n"
+                                  "click\nend",
+                                  3, std::string("wait wheel up\n") + test.input, "lookbacksp 10,11");
+    EXPECT_EQ(run.status, base::ExitStatus::InputExhausted) << test.input;
+    const graphics::SpriteSlot& older = run.engine->graphics.sprites[10];
+    const graphics::SpriteSlot& newer = run.engine->graphics.sprites[11];
+    EXPECT_EQ(older.visible != 0, test.olderVisible) << test.input;
+    EXPECT_EQ(newer.visible != 0, test.newerVisible) << test.input;
+    EXPECT_EQ(older.surface.cell, test.olderCell) << test.input;
+    EXPECT_EQ(newer.surface.cell, test.newerCell) << test.input;
+  }
+}
+
+TEST(Lookback, ClosingHidesTheSpriteButtons) {
+  GameFolder game;
+  BmpOptions cells;
+  cells.width = 40;
+  cells.height = 10;
+  game.writeBytes("button.bmp", bmpFile(cells));
+  InProcessRun run = runOverLog(game, "lsp 10,\":c/2,0,3;button.bmp\",600,0\nclick\nmov %1,1\nend", 2,
+                                "wait wheel up\nwait wheel down\nwait click 1 1\n", "lookbacksp 10,11");
+  EXPECT_EQ(run.status, base::ExitStatus::Normal);
+  EXPECT_EQ(run.engine->graphics.sprites[10].visible, 0);
+}
+
+}  // namespace
+}  // namespace torvane::testing

@@ -66,6 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "%2=1\n$1=*hit\n", "+100 click 1 1\n"},
         ScriptCase{"trap_refuses_other_words", "", "trap later",
                    "エラー: trap命令のパラメータは、offもしくは*ラベル名もしくはstopもしくはresumeです。"},
+        ScriptCase{"timertrap_refuses_other_words", "", "timertrap 300",
+                   "エラー: trap命令のパラメータは、offもしくは*ラベル名もしくはstopもしくはresumeです。"},
         ScriptCase{"timertrap_jumps_when_its_time_has_come", "",
                    "timertrap *late,300\n*loop\nadd %1,1\nwait 100\ngoto *loop\n*late\nmov %2,1", "%1=3\n%2=1\n"},
         ScriptCase{"timertrap_stopped_jumps_at_resume", "",
