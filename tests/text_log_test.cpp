@@ -92,9 +92,15 @@ TEST(TextLog, KeepsNothingWhileOffAndForgetsOnClear) {
   engine.log.logEnabled = true;
   text::clearLog(engine);
   EXPECT_EQ(engine.log.pageCount(), 0);
-  // An overlong page keeps what fits its buffer and nothing beyond.
-  for (int i = 0; i < 3000; ++i) text::logCharacter(engine, "\x82\xa0");
-  EXPECT_EQ(text::pageText(engine, 0)->size(), text::kLogPageCapacity - 1);
+  // An overlong page keeps the whole characters that fit its buffer and nothing beyond.
+  for (bool lineFeedFirst : {false, true}) {
+    text::clearLog(engine);
+    if (lineFeedFirst) text::logAppend(engine, '\n');
+    for (int i = 0; i < 3000; ++i) text::logCharacter(engine, "\x82\xa0");
+    const std::string page = *text::pageText(engine, 0);
+    EXPECT_EQ(page.size(), text::kLogPageCapacity - (lineFeedFirst ? 1 : 2));
+    EXPECT_EQ(page.back(), '\xa0') << "the last character is whole";
+  }
 }
 
 // Runs the game's body from *start over a log already holding pages of 1 … pages characters,

@@ -14,6 +14,12 @@ void logAppend(Engine& engine, char byte) {
 }
 
 void logCharacter(Engine& engine, const char* twoBytes) {
+  TextLog& log = engine.log;
+  // A character goes in whole or not at all, so a full page never ends in half of one.
+  if (log.logEnabled && log.current.size() + 2 > kLogPageCapacity - 1) {
+    log.committed = false;
+    return;
+  }
   logAppend(engine, twoBytes[0]);
   logAppend(engine, twoBytes[1]);
 }
