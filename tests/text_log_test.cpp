@@ -300,12 +300,6 @@ TEST(Lookback, TheNewerButtonAndAClickElsewhereLeadBackToTheWait) {
   EXPECT_EQ(run.engine->sound.waitSoundRequests, std::vector<std::string>(2, "turn.wav"));
 }
 
-}  // namespace
-}  // namespace torvane::testing
-
-namespace torvane::testing {
-namespace {
-
 struct CloseCase {
   const char* name;
   const char* input;  // after the wheel that opened the lookback on page 1

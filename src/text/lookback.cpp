@@ -182,15 +182,26 @@ class LookbackScreen {
     advance(x, y);
   }
 
-  // "(base/reading)": the base as cells, the reading over it. False when the group is not whole.
+  // "(base/reading)" placed as the page placed it: a reading longer than its base moves the
+  // base and what follows by half the difference each. False when the group is not whole.
   bool drawRubyGroup(const std::string& text, size_t& i, int& x, int& y) {
     size_t slash = text.find('/', i + 1);
     size_t end = slash == std::string::npos ? slash : text.find(')', slash + 1);
     if (end == std::string::npos) return false;
     const int groupX = x, groupY = y;
-    for (size_t at = i + 1; at < slash; at += 2)
+    const int baseUnits = static_cast<int>((slash - i - 1) / 2);
+    const int readingUnits = static_cast<int>((end - slash - 1) / 2);
+    const int rubyWidth = layout_.ruby.width == -1 ? layout_.fontWidth / 2 : layout_.ruby.width;
+    const int rubyHeight = layout_.ruby.height == -1 ? layout_.fontHeight / 2 : layout_.ruby.height;
+    const int baseLength = baseUnits * (layout_.vertical ? layout_.fontHeight : layout_.fontWidth);
+    const int readingLength = readingUnits * (layout_.vertical ? rubyHeight : rubyWidth);
+    const int extra = readingLength > baseLength ? readingLength - baseLength : 0;
+    auto moveOn = [&] { (layout_.vertical ? y : x) += extra / 2; };
+    moveOn();
+    for (size_t at = i + 1; at + 1 < slash; at += 2)
       drawOneCell(static_cast<unsigned char>(text[at]), static_cast<unsigned char>(text[at + 1]), x, y);
-    const int span = layout_.vertical ? y - groupY : x - groupX;
+    moveOn();
+    const int span = extra + ((2 * baseUnits + 1) * layout_.pitchX) / 2;
     GlyphRect strip = engine_.glyphs.drawRuby(groupX, groupY, std::string_view(text).substr(slash + 1, end - slash - 1),
                                               span, log_.lookbackColour, layout_.ruby,
                                               layout_.shadow.rule != ShadowRule::None, engine_.screenSurface, nullptr);
