@@ -151,18 +151,21 @@ TEST(ClickWait, AutoModeEndsItAfterItsTimeOrTheTimePerCharacter) {
   }
 }
 
-TEST(ClickWait, ARightClickCallsTheRgosubSubroutine) {
-  // Returning from the subroutine shows the interrupted wait again, which the click ends.
-  ClickWaitRun run("wait rclick 1 1\nwait click 1 1\n", "mov %1,1\nend\n*menu\nmov %2,1\nreturn", "rgosub *menu");
-  EXPECT_EQ(run.wait(), std::nullopt);
-  EXPECT_TRUE(run.engine().subroutines.subroutineEntered);
-  try {
-    script::runExecutor(run.engine(), script::Phase::Game);
-  } catch (const base::ProgramExit& exit) {
-    EXPECT_EQ(exit.status, base::ExitStatus::Normal);
+TEST(ClickWait, ARightClickOrEscapeCallsTheRgosubSubroutine) {
+  for (const char* input : {"wait rclick 1 1\n", "wait key Escape\n"}) {
+    // Returning from the subroutine shows the interrupted wait again, which the click ends.
+    ClickWaitRun run(std::string(input) + "wait click 1 1\n", "mov %1,1\nend\n*menu\nmov %2,1\nreturn",
+                     "rgosub *menu");
+    EXPECT_EQ(run.wait(), std::nullopt) << input;
+    EXPECT_TRUE(run.engine().subroutines.subroutineEntered) << input;
+    try {
+      script::runExecutor(run.engine(), script::Phase::Game);
+    } catch (const base::ProgramExit& exit) {
+      EXPECT_EQ(exit.status, base::ExitStatus::Normal) << input;
+    }
+    EXPECT_EQ(run.engine().variables.getNum(2), 1) << input;
+    EXPECT_EQ(run.engine().variables.getNum(1), 1) << input;
   }
-  EXPECT_EQ(run.engine().variables.getNum(2), 1);
-  EXPECT_EQ(run.engine().variables.getNum(1), 1);
 }
 
 TEST(ClickWait, ARightClickOpensTheLookbackAfterRlookback) {
