@@ -143,7 +143,7 @@ TEST(ClickWait, AutoModeEndsItAfterItsTimeOrTheTimePerCharacter) {
   for (Case test : {Case{-100, 300}, Case{250, 250}, Case{0, 0}}) {
     ClickWaitRun run("");
     run.engine().script.autoMode = true;
-    run.engine().waits.autoModeTime = test.autoModeTime;
+    run.engine().text.autoModeTime = test.autoModeTime;
     run.engine().waits.lastLineChars = 3;
     EXPECT_EQ(run.wait(), std::nullopt);
     EXPECT_GE(run.elapsed(), test.expected) << test.autoModeTime;

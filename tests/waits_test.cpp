@@ -142,6 +142,21 @@ INSTANTIATE_TEST_SUITE_P(
                      "trap2 off\ntrap *hit\nwait 10\nmov %1,1\nend\n*hit\nmov %1,2"}),
     CaseName{});
 
+TEST(ClickWait, AutoModeWaitsTheTimeTheScriptSet) {
+  struct Case {
+    const char* command;
+    int expected;
+  };
+  for (Case test : {Case{"automode_time 250", 250}, Case{"automode_time2 100,300,500", 300}}) {
+    TextRunOptions options;
+    options.beforeStart = [](Engine& engine) { engine.script.autoMode = true; };
+    TextRun run(std::string(test.command) + "\nresettimer\nclick\ngettimer %1\nend", options);
+    EXPECT_EQ(run.run().status, base::ExitStatus::Normal) << run.error();
+    EXPECT_GE(run.engine().variables.getNum(1), test.expected) << test.command;
+    EXPECT_LE(run.engine().variables.getNum(1), test.expected + 4) << test.command;
+  }
+}
+
 TEST(ClickWait, WheelUpOpensTheLookbackInClickButNotInLrclick) {
   struct Case {
     const char* command;

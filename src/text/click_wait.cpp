@@ -71,9 +71,10 @@ class CursorOnScreen {
   bool saved_ = false;
 };
 
-uint32_t autoModeDelay(const TextWaitState& waits) {
-  if (waits.autoModeTime >= 0) return static_cast<uint32_t>(waits.autoModeTime);
-  return static_cast<uint32_t>(-static_cast<int64_t>(waits.autoModeTime) * waits.lastLineChars);
+uint32_t autoModeDelay(const Engine& engine) {
+  const int time = engine.text.autoModeTime;
+  if (time >= 0) return static_cast<uint32_t>(time);
+  return static_cast<uint32_t>(-static_cast<int64_t>(time) * engine.waits.lastLineChars);
 }
 
 void waitForEscapeRelease(Engine& engine) {
@@ -88,7 +89,7 @@ WaitEnd runWaitLoop(Engine& engine, std::optional<CursorOnScreen>& cursor) {
   const uint32_t start = engine.platform.milliseconds();
   while (!engine.script.resetRequested) {
     const uint32_t elapsed = engine.platform.milliseconds() - start;
-    if (engine.script.autoMode && !voiceStillPlaying(engine) && elapsed >= autoModeDelay(waits)) break;
+    if (engine.script.autoMode && !voiceStillPlaying(engine) && elapsed >= autoModeDelay(engine)) break;
     if (waits.autoClick && elapsed >= static_cast<uint32_t>(waits.autoClickTime)) break;
     const bool pumped = host::pumpOne(engine);
     if (!waits.autoClick) {

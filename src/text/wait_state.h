@@ -49,8 +49,8 @@ struct TextWaitState {
 
   std::array<std::string, 2> clickVoices;  // played when a click wait / page wait ends
 
-  int autoModeTime = 1000;  // negative: milliseconds per character of the last line
-  // Characters of the last display line, set by the display code for auto mode.
+  // Auto mode waits `text.autoModeTime` (set by automode_time); negative: milliseconds per
+  // character of the last line, which the display code counts here.
   int lastLineChars = 0;
   bool autoClick = false;
   int autoClickTime = 0;
