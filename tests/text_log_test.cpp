@@ -8,6 +8,7 @@
 #include "support/in_process.h"
 #include "support/picture_files.h"
 #include "support/script_cases.h"
+#include "support/text_runs.h"
 #include "text/click_wait.h"
 #include "text/text_log.h"
 
@@ -326,6 +327,55 @@ INSTANTIATE_TEST_SUITE_P(Lookback, LookbackCloses,
                                            CloseCase{"wheel_down", "wait wheel down\n"},
                                            CloseCase{"click_elsewhere", "wait click 300 300\n"}),
                          CaseName{});
+
+struct ReplayCase {
+  const char* name;
+  const char* setup;  // window and ruby settings
+  const char* page;   // the page's text, ended by its page wait
+};
+
+void PrintTo(const ReplayCase& test, std::ostream* out) { *out << test.name; }
+
+class LookbackReplay : public ::testing::TestWithParam<ReplayCase> {};
+
+// The lookback screen puts every character where the page had it. Over a window that does not
+// tint, white text and the lookback's yellow differ only in blue, so the red channel of the
+// screen must be the same pixel for pixel.
+TEST_P(LookbackReplay, PutsThePageWhereItWas) {
+  const ReplayCase& test = GetParam();
+  const std::string script = std::string(test.setup) + test.page + "\\";
+  TextRunOptions atPageWait;
+  atPageWait.input = "wait move 0 0\n";
+  TextRun page(script, atPageWait);
+  TextRunOptions inLookback;
+  inLookback.input = "wait click 1 1\nwait wheel up\n";
+  TextRun lookback(script + "\nclick", inLookback);
+  ASSERT_TRUE(lookback.engine().log.textHiddenForLookback);
+  long lit = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      ASSERT_EQ(lookback.screen(x, y).red, page.screen(x, y).red) << "at (" << x << ", " << y << ")";
+      lit += page.screen(x, y).red > 0;
+    }
+  EXPECT_GT(lit, 0);
+}
+
+// 26-pixel cells at (20, 20), ten to a line; instant, no shadow, a window that does not tint.
+constexpr const char* kHorizontal = "setwindow 20,20,10,4,26,26,0,14,0,0,0,#ffffff,0,0,639,479\n";
+constexpr const char* kVertical = "setwindow 20,20,10,4,26,26,14,0,0,0,0,#ffffff,0,0,639,479\ntateyoko 1\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lookback, LookbackReplay,
+    ::testing::Values(
+        ReplayCase{"automatic_wrap", kHorizontal, "あいうえおかきくけこさしす"},
+        ReplayCase{"line_break_vertical", kVertical, "あい\nうえお"},
+        // A reading longer than its base moves the base and what follows; a short one spreads.
+        ReplayCase{"long_ruby", "", "rubyon 13,13\n(字/あいうえお)字"},
+        ReplayCase{"long_ruby_horizontal_window", kHorizontal, "rubyon 13,13\n(字/あいうえお)字"},
+        ReplayCase{"short_ruby_horizontal_window", kHorizontal, "rubyon 13,13\n(字字字/あい)字"},
+        ReplayCase{"long_ruby_vertical", kVertical, "rubyon 13,13\n(字/あいうえお)字"},
+        ReplayCase{"short_ruby_vertical", kVertical, "rubyon 13,13\n(字字字/あい)字"}),
+    CaseName{});
 
 TEST(Lookback, AButtonTakesClicksStrictlyInsideItsCorner) {
   struct Case {

@@ -159,34 +159,5 @@ INSTANTIATE_TEST_SUITE_P(
                    {392, 0, 13, 480}}),
     CaseName());
 
-// The lookback screen lays a ruby group out as the page did: its text colour differs only in
-// blue, so the red channel of the window must be the same pixel for pixel.
-TEST(Ruby, TheLookbackShowsAGroupWhereThePageHadIt) {
-  const std::string vertical = "setwindow 20,20,10,4,26,26,14,0,0,0,0,#ffffff,0,0,639,479\ntateyoko 1\n";
-  struct Case {
-    std::string window;
-    const char* group;
-  };
-  for (const Case& test : {Case{kHorizontalWindow, "(字/あいうえお)字"}, Case{kHorizontalWindow, "(字字字/あい)字"},
-                           Case{vertical, "(字/あいうえお)字"}, Case{vertical, "(字字字/あい)字"}}) {
-    const std::string setup = test.window + "rubyon 13,13\n" + test.group + "\\";
-    TextRunOptions atPageWait;
-    atPageWait.input = "wait move 0 0\n";
-    TextRun page(setup, atPageWait);
-    TextRunOptions inLookback;
-    inLookback.input = "wait click 1 1\nwait wheel up\n";
-    TextRun lookback(setup + "\nclick", inLookback);
-    ASSERT_TRUE(lookback.engine().log.textHiddenForLookback) << test.group;
-    long lit = 0;
-    for (int y = 0; y < 480; ++y)
-      for (int x = 0; x < 640; ++x) {
-        ASSERT_EQ(lookback.screen(x, y).red, page.screen(x, y).red)
-            << test.window << test.group << " at (" << x << ", " << y << ")";
-        lit += page.screen(x, y).red > 0;
-      }
-    EXPECT_GT(lit, 0) << test.group;
-  }
-}
-
 }  // namespace
 }  // namespace torvane::testing
