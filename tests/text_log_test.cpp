@@ -368,6 +368,8 @@ INSTANTIATE_TEST_SUITE_P(
     Lookback, LookbackReplay,
     ::testing::Values(
         ReplayCase{"automatic_wrap", kHorizontal, "あいうえおかきくけこさしす"},
+        ReplayCase{"bold_with_shadow", "setwindow 20,20,10,4,26,26,0,14,0,1,1,#ffffff,0,0,639,479\nrubyon 13,13\n",
+                   "あいう\n(字/あいうえお)字"},
         ReplayCase{"line_break_vertical", kVertical, "あい\nうえお"},
         // A reading longer than its base moves the base and what follows; a short one spreads.
         ReplayCase{"long_ruby", "", "rubyon 13,13\n(字/あいうえお)字"},
