@@ -191,6 +191,17 @@ InProcessRun clickWaitOverLog(GameFolder& game, const std::string& input, int pa
   return runOverLog(game, "click\nmov %1,1\nend", pages, input, define);
 }
 
+TEST(TextLog, IsOnAgainAtTheNextStartOfTheGame) {
+  GameFolder game;
+  // %300 is global: the first pass turns the log off and starts again; the second writes a page.
+  game.writeScript("0.txt", gameScript("mov %300,%300+1\nif %300 == 2 goto *second\nlookbackoff\nreset\n"
+                                       "*second\nあ\ntextcommit"));
+  InProcessRun run = runInProcess(game);
+  ASSERT_EQ(run.status, base::ExitStatus::Normal);
+  EXPECT_TRUE(run.engine->log.logEnabled);
+  EXPECT_EQ(run.engine->log.pageCount(), 1);
+}
+
 TEST(Lookback, WheelUpInAClickWaitShowsTheNewestPage) {
   GameFolder game;
   game.writeScript("0.txt", gameScript(""));

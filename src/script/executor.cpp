@@ -216,6 +216,7 @@ void resetGame(Engine& engine) {
   script.saveOn = true;
   graphics::resetScene(engine);
   text::setWaitGameStartValues(engine);
+  engine.log.logEnabled = true;  // lookbackoff lasts until the next start of a game
   text::clearLog(engine);
   engine.variables.clearLocals(script.globalBorder);
   jumpToLabel(engine, "start");
