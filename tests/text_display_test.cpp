@@ -39,7 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BreakCase{"indent_after_wrap_then_end_break", "indent 2\nあいう", "あいう\n　　\n", 2},
                       BreakCase{"opening_bracket_moves_to_next_line", "あい「う", "あい\n「う\n", 2},
                       BreakCase{"full_stop_stays_with_its_predecessor", "あいう。", "あい\nう。\n", 2},
-                      BreakCase{"slash_continues_the_line", "あ/\nい", "あい\n", 1}),
+                      BreakCase{"slash_continues_the_line", "あ/\nい", "あい\n", 1},
+                      // The base of a ruby group wraps as any text does, inside the group.
+                      BreakCase{"ruby_base_breaks_like_other_text", "あい(漢字/かんじ)", "あい(漢\n字/かんじ)\n", 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ErrorCase {

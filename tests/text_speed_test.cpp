@@ -49,7 +49,10 @@ INSTANTIATE_TEST_SUITE_P(
         SpeedCase{"a_menu_speed_of_zero_is_instant", "defaultspeed 40,0,5", "textspeed -1", "あいうえお", "%2=1\n"},
         // Instant mode is chosen once per display line: the line started instant stays instant.
         SpeedCase{"instant_mode_lasts_for_its_line", "", "textspeed 0", "!s20あいう\nえお", "%1=40\n%2=1\n"},
-        SpeedCase{"inline_w_waits_its_milliseconds", "", "textspeed 0", "あ!w300い", "%1=300\n%2=1\n"}),
+        SpeedCase{"inline_w_waits_its_milliseconds", "", "textspeed 0", "あ!w300い", "%1=300\n%2=1\n"},
+        // A numeric variable after the control gives its number (the line keeps it unexpanded).
+        SpeedCase{"inline_s_takes_a_variable", "", "mov %5,30\ntextspeed 10", "!s%5あい", "%1=60\n%2=1\n%5=30\n"},
+        SpeedCase{"inline_w_takes_a_variable", "", "mov %5,300\ntextspeed 0", "あ!w%5い", "%1=300\n%2=1\n%5=300\n"}),
     CaseName());
 
 struct ClickCase {
@@ -90,6 +93,17 @@ INSTANTIATE_TEST_SUITE_P(
                   300}),
     CaseName());
 
+// Clearing the window mid-page leaves the skip to the page end in force: the click wait after
+// it is passed over and only the page wait takes a click.
+TEST(ClickDuringText, TextclearKeepsTheSkipToThePageEnd) {
+  TextRun run("click\ntextspeed 100\nあいうえお\ntextclear\nかき@く\\\nmov %2,1",
+              {.define = "clickskippage", .input = "wait click 1 1\n+250 click 1 1\nwait click 1 1\n"});
+  ASSERT_EQ(run.error(), "");
+  EXPECT_EQ(run.run().status, base::ExitStatus::Normal);
+  EXPECT_EQ(run.engine().variables.getNum(2), 1);
+  EXPECT_EQ(run.answeredClicks(), 2);
+}
+
 struct TimedCase {
   const char* name;
   bool skipMode;
@@ -118,6 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TimedCase{"d_returns_at_once_in_skip_mode", true, "!d500", "", 0, 2},
                       TimedCase{"d_ends_on_a_click", false, "!d500", "wait click 1 1\n+100 click 1 1\n", 95, 110},
                       TimedCase{"w_is_not_shortened_by_a_click", false, "!w500", "wait click 1 1\n+100 click 1 1\n", 500, 500},
+                      TimedCase{"d_takes_a_variable", false, "mov %5,500\n!d%5", "wait click 1 1\n+100 click 1 1\n", 95, 110},
                       // Skip mode draws without delay and passes both kinds of wait.
                       TimedCase{"skip_mode_passes_text_and_waits", true, "textspeed 100\nあいう@えお\\か", "", 0, 0}),
     CaseName());

@@ -15,6 +15,7 @@
 #include "text/waits.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -95,6 +96,7 @@ class LineWalk {
  private:
   unsigned char byteAt(size_t at) const { return at < line_.size() ? static_cast<unsigned char>(line_[at]) : 0; }
   int readNumber();
+  int readControlNumber();
   void makeFont();
   void bringToWindow();
   bool underlinedWait() const;
@@ -145,6 +147,27 @@ int LineWalk::readNumber() {
   uint32_t value = 0;
   while (byteAt(at_) >= '0' && byteAt(at_) <= '9') value = value * 10 + static_cast<uint32_t>(byteAt(at_++) - '0');
   return static_cast<int>(value);
+}
+
+// The number of `!w`, `!d` and `!s`: digits, or a numeric variable, which the executor leaves
+// unexpanded there (`%` with a number, a numeric alias or another `%` reference).
+int LineWalk::readControlNumber() {
+  if (byteAt(at_) != '%') return readNumber();
+  ++at_;
+  int number = 0;
+  if (byteAt(at_) == '%') {
+    number = readControlNumber();
+  } else if (byteAt(at_) >= '0' && byteAt(at_) <= '9') {
+    number = readNumber();
+  } else {
+    std::string name;
+    for (unsigned char byte = byteAt(at_); std::isalnum(byte) || byte == '_'; byte = byteAt(++at_))
+      name += static_cast<char>(std::tolower(byte));
+    const int32_t* alias = engine_.variables.numAliases.find(name);
+    if (!alias) script::scriptError(sjis("数字がくるべきところに数字がありません。"), sjis("構文エラー"));
+    number = *alias;
+  }
+  return engine_.variables.getNum(number);
 }
 
 bool LineWalk::waitInterrupted() const {
@@ -208,16 +231,16 @@ Flow LineWalk::handleByte(unsigned char byte) {
       ++at_;
       if (byteAt(at_) == 'w') {
         ++at_;
-        timedWait(engine_, static_cast<uint32_t>(readNumber()), Interruptible::No);
+        timedWait(engine_, static_cast<uint32_t>(readControlNumber()), Interruptible::No);
       } else if (byteAt(at_) == 'd') {
         ++at_;
-        timedWait(engine_, static_cast<uint32_t>(readNumber()), Interruptible::Yes);
+        timedWait(engine_, static_cast<uint32_t>(readControlNumber()), Interruptible::Yes);
       } else if (byteAt(at_) == 's' && byteAt(at_ + 1) == 'd') {
         at_ += 2;
         text_.textSpeed = text_.customSpeedMenu ? text_.speedSlots[0] : -1;
       } else if (byteAt(at_) == 's') {
         ++at_;
-        text_.textSpeed = readNumber();
+        text_.textSpeed = readControlNumber();
       }
       return Flow::Continue;
     case '#':
@@ -313,20 +336,18 @@ Flow LineWalk::character() {
   else position_.x += text_.pitchX;
   ++text_.column;
 
-  if (!inRubyBase_) {
-    size_t k = 0;
-    while (k + 1 < ahead.characters.size() &&
-           (inList(kinsokuOpening(), ahead.characters[k]) || inList(kinsokuClosing(), ahead.characters[k + 1])))
-      ++k;
-    const int length = text_.vertical ? text_.lineCount : text_.charsPerLine;
-    if (text_.column + static_cast<int>(k) >= length) {
-      newLine();
-      if (text_.indent > 0) {
-        text_.column += text_.indent;
-        for (int step = 0; step < text_.indent; ++step) logCharacter(engine_, sjis("　").c_str());
-      }
-      position_ = cellPosition(text_);
+  size_t k = 0;
+  while (k + 1 < ahead.characters.size() &&
+         (inList(kinsokuOpening(), ahead.characters[k]) || inList(kinsokuClosing(), ahead.characters[k + 1])))
+    ++k;
+  const int length = text_.vertical ? text_.lineCount : text_.charsPerLine;
+  if (text_.column + static_cast<int>(k) >= length) {
+    newLine();
+    if (text_.indent > 0) {
+      text_.column += text_.indent;
+      for (int step = 0; step < text_.indent; ++step) logCharacter(engine_, sjis("　").c_str());
     }
+    position_ = cellPosition(text_);
   }
 
   const bool escaped = noClickStr_;

@@ -138,9 +138,12 @@ void textonCommand(Engine& engine) {
                        graphics::ClipRect{text.windowLeft, text.windowTop, text.windowRight + 1, text.windowBottom + 1});
 }
 
+// Unlike a page wait, clearing the window leaves a skip to the end of the page in force.
 void textclearCommand(Engine& engine) {
   commitLogPage(engine);
+  const bool skipToPageEnd = engine.text.skipToPageEnd;
   newPage(engine);
+  engine.text.skipToPageEnd = skipToPageEnd;
 }
 
 void textmodeCommand(Engine& engine) {
