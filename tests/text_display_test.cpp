@@ -68,11 +68,26 @@ INSTANTIATE_TEST_SUITE_P(
                   "setwindowの縦横文字数指定が間違っています。"},
         ErrorCase{"outside_window", "setwindow 0,0,3,4,26,26,0,2,0,0,0,#999999,0,0,20,20\nあ",
                   "文字がウィンドウからはみ出ました"},
+        // A cell must end strictly inside the window's inclusive corners.
+        ErrorCase{"cell_reaching_the_right_edge", "setwindow 0,0,3,4,26,26,0,2,0,0,0,#999999,0,0,26,100\nあ",
+                  "文字がウィンドウからはみ出ました"},
+        ErrorCase{"cell_reaching_the_bottom_edge", "setwindow 0,0,3,4,26,26,0,2,0,0,0,#999999,0,0,100,26\nあ",
+                  "文字がウィンドウからはみ出ました"},
+        ErrorCase{"cell_left_of_the_window", "setwindow 0,0,3,4,26,26,0,2,0,0,0,#999999,1,0,100,100\nあ",
+                  "文字がウィンドウからはみ出ました"},
         ErrorCase{"text_after_slash", "あ/い", "表示文中の、/の次は改行文字でなければなりません。"},
         ErrorCase{"too_many_lines", "setwindow 0,0,1,2,26,26,0,2,0,0,0,#999999,0,0,639,479\nあいう",
                   "文字が枠をはみ出してしまいました。"},
         ErrorCase{"textmode_off", "textmode 0\nあ", "textmodeが非表示設定なのに文字を書こうとしました。"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextWindow, ACellOnePixelInsideTheCornerFits) {
+  GameFolder game;
+  game.writeScript("0.txt", gameScript("setwindow 0,0,3,4,26,26,0,2,0,0,0,#999999,0,0,27,27\nあ/"));
+  InProcessRun run = runInProcess(game);
+  ASSERT_FALSE(run.error) << base::sjisToUtf8(run.error->message);
+  EXPECT_EQ(run.engine->text.column, 1);
+}
 
 TEST(TextWindow, SetwindowZeroCharsIsAccepted) {
   GameFolder game;
