@@ -2,6 +2,7 @@
 
 #include "base/cp932.h"
 #include "support/in_process.h"
+#include "support/picture_files.h"
 
 #include <gtest/gtest.h>
 
@@ -125,8 +126,76 @@ TEST(TextWindow, TintHalvesTheBackgroundAndTextIsDrawnOverIt) {
   EXPECT_TRUE(std::any_of(coverage.values.begin(), coverage.values.end(), [](uint8_t a) { return a == 255; }));
 }
 
+struct ControlCase {
+  const char* name;
+  const char* body;
+  const char* log;  // the page's log, UTF-8
+  int column;
+};
+
+class InlineControls : public ::testing::TestWithParam<ControlCase> {};
+
+TEST_P(InlineControls, AreNotDrawn) {
+  const ControlCase& test = GetParam();
+  GameFolder game;
+  game.writeScript("0.txt", gameScript(test.body));
+  InProcessRun run = runInProcess(game);
+  ASSERT_FALSE(run.error) << base::sjisToUtf8(run.error->message);
+  EXPECT_EQ(base::sjisToUtf8(run.engine->log.current), test.log);
+  EXPECT_EQ(run.engine->text.column, test.column);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Text, InlineControls,
+    ::testing::Values(ControlCase{"blanks_are_skipped", "あ \tい/", "あい", 2},
+                      ControlCase{"a_full_width_space_is_a_character", "あ　い/", "あ　い", 3},
+                      // `!` before any other byte is dropped and the byte read as usual.
+                      ControlCase{"a_lone_exclamation_mark_is_dropped", "あ!い!#00ff00う/", "あいう", 3},
+                      ControlCase{"underscore_passes_over_a_click_wait", "あ_@い/", "あい", 2},
+                      ControlCase{"underscore_passes_over_a_page_wait", "あ_\\い/", "あい", 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct CursorCase {
+  const char* name;
+  const char* body;
+  int x, y;
+  script::WaitKind kind;
+};
+
+class ClickCursorPlace : public ::testing::TestWithParam<CursorCase> {};
+
+// The cursor of the last wait stays where the wait put it.
+TEST_P(ClickCursorPlace, FollowsTheTextOrStaysWhereItWasPut) {
+  const CursorCase& test = GetParam();
+  GameFolder game;
+  game.writeBytes("c.bmp", bmpFile({}));
+  game.writeScript("0.txt", gameScript(test.body));
+  auto platform = std::make_unique<platform::HeadlessPlatform>(platform::parseInputScript("wait click 1 1\n"),
+                                                               platform::TimeLimit(600000));
+  InProcessRun run = runInProcess(game, std::move(platform));
+  ASSERT_FALSE(run.error) << base::sjisToUtf8(run.error->message);
+  ASSERT_EQ(run.status, base::ExitStatus::Normal);
+  EXPECT_EQ(run.engine->waits.cursorX, test.x);
+  EXPECT_EQ(run.engine->waits.cursorY, test.y);
+  EXPECT_EQ(run.engine->subroutines.lastWaitKind, test.kind);
+}
+
+// The default window: the cell after two characters is at (21 + 2 × 26, 16).
+INSTANTIATE_TEST_SUITE_P(
+    Text, ClickCursorPlace,
+    ::testing::Values(
+        CursorCase{"click_wait_after_the_last_character", "setcursor 0,\"c.bmp\",5,6\nあい@", 78, 22,
+                   script::WaitKind::Click},
+        CursorCase{"page_wait_with_its_own_offset", "setcursor 0,\"c.bmp\",5,6\nsetcursor 1,\"c.bmp\",-3,0\nあい\\", 70,
+                   16, script::WaitKind::Page},
+        CursorCase{"absolute_cursor", "abssetcursor 0,\"c.bmp\",300,400\nあい@", 300, 400, script::WaitKind::Click},
+        // Ruby on: the cell, and so the cursor, stands lower by the room for the reading.
+        CursorCase{"ruby_room_moves_it_down", "rubyon\nsetcursor 0,\"c.bmp\",0,0\nあ@", 47, 18,
+                   script::WaitKind::Click}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Digits of an inline control wrap to 32 bits as the numbers of script lines do.
-TEST(InlineControls, LongNumbersWrap) {
+TEST(InlineNumbers, LongNumbersWrap) {
   GameFolder game;
   game.writeScript("0.txt", gameScript("!s4294967297あ"));
   InProcessRun run = runInProcess(game);

@@ -140,6 +140,11 @@ INSTANTIATE_TEST_SUITE_P(
 // A small window of four lines, instant text.
 constexpr const char* kFourLines = "setwindow 0,0,10,4,26,26,0,2,0,0,0,#999999,0,0,639,479\n";
 
+// Blanks between a listed character and the `@` after it, 127 and 128 of them: the lookahead
+// sees 128 bytes.
+const std::string kWaitAtTheLookaheadEnd = "あ。" + std::string(127, ' ') + "@い";
+const std::string kWaitBeyondTheLookahead = "あ。" + std::string(128, ' ') + "@い";
+
 struct ClickStrCase {
   const char* name;
   const char* define;
@@ -168,6 +173,10 @@ INSTANTIATE_TEST_SUITE_P(
         ClickStrCase{"a_run_of_listed_characters_waits_after_the_last", "clickstr \"…\",0", "", "あ……い", 1, "あ……い\n"},
         ClickStrCase{"underscore_suppresses_the_wait", "clickstr \"。\",0", "", "あ_。い", 0, "あ。い\n"},
         ClickStrCase{"other_characters_do_not_wait", "clickstr \"。\",0", "", "あい", 0, "あい\n"},
+        ClickStrCase{"a_wait_at_the_lookahead_end_is_seen", "clickstr \"。\",0", "", kWaitAtTheLookaheadEnd.c_str(), 1,
+                     "あ。い\n"},
+        ClickStrCase{"a_wait_beyond_the_lookahead_is_not", "clickstr \"。\",0", "", kWaitBeyondTheLookahead.c_str(), 2,
+                     "あ。い\n"},
         // On line 2 of 4: a click wait while 2 < 4 − 1 ...
         ClickStrCase{"click_wait_above_the_margin", "clickstr \"。\",1", "br\nbr", "あ。い", 1, "\n\nあ。い\n"},
         // ... and a page wait, which starts a new page, once 2 ≥ 4 − 2.
