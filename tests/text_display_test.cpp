@@ -152,7 +152,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // `!` before any other byte is dropped and the byte read as usual.
                       ControlCase{"a_lone_exclamation_mark_is_dropped", "あ!い!#00ff00う/", "あいう", 3},
                       ControlCase{"underscore_passes_over_a_click_wait", "あ_@い/", "あい", 2},
-                      ControlCase{"underscore_passes_over_a_page_wait", "あ_\\い/", "あい", 2}),
+                      ControlCase{"underscore_passes_over_a_page_wait", "あ_\\い/", "あい", 2},
+                      // Half a character ends the line there, also inside a reading.
+                      ControlCase{"a_reading_ending_in_half_a_character", "(字/a", "(字/", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct CursorCase {

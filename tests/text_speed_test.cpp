@@ -52,7 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
         SpeedCase{"inline_w_waits_its_milliseconds", "", "textspeed 0", "あ!w300い", "%1=300\n%2=1\n"},
         // A numeric variable after the control gives its number (the line keeps it unexpanded).
         SpeedCase{"inline_s_takes_a_variable", "", "mov %5,30\ntextspeed 10", "!s%5あい", "%1=60\n%2=1\n%5=30\n"},
-        SpeedCase{"inline_w_takes_a_variable", "", "mov %5,300\ntextspeed 0", "あ!w%5い", "%1=300\n%2=1\n%5=300\n"}),
+        SpeedCase{"inline_w_takes_a_variable", "", "mov %5,300\ntextspeed 0", "あ!w%5い", "%1=300\n%2=1\n%5=300\n"},
+        SpeedCase{"inline_w_takes_an_aliased_variable", "numalias pause,5", "mov %5,300\ntextspeed 0", "あ!w%pauseい",
+                  "%1=300\n%2=1\n%5=300\n"},
+        SpeedCase{"inline_w_takes_an_array_element", "dim ?1[3]", "mov ?1[2],300\ntextspeed 0",
+                  "あ!w?1[2]い", "%1=300\n%2=1\n?1[2]=300\n"}),
     CaseName());
 
 struct ClickCase {

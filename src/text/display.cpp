@@ -97,6 +97,7 @@ class LineWalk {
   unsigned char byteAt(size_t at) const { return at < line_.size() ? static_cast<unsigned char>(line_[at]) : 0; }
   int readNumber();
   int readControlNumber();
+  int readVariableIndex();
   void makeFont();
   void bringToWindow();
   bool underlinedWait() const;
@@ -149,25 +150,37 @@ int LineWalk::readNumber() {
   return static_cast<int>(value);
 }
 
-// The number of `!w`, `!d` and `!s`: digits, or a numeric variable, which the executor leaves
-// unexpanded there (`%` with a number, a numeric alias or another `%` reference).
+// The number of `!w`, `!d` and `!s`: digits, or a numeric variable or array element, which the
+// executor leaves unexpanded there.
 int LineWalk::readControlNumber() {
-  if (byteAt(at_) != '%') return readNumber();
-  ++at_;
-  int number = 0;
   if (byteAt(at_) == '%') {
-    number = readControlNumber();
-  } else if (byteAt(at_) >= '0' && byteAt(at_) <= '9') {
-    number = readNumber();
-  } else {
-    std::string name;
-    for (unsigned char byte = byteAt(at_); std::isalnum(byte) || byte == '_'; byte = byteAt(++at_))
-      name += static_cast<char>(std::tolower(byte));
-    const int32_t* alias = engine_.variables.numAliases.find(name);
-    if (!alias) script::scriptError(sjis("数字がくるべきところに数字がありません。"), sjis("構文エラー"));
-    number = *alias;
+    ++at_;
+    return engine_.variables.getNum(readVariableIndex());
   }
-  return engine_.variables.getNum(number);
+  if (byteAt(at_) == '?') {
+    ++at_;
+    const int number = readVariableIndex();
+    std::vector<int> subscripts;
+    while (byteAt(at_) == '[') {
+      ++at_;
+      subscripts.push_back(readControlNumber());
+      if (byteAt(at_) == ']') ++at_;
+    }
+    return engine_.variables.getElement(number, subscripts);
+  }
+  return readNumber();
+}
+
+// The number after `%` or `?`: digits, a numeric alias or another reference.
+int LineWalk::readVariableIndex() {
+  const unsigned char first = byteAt(at_);
+  if (first == '%' || first == '?' || (first >= '0' && first <= '9')) return readControlNumber();
+  std::string name;
+  for (unsigned char byte = first; std::isalnum(byte) || byte == '_'; byte = byteAt(++at_))
+    name += static_cast<char>(std::tolower(byte));
+  const int32_t* alias = engine_.variables.numAliases.find(name);
+  if (!alias) script::scriptError(sjis("数字がくるべきところに数字がありません。"), sjis("構文エラー"));
+  return *alias;
 }
 
 bool LineWalk::waitInterrupted() const {
@@ -297,9 +310,14 @@ Flow LineWalk::handleByte(unsigned char byte) {
 
 Flow LineWalk::character() {
   if (inRubyReading_) {
+    if (at_ + 1 >= line_.size()) {
+      at_ = line_.size();
+      noClosingBreak_ = true;  // half a character ends the line, as outside a reading
+      return Flow::EndLine;
+    }
     // Between `/` and `)` the reading is only logged; it is drawn at `)`.
-    const char pair[2] = {line_[at_], at_ + 1 < line_.size() ? line_[at_ + 1] : '\0'};
-    rubyReading_.append(pair, pair[1] ? 2 : 1);
+    const char pair[2] = {line_[at_], line_[at_ + 1]};
+    rubyReading_.append(pair, 2);
     logCharacter(engine_, pair);
     at_ += 2;
     return Flow::Continue;
