@@ -141,6 +141,39 @@ INSTANTIATE_TEST_SUITE_P(
                       TimedCase{"skip_mode_passes_text_and_waits", true, "textspeed 100\nあいう@えお\\か", "", 0, 0}),
     CaseName());
 
+// Remembers when the window first showed a lit pixel in the first cell of the default window.
+class FirstTextFrame : public platform::HeadlessPlatform {
+ public:
+  using HeadlessPlatform::HeadlessPlatform;
+  void present(const platform::FrameView& frame) override {
+    if (shownAt_ >= 0 || frame.width < 47 || frame.height < 42) return;
+    for (int y = 16; y < 42; ++y)
+      for (int x = 21; x < 47; ++x)
+        if (frame.pixels[static_cast<size_t>(frame.height - 1 - y) * frame.stride + 3 * x] > 200) {
+          shownAt_ = static_cast<int>(milliseconds());
+          return;
+        }
+  }
+  int shownAt() const { return shownAt_; }
+
+ private:
+  int shownAt_ = -1;
+};
+
+// Instant text reaches the window before a timed wait, not only at the end of its line.
+TEST(InlineWaits, InstantTextIsShownBeforeTheyWait) {
+  for (const char* wait : {"!w500", "!d500"}) {
+    GameFolder game;
+    game.writeScript("0.txt", gameScript(std::string("textspeed 0\nあ") + wait + "い"));
+    auto platform = std::make_unique<FirstTextFrame>(std::vector<platform::InputEvent>{}, platform::TimeLimit(600000));
+    FirstTextFrame* frames = platform.get();
+    InProcessRun run = runInProcess(game, std::move(platform));
+    ASSERT_EQ(run.status, base::ExitStatus::Normal) << wait;
+    ASSERT_GE(frames->shownAt(), 0) << wait;
+    EXPECT_GE(static_cast<int>(frames->milliseconds()) - frames->shownAt(), 500) << wait;
+  }
+}
+
 // A small window of four lines, instant text.
 constexpr const char* kFourLines = "setwindow 0,0,10,4,26,26,0,2,0,0,0,#999999,0,0,639,479\n";
 

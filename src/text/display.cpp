@@ -242,12 +242,13 @@ Flow LineWalk::handleByte(unsigned char byte) {
       return Flow::EndLine;
     case '!':
       ++at_;
-      if (byteAt(at_) == 'w') {
+      if (byteAt(at_) == 'w' || byteAt(at_) == 'd') {
+        const Interruptible interruptible = byteAt(at_) == 'd' ? Interruptible::Yes : Interruptible::No;
         ++at_;
-        timedWait(engine_, static_cast<uint32_t>(readControlNumber()), Interruptible::No);
-      } else if (byteAt(at_) == 'd') {
-        ++at_;
-        timedWait(engine_, static_cast<uint32_t>(readControlNumber()), Interruptible::Yes);
+        const auto milliseconds = static_cast<uint32_t>(readControlNumber());
+        // Instant text drawn so far is shown while the line waits.
+        if (instant_ && drewSomething_) bringToWindow();
+        timedWait(engine_, milliseconds, interruptible);
       } else if (byteAt(at_) == 's' && byteAt(at_ + 1) == 'd') {
         at_ += 2;
         text_.textSpeed = text_.customSpeedMenu ? text_.speedSlots[0] : -1;
