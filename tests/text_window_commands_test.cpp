@@ -44,6 +44,11 @@ TEST_P(WindowCommands, LeaveTheWindowAsTheySay) {
   test.check(*run.engine);
 }
 
+Rgb screenPixel(const Engine& engine, int x, int y) {
+  const uint8_t* pixel = engine.screenSurface.rowFromTop(y) + 3 * x;
+  return {pixel[2], pixel[1], pixel[0]};
+}
+
 bool windowShown(const Engine& engine) { return engine.text.shown && engine.graphics.display.layerVisible; }
 bool windowGone(const Engine& engine) { return !engine.text.shown && !engine.graphics.display.layerVisible; }
 
@@ -128,6 +133,14 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(engine.graphics.sprites[5].visible, 1);
                      EXPECT_TRUE(windowShown(engine));
                    }},
+        // A sprite at (50, 50) inside the grey window, green in its image.
+        WindowCase{"the_window_tints_the_sprites_under_it", "", "lsp 5,\":c;small.bmp\",50,50\nあ",
+                   [](const Engine& engine) { EXPECT_EQ(screenPixel(engine, 60, 60), (Rgb{0, 128, 0})); }},
+        WindowCase{"windowback_puts_the_lower_sprites_over_it", "windowback", "lsp 5,\":c;small.bmp\",50,50\nあ",
+                   [](const Engine& engine) { EXPECT_EQ(screenPixel(engine, 60, 60), (Rgb{0, 255, 0})); }},
+        WindowCase{"windowback_leaves_the_upper_sprites_under_it", "windowback\nhumanz 10",
+                   "lsp 50,\":c;small.bmp\",50,50\nあ",
+                   [](const Engine& engine) { EXPECT_EQ(screenPixel(engine, 60, 60), (Rgb{0, 128, 0})); }},
         WindowCase{"locate_moves_the_cursor_only", "", "locate 3,2",
                    [](const Engine& engine) {
                      EXPECT_EQ(engine.text.column, 3);
