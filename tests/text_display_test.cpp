@@ -79,6 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"text_after_slash", "あ/い", "表示文中の、/の次は改行文字でなければなりません。"},
         ErrorCase{"too_many_lines", "setwindow 0,0,1,2,26,26,0,2,0,0,0,#999999,0,0,639,479\nあいう",
                   "文字が枠をはみ出してしまいました。"},
+        ErrorCase{"br_past_the_last_line", "setwindow 0,0,3,2,26,26,0,2,0,0,0,#999999,0,0,639,479\nbr\nbr",
+                  "文字が枠をはみ出してしまいました。"},
         ErrorCase{"textmode_off", "textmode 0\nあ", "textmodeが非表示設定なのに文字を書こうとしました。"}),
     [](const auto& info) { return std::string(info.param.name); });
 

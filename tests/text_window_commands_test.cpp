@@ -141,6 +141,11 @@ INSTANTIATE_TEST_SUITE_P(
         WindowCase{"windowback_leaves_the_upper_sprites_under_it", "windowback\nhumanz 10",
                    "lsp 50,\":c;small.bmp\",50,50\nあ",
                    [](const Engine& engine) { EXPECT_EQ(screenPixel(engine, 60, 60), (Rgb{0, 128, 0})); }},
+        // The red character stands at the centre of the screen (x 310 … 329), bottom at 480.
+        WindowCase{"allsphide_hides_the_characters_too", "", "ld c,\":c;man.bmp\",1\nallsphide\nprint 1",
+                   [](const Engine& engine) { EXPECT_EQ(screenPixel(engine, 320, 470), (Rgb{0, 0, 0})); }},
+        WindowCase{"noteraseman_keeps_the_characters", "noteraseman", "ld c,\":c;man.bmp\",1\nallsphide\nprint 1",
+                   [](const Engine& engine) { EXPECT_EQ(screenPixel(engine, 320, 470), (Rgb{255, 0, 0})); }},
         WindowCase{"locate_moves_the_cursor_only", "", "locate 3,2",
                    [](const Engine& engine) {
                      EXPECT_EQ(engine.text.column, 3);
