@@ -192,6 +192,9 @@ INSTANTIATE_TEST_SUITE_P(
                    script::WaitKind::Click},
         CursorCase{"page_wait_with_its_own_offset", "setcursor 0,\"c.bmp\",5,6\nsetcursor 1,\"c.bmp\",-3,0\nあい\\", 70,
                    16, script::WaitKind::Page},
+        // 73 + 2^31 − 1 wraps.
+        CursorCase{"a_relative_offset_wraps", "setcursor 0,\"c.bmp\",2147483647,0\nあい@", -2147483576, 16,
+                   script::WaitKind::Click},
         CursorCase{"absolute_cursor", "abssetcursor 0,\"c.bmp\",300,400\nあい@", 300, 400, script::WaitKind::Click},
         // Ruby on: the cell, and so the cursor, stands lower by the room for the reading.
         CursorCase{"ruby_room_moves_it_down", "rubyon\nsetcursor 0,\"c.bmp\",0,0\nあ@", 47, 18,
