@@ -165,8 +165,9 @@ TEST(TextWindowReset, RestoresThePageAndKeepsTheGamesSettings) {
   GameFolder game;
   game.writeScript("0.txt", gameScript(std::string("setwindow 50,60,5,3,20,22,2,4,7,0,0,#102030,5,5,400,300\n") +
                                        "textmode 2\nerasetextwindow 2\ntexthide\nindent 3\ntateyoko 1\n"
-                                       "setfont \"ＭＳ 明朝\"\n#ff0000<1あ/",
-                                       "shadedistance 2,3\nlinepage2 1\nwindowback\nwindowchip 7\nzenkakko"));
+                                       "setfont \"ＭＳ 明朝\"\nsetcolor 3,#010203\nrubyon 10,12\n#ff0000<1あ/",
+                                       "shadedistance 2,3\nlinepage2 1\nwindowback\nwindowchip 7\nzenkakko\n"
+                                       "clickstr \"。\",1\nlinkcolor 1,2,3"));
   InProcessRun run = runInProcess(game);
   ASSERT_FALSE(run.error) << base::sjisToUtf8(run.error->message);
   Engine& engine = *run.engine;
@@ -204,6 +205,10 @@ TEST(TextWindowReset, RestoresThePageAndKeepsTheGamesSettings) {
   EXPECT_TRUE(engine.graphics.display.windowBack);
   EXPECT_EQ(text.windowChips, std::vector<int>{7});
   EXPECT_TRUE(text.nameBrackets);
+  EXPECT_EQ(text.clickStr, base::sjis("。"));
+  EXPECT_EQ(text.colourTable[3], 0x010203);
+  EXPECT_EQ(text.linkColour.blue, 3);
+  EXPECT_TRUE(text.rubyOn);
 }
 
 }  // namespace
