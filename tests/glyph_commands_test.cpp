@@ -18,6 +18,25 @@ TEST(FontCommands, SetfontChangesTheDefaultTextFace) {
   EXPECT_EQ(run.engine->fonts.defaultTextFace, sjis("ＭＳ 明朝"));
 }
 
+// The page being written keeps its face; the next page takes the new one.
+TEST(FontCommands, SetfontTakesEffectAtTheNextPage) {
+  struct Step {
+    const char* body;
+    const char* face;
+  };
+  for (const Step& step : {Step{"あ\nsetfont \"ＭＳ 明朝\"\nい/", "ＭＳ ゴシック"},
+                           Step{"あ\nsetfont \"ＭＳ 明朝\"\nい\\\nう/", "ＭＳ 明朝"}}) {
+    GameFolder game;
+    game.writeScript("0.txt", gameScript(step.body));
+    auto platform = std::make_unique<platform::HeadlessPlatform>(platform::parseInputScript("wait click 1 1\n"),
+                                                                 platform::TimeLimit(600000));
+    InProcessRun run = runInProcess(game, std::move(platform));
+    ASSERT_EQ(run.status, base::ExitStatus::Normal) << step.body;
+    EXPECT_EQ(run.engine->text.faceName, sjis(step.face)) << step.body;
+    EXPECT_EQ(run.engine->glyphs.font().face, sjis(step.face)) << step.body;
+  }
+}
+
 TEST(FontCommands, TheDefaultTextFaceStartsAsMsGothic) {
   GameFolder game;
   game.writeScript("0.txt", gameScript(""));

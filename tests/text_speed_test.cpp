@@ -49,7 +49,14 @@ INSTANTIATE_TEST_SUITE_P(
         SpeedCase{"a_menu_speed_of_zero_is_instant", "defaultspeed 40,0,5", "textspeed -1", "あいうえお", "%2=1\n"},
         // Instant mode is chosen once per display line: the line started instant stays instant.
         SpeedCase{"instant_mode_lasts_for_its_line", "", "textspeed 0", "!s20あいう\nえお", "%1=40\n%2=1\n"},
-        SpeedCase{"inline_w_waits_its_milliseconds", "", "textspeed 0", "あ!w300い", "%1=300\n%2=1\n"}),
+        SpeedCase{"inline_w_waits_its_milliseconds", "", "textspeed 0", "あ!w300い", "%1=300\n%2=1\n"},
+        // A numeric variable after the control gives its number (the line keeps it unexpanded).
+        SpeedCase{"inline_s_takes_a_variable", "", "mov %5,30\ntextspeed 10", "!s%5あい", "%1=60\n%2=1\n%5=30\n"},
+        SpeedCase{"inline_w_takes_a_variable", "", "mov %5,300\ntextspeed 0", "あ!w%5い", "%1=300\n%2=1\n%5=300\n"},
+        SpeedCase{"inline_w_takes_an_aliased_variable", "numalias pause,5", "mov %5,300\ntextspeed 0", "あ!w%pauseい",
+                  "%1=300\n%2=1\n%5=300\n"},
+        SpeedCase{"inline_w_takes_an_array_element", "dim ?1[3]", "mov ?1[2],300\ntextspeed 0",
+                  "あ!w?1[2]い", "%1=300\n%2=1\n?1[2]=300\n"}),
     CaseName());
 
 struct ClickCase {
@@ -90,6 +97,17 @@ INSTANTIATE_TEST_SUITE_P(
                   300}),
     CaseName());
 
+// Clearing the window mid-page leaves the skip to the page end in force: the click wait after
+// it is passed over and only the page wait takes a click.
+TEST(ClickDuringText, TextclearKeepsTheSkipToThePageEnd) {
+  TextRun run("click\ntextspeed 100\nあいうえお\ntextclear\nかき@く\\\nmov %2,1",
+              {.define = "clickskippage", .input = "wait click 1 1\n+250 click 1 1\nwait click 1 1\n"});
+  ASSERT_EQ(run.error(), "");
+  EXPECT_EQ(run.run().status, base::ExitStatus::Normal);
+  EXPECT_EQ(run.engine().variables.getNum(2), 1);
+  EXPECT_EQ(run.answeredClicks(), 2);
+}
+
 struct TimedCase {
   const char* name;
   bool skipMode;
@@ -118,12 +136,51 @@ INSTANTIATE_TEST_SUITE_P(
                       TimedCase{"d_returns_at_once_in_skip_mode", true, "!d500", "", 0, 2},
                       TimedCase{"d_ends_on_a_click", false, "!d500", "wait click 1 1\n+100 click 1 1\n", 95, 110},
                       TimedCase{"w_is_not_shortened_by_a_click", false, "!w500", "wait click 1 1\n+100 click 1 1\n", 500, 500},
+                      TimedCase{"d_takes_a_variable", false, "mov %5,500\n!d%5", "wait click 1 1\n+100 click 1 1\n", 95, 110},
                       // Skip mode draws without delay and passes both kinds of wait.
                       TimedCase{"skip_mode_passes_text_and_waits", true, "textspeed 100\nあいう@えお\\か", "", 0, 0}),
     CaseName());
 
+// Remembers when the window first showed a lit pixel in the first cell of the default window.
+class FirstTextFrame : public platform::HeadlessPlatform {
+ public:
+  using HeadlessPlatform::HeadlessPlatform;
+  void present(const platform::FrameView& frame) override {
+    if (shownAt_ >= 0 || frame.width < 47 || frame.height < 42) return;
+    for (int y = 16; y < 42; ++y)
+      for (int x = 21; x < 47; ++x)
+        if (frame.pixels[static_cast<size_t>(frame.height - 1 - y) * frame.stride + 3 * x] > 200) {
+          shownAt_ = static_cast<int>(milliseconds());
+          return;
+        }
+  }
+  int shownAt() const { return shownAt_; }
+
+ private:
+  int shownAt_ = -1;
+};
+
+// Instant text reaches the window before a timed wait, not only at the end of its line.
+TEST(InlineWaits, InstantTextIsShownBeforeTheyWait) {
+  for (const char* wait : {"!w500", "!d500"}) {
+    GameFolder game;
+    game.writeScript("0.txt", gameScript(std::string("textspeed 0\nあ") + wait + "い"));
+    auto platform = std::make_unique<FirstTextFrame>(std::vector<platform::InputEvent>{}, platform::TimeLimit(600000));
+    FirstTextFrame* frames = platform.get();
+    InProcessRun run = runInProcess(game, std::move(platform));
+    ASSERT_EQ(run.status, base::ExitStatus::Normal) << wait;
+    ASSERT_GE(frames->shownAt(), 0) << wait;
+    EXPECT_GE(static_cast<int>(frames->milliseconds()) - frames->shownAt(), 500) << wait;
+  }
+}
+
 // A small window of four lines, instant text.
 constexpr const char* kFourLines = "setwindow 0,0,10,4,26,26,0,2,0,0,0,#999999,0,0,639,479\n";
+
+// Blanks between a listed character and the `@` after it, 127 and 128 of them: the lookahead
+// sees 128 bytes.
+const std::string kWaitAtTheLookaheadEnd = "あ。" + std::string(127, ' ') + "@い";
+const std::string kWaitBeyondTheLookahead = "あ。" + std::string(128, ' ') + "@い";
 
 struct ClickStrCase {
   const char* name;
@@ -153,6 +210,10 @@ INSTANTIATE_TEST_SUITE_P(
         ClickStrCase{"a_run_of_listed_characters_waits_after_the_last", "clickstr \"…\",0", "", "あ……い", 1, "あ……い\n"},
         ClickStrCase{"underscore_suppresses_the_wait", "clickstr \"。\",0", "", "あ_。い", 0, "あ。い\n"},
         ClickStrCase{"other_characters_do_not_wait", "clickstr \"。\",0", "", "あい", 0, "あい\n"},
+        ClickStrCase{"a_wait_at_the_lookahead_end_is_seen", "clickstr \"。\",0", "", kWaitAtTheLookaheadEnd.c_str(), 1,
+                     "あ。い\n"},
+        ClickStrCase{"a_wait_beyond_the_lookahead_is_not", "clickstr \"。\",0", "", kWaitBeyondTheLookahead.c_str(), 2,
+                     "あ。い\n"},
         // On line 2 of 4: a click wait while 2 < 4 − 1 ...
         ClickStrCase{"click_wait_above_the_margin", "clickstr \"。\",1", "br\nbr", "あ。い", 1, "\n\nあ。い\n"},
         // ... and a page wait, which starts a new page, once 2 ≥ 4 − 2.

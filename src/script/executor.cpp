@@ -150,7 +150,7 @@ text::ScriptDisplayLine buildDisplayLine(Engine& engine) {
     const text::TextState& text = engine.text;
     if (text.linePageMode & text::kLinePageEveryLine) line.appendWaitCharacter('\\', script.cursor);
     if (text.linePageMode & text::kLinePageNearEnd)
-      line.appendWaitCharacter(text.line >= text.lineCount - text.pageMarginLines ? '\\' : '@', script.cursor);
+      line.appendWaitCharacter(text.line >= int64_t{text.lineCount} - text.pageMarginLines ? '\\' : '@', script.cursor);
   }
   return line.take();
 }

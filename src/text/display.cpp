@@ -1,6 +1,7 @@
 #include "text/display.h"
 
 #include "base/cp932.h"
+#include "base/wrap.h"
 #include "graphics/compose.h"
 #include "host/engine.h"
 #include "host/message_pump.h"
@@ -9,12 +10,14 @@
 #include "script/labels.h"
 #include "script/lexer.h"
 #include "text/click_wait.h"
+#include "text/log_state.h"
 #include "text/wait_state.h"
 #include "text/text_log.h"
 #include "text/text_window.h"
 #include "text/waits.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -23,6 +26,7 @@
 namespace torvane::text {
 
 using base::sjis;
+using base::wrap32;
 
 namespace {
 
@@ -34,15 +38,17 @@ struct Point {
   int y = 0;
 };
 
+// Positions wrap to 32 bits; the window check then refuses what lands outside.
 Point cellPosition(const TextState& text) {
+  const int64_t columnStep = static_cast<int64_t>(text.pitchX), lineStep = static_cast<int64_t>(text.pitchY);
   if (text.vertical) {
-    int x = text.textLeft + (text.charsPerLine - text.line - 1) * text.pitchX;
-    if (text.rubyOn) x += text.fontWidth - text.pitchX;
-    return {x, text.textTop + text.pitchY * text.column};
+    int64_t x = text.textLeft + (static_cast<int64_t>(text.charsPerLine) - text.line - 1) * columnStep;
+    if (text.rubyOn) x += static_cast<int64_t>(text.fontWidth) - text.pitchX;
+    return {wrap32(x), wrap32(text.textTop + lineStep * text.column)};
   }
-  int y = text.textTop + text.pitchY * text.line;
-  if (text.rubyOn) y += text.pitchY - text.fontHeight;
-  return {text.textLeft + text.pitchX * text.column, y};
+  int64_t y = text.textTop + lineStep * text.line;
+  if (text.rubyOn) y += static_cast<int64_t>(text.pitchY) - text.fontHeight;
+  return {wrap32(text.textLeft + columnStep * text.column), wrap32(y)};
 }
 
 bool inList(std::string_view list, std::string_view character) {
@@ -95,6 +101,8 @@ class LineWalk {
  private:
   unsigned char byteAt(size_t at) const { return at < line_.size() ? static_cast<unsigned char>(line_[at]) : 0; }
   int readNumber();
+  int readControlNumber();
+  int readVariableIndex();
   void makeFont();
   void bringToWindow();
   bool underlinedWait() const;
@@ -107,6 +115,7 @@ class LineWalk {
   Flow pageWaitAt();
   Flow handToTextGosub(int kind);
   bool waitInterrupted() const;
+  void moveAlong(int pixels);
   void rubyOpen();
   void rubySeparator();
   void rubyClose();
@@ -145,6 +154,39 @@ int LineWalk::readNumber() {
   uint32_t value = 0;
   while (byteAt(at_) >= '0' && byteAt(at_) <= '9') value = value * 10 + static_cast<uint32_t>(byteAt(at_++) - '0');
   return static_cast<int>(value);
+}
+
+// The number of `!w`, `!d` and `!s`: digits, or a numeric variable or array element, which the
+// executor leaves unexpanded there.
+int LineWalk::readControlNumber() {
+  if (byteAt(at_) == '%') {
+    ++at_;
+    return engine_.variables.getNum(readVariableIndex());
+  }
+  if (byteAt(at_) == '?') {
+    ++at_;
+    const int number = readVariableIndex();
+    std::vector<int> subscripts;
+    while (byteAt(at_) == '[') {
+      ++at_;
+      subscripts.push_back(readControlNumber());
+      if (byteAt(at_) == ']') ++at_;
+    }
+    return engine_.variables.getElement(number, subscripts);
+  }
+  return readNumber();
+}
+
+// The number after `%` or `?`: digits, a numeric alias or another reference.
+int LineWalk::readVariableIndex() {
+  const unsigned char first = byteAt(at_);
+  if (first == '%' || first == '?' || (first >= '0' && first <= '9')) return readControlNumber();
+  std::string name;
+  for (unsigned char byte = first; std::isalnum(byte) || byte == '_'; byte = byteAt(++at_))
+    name += static_cast<char>(std::tolower(byte));
+  const int32_t* alias = engine_.variables.numAliases.find(name);
+  if (!alias) script::scriptError(sjis("数字がくるべきところに数字がありません。"), sjis("構文エラー"));
+  return *alias;
 }
 
 bool LineWalk::waitInterrupted() const {
@@ -206,18 +248,19 @@ Flow LineWalk::handleByte(unsigned char byte) {
       return Flow::EndLine;
     case '!':
       ++at_;
-      if (byteAt(at_) == 'w') {
+      if (byteAt(at_) == 'w' || byteAt(at_) == 'd') {
+        const Interruptible interruptible = byteAt(at_) == 'd' ? Interruptible::Yes : Interruptible::No;
         ++at_;
-        timedWait(engine_, static_cast<uint32_t>(readNumber()), Interruptible::No);
-      } else if (byteAt(at_) == 'd') {
-        ++at_;
-        timedWait(engine_, static_cast<uint32_t>(readNumber()), Interruptible::Yes);
+        const auto milliseconds = static_cast<uint32_t>(readControlNumber());
+        // Instant text drawn so far is shown while the line waits.
+        if (instant_ && drewSomething_) bringToWindow();
+        timedWait(engine_, milliseconds, interruptible);
       } else if (byteAt(at_) == 's' && byteAt(at_ + 1) == 'd') {
         at_ += 2;
         text_.textSpeed = text_.customSpeedMenu ? text_.speedSlots[0] : -1;
       } else if (byteAt(at_) == 's') {
         ++at_;
-        text_.textSpeed = readNumber();
+        text_.textSpeed = readControlNumber();
       }
       return Flow::Continue;
     case '#':
@@ -274,9 +317,14 @@ Flow LineWalk::handleByte(unsigned char byte) {
 
 Flow LineWalk::character() {
   if (inRubyReading_) {
+    if (at_ + 1 >= line_.size()) {
+      at_ = line_.size();
+      noClosingBreak_ = true;  // half a character ends the line, as outside a reading
+      return Flow::EndLine;
+    }
     // Between `/` and `)` the reading is only logged; it is drawn at `)`.
-    const char pair[2] = {line_[at_], at_ + 1 < line_.size() ? line_[at_ + 1] : '\0'};
-    rubyReading_.append(pair, pair[1] ? 2 : 1);
+    const char pair[2] = {line_[at_], line_[at_ + 1]};
+    rubyReading_.append(pair, 2);
     logCharacter(engine_, pair);
     at_ += 2;
     return Flow::Continue;
@@ -284,9 +332,9 @@ Flow LineWalk::character() {
   if (text_.textMode == 0)
     script::scriptError(sjis("textmodeが非表示設定なのに文字を書こうとしました。"), sjis("エラー！"));
   const int x = position_.x, y = position_.y;
-  if (x < 0 || y < 0 || x + text_.fontWidth >= engine_.script.screenWidth ||
-      y + text_.fontHeight >= engine_.script.screenHeight || x < text_.windowLeft || y < text_.windowTop ||
-      x + text_.fontWidth >= text_.windowRight || y + text_.fontHeight >= text_.windowBottom)
+  const int64_t right = static_cast<int64_t>(x) + text_.fontWidth, bottom = static_cast<int64_t>(y) + text_.fontHeight;
+  if (x < 0 || y < 0 || right >= engine_.script.screenWidth || bottom >= engine_.script.screenHeight ||
+      x < text_.windowLeft || y < text_.windowTop || right >= text_.windowRight || bottom >= text_.windowBottom)
     script::scriptError(sjis("文字がウィンドウからはみ出ました"), sjis("エラー！"));
   if (at_ + 1 >= line_.size()) {
     at_ = line_.size();
@@ -309,24 +357,24 @@ Flow LineWalk::character() {
   if (!instant_ && !text_.skipToPageEnd) delayAfterCharacter(start);
 
   const Lookahead ahead = lookAhead(line_, at_);
-  if (text_.vertical) position_.y += text_.pitchY;
-  else position_.x += text_.pitchX;
-  ++text_.column;
+  if (text_.vertical) position_.y = wrap32(static_cast<int64_t>(position_.y) + text_.pitchY);
+  else position_.x = wrap32(static_cast<int64_t>(position_.x) + text_.pitchX);
+  text_.column = wrap32(static_cast<int64_t>(text_.column) + 1);
 
-  if (!inRubyBase_) {
-    size_t k = 0;
-    while (k + 1 < ahead.characters.size() &&
-           (inList(kinsokuOpening(), ahead.characters[k]) || inList(kinsokuClosing(), ahead.characters[k + 1])))
-      ++k;
-    const int length = text_.vertical ? text_.lineCount : text_.charsPerLine;
-    if (text_.column + static_cast<int>(k) >= length) {
-      newLine();
-      if (text_.indent > 0) {
-        text_.column += text_.indent;
-        for (int step = 0; step < text_.indent; ++step) logCharacter(engine_, sjis("　").c_str());
-      }
-      position_ = cellPosition(text_);
+  size_t k = 0;
+  while (k + 1 < ahead.characters.size() &&
+         (inList(kinsokuOpening(), ahead.characters[k]) || inList(kinsokuClosing(), ahead.characters[k + 1])))
+    ++k;
+  const int length = text_.vertical ? text_.lineCount : text_.charsPerLine;
+  if (static_cast<int64_t>(text_.column) + static_cast<int64_t>(k) >= length) {
+    newLine();
+    if (text_.indent > 0) {
+      text_.column = wrap32(static_cast<int64_t>(text_.column) + text_.indent);
+      // What the log page has no room for is not kept, so more steps than its bytes log nothing.
+      const int steps = static_cast<int>(std::min<int64_t>(text_.indent, static_cast<int64_t>(kLogPageCapacity)));
+      for (int step = 0; step < steps; ++step) logCharacter(engine_, sjis("　").c_str());
     }
+    position_ = cellPosition(text_);
   }
 
   const bool escaped = noClickStr_;
@@ -334,7 +382,7 @@ Flow LineWalk::character() {
   if (text_.clickStr.empty()) return Flow::Continue;
   if (!ahead.characters.empty() && inList(text_.clickStr, ahead.characters.front())) return Flow::Continue;
   if (ahead.waitFollows || escaped || !inList(text_.clickStr, current)) return Flow::Continue;
-  const bool page = text_.line >= text_.lineCount - text_.pageMarginLines;
+  const bool page = text_.line >= int64_t{text_.lineCount} - text_.pageMarginLines;
   const bool passedOver = text_.textMode == 0 || (!page && (text_.clickPage || text_.skipToPageEnd));
   if (passedOver) return Flow::Continue;
   // The rest of the script line is shown after the subroutine returns; a wait passed over
@@ -387,8 +435,8 @@ void LineWalk::placeClickCursor(CursorKind kind) {
   TextWaitState& waits = engine_.waits;
   const ClickCursor& cursor = waits.cursors[kind == CursorKind::ClickWait ? 0 : 1];
   waits.cursorKind = kind;
-  waits.cursorX = cursor.relative ? position_.x + cursor.offsetX : cursor.offsetX;
-  waits.cursorY = cursor.relative ? position_.y + cursor.offsetY : cursor.offsetY;
+  waits.cursorX = cursor.relative ? wrap32(int64_t{position_.x} + cursor.offsetX) : cursor.offsetX;
+  waits.cursorY = cursor.relative ? wrap32(int64_t{position_.y} + cursor.offsetY) : cursor.offsetY;
 }
 
 Flow LineWalk::clickWaitAt() {
@@ -427,6 +475,12 @@ int unitsUntil(std::string_view line, size_t from, char stop) {
   return static_cast<int>((end - from) / 2);
 }
 
+// Moves the cursor along the line (down in vertical writing).
+void LineWalk::moveAlong(int pixels) {
+  if (text_.vertical) position_.y = wrap32(static_cast<int64_t>(position_.y) + pixels);
+  else position_.x = wrap32(static_cast<int64_t>(position_.x) + pixels);
+}
+
 void LineWalk::rubyOpen() {
   logAppend(engine_, '(');
   rubyStart_ = position_;
@@ -435,20 +489,19 @@ void LineWalk::rubyOpen() {
   const int reading = slash == std::string_view::npos ? 0 : unitsUntil(line_, slash + 1, ')');
   const int rubyWidth = text_.ruby.width == -1 ? text_.fontWidth / 2 : text_.ruby.width;
   const int rubyHeight = text_.ruby.height == -1 ? text_.fontHeight / 2 : text_.ruby.height;
-  const int baseLength = base * (text_.vertical ? text_.fontHeight : text_.fontWidth);
-  const int readingLength = reading * (text_.vertical ? rubyHeight : rubyWidth);
-  rubyExtra_ = readingLength > baseLength ? readingLength - baseLength : 0;
+  const int64_t baseLength = static_cast<int64_t>(base) * (text_.vertical ? text_.fontHeight : text_.fontWidth);
+  const int64_t readingLength = static_cast<int64_t>(reading) * (text_.vertical ? rubyHeight : rubyWidth);
+  rubyExtra_ = readingLength > baseLength ? wrap32(readingLength - baseLength) : 0;
   rubySpan_ = 0;
   rubyReading_.clear();
   inRubyBase_ = true;
-  if (text_.vertical) position_.y += rubyExtra_ / 2;
-  else position_.x += rubyExtra_ / 2;
+  moveAlong(rubyExtra_ / 2);
   rubyBaseUnits_ = base;
 }
 
 void LineWalk::rubySeparator() {
   logAppend(engine_, '/');
-  rubySpan_ = rubyExtra_ + ((2 * rubyBaseUnits_ + 1) * text_.pitchX) / 2;
+  rubySpan_ = wrap32(rubyExtra_ + (static_cast<int64_t>(2 * rubyBaseUnits_ + 1) * text_.pitchX) / 2);
   inRubyBase_ = false;
   inRubyReading_ = true;
 }
@@ -456,9 +509,8 @@ void LineWalk::rubySeparator() {
 void LineWalk::rubyClose() {
   logAppend(engine_, ')');
   inRubyReading_ = false;
-  if (text_.pitchX != 0) text_.column += rubyExtra_ / text_.pitchX;
-  if (text_.vertical) position_.y += rubyExtra_ / 2;
-  else position_.x += rubyExtra_ / 2;
+  if (text_.pitchX != 0) text_.column = wrap32(text_.column + static_cast<int64_t>(rubyExtra_) / text_.pitchX);
+  moveAlong(rubyExtra_ / 2);
   if (rubyReading_.empty()) return;
   engine_.glyphs.drawRuby(rubyStart_.x, rubyStart_.y, rubyReading_, rubySpan_, text_.colour, text_.ruby,
                           text_.shadow, engine_.screenSurface, &pageLayers(engine_));
@@ -472,7 +524,7 @@ void breakLine(Engine& engine) {
   TextState& text = engine.text;
   logAppend(engine, '\n');
   text.column = 0;
-  ++text.line;
+  text.line = wrap32(static_cast<int64_t>(text.line) + 1);
   if (text.line == text.lineCount) script::scriptError(sjis("文字が枠をはみ出してしまいました。"), sjis("エラー"));
 }
 

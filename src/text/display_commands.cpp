@@ -4,6 +4,7 @@
 // gettext, setcolor, linkcolor.
 
 #include "base/cp932.h"
+#include "base/wrap.h"
 #include "host/engine.h"
 #include "script/arguments.h"
 #include "script/command_table.h"
@@ -137,18 +138,19 @@ void getnextlineCommand(Engine& engine) {
   auto [x, y] = readTwoVariables(engine, "getnextlineの第１，２引数は数字変数です。");
   const TextState& text = engine.text;
   engine.variables.setNum(x, text.textLeft);
-  engine.variables.setNum(y, text.textTop + (text.line + 1) * text.pitchY);
+  engine.variables.setNum(y, base::wrap32(text.textTop + (int64_t{text.line} + 1) * text.pitchY));
 }
 
 void getcursorposCommand(Engine& engine) {
   auto [x, y] = readTwoVariables(engine, "getcurposの第１，２引数は数字変数です。");
   const TextState& text = engine.text;
+  // Wrapping as the script's numbers do.
   if (text.vertical) {
-    engine.variables.setNum(x, text.textLeft + (text.charsPerLine - text.line - 1) * text.pitchX);
-    engine.variables.setNum(y, text.textTop + text.pitchY * text.column);
+    engine.variables.setNum(x, base::wrap32(text.textLeft + (int64_t{text.charsPerLine} - text.line - 1) * text.pitchX));
+    engine.variables.setNum(y, base::wrap32(text.textTop + int64_t{text.pitchY} * text.column));
   } else {
-    engine.variables.setNum(x, text.textLeft + text.pitchX * text.column);
-    engine.variables.setNum(y, text.textTop + text.pitchY * text.line);
+    engine.variables.setNum(x, base::wrap32(text.textLeft + int64_t{text.pitchX} * text.column));
+    engine.variables.setNum(y, base::wrap32(text.textTop + int64_t{text.pitchY} * text.line));
   }
 }
 

@@ -3,6 +3,8 @@
 #include "graphics/mul_table.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -185,9 +187,14 @@ struct SpanBlend {
 void blendCell(graphics::Surface& screen, TextLayers* layers, const CellCoverage& coverage, int x, int y,
                TextColour colour, GlyphShadow shadow, BlendKernel kernel) {
   if (screen.bitsPerPixel != 24 || coverage.width <= 0) return;
+  // A cell this far off lies outside every surface, and its right edge would not fit an int.
+  if (x > INT_MAX - coverage.width - 1 || y > INT_MAX - coverage.height) return;
   if (shadow.rule == ShadowRule::Offset) {
-    for (int j = 0; j < coverage.height; ++j)
-      for (int i = 0; i < coverage.width; ++i) darken(screen, x + i + shadow.dx, y + j + shadow.dy, coverage.at(i, j));
+    const int64_t shadowX = int64_t{x} + shadow.dx, shadowY = int64_t{y} + shadow.dy;
+    if (shadowX > -coverage.width && shadowX < screen.width && shadowY > -coverage.height && shadowY < screen.height)
+      for (int j = 0; j < coverage.height; ++j)
+        for (int i = 0; i < coverage.width; ++i)
+          darken(screen, static_cast<int>(shadowX) + i, static_cast<int>(shadowY) + j, coverage.at(i, j));
   }
   const bool rightShadow = shadow.rule == ShadowRule::RightNeighbour;
   CellCoverage spreadNow;

@@ -4,6 +4,9 @@
 // three times the cell size, a weight, and a face name in which a leading "@" means vertical
 // writing (the line rotated −90°).
 
+#include "base/wrap.h"
+
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -26,8 +29,9 @@ struct GlyphFontSpec {
 inline GlyphFontSpec glyphFontSpec(std::string_view faceName, int fontWidth, int fontHeight, bool bold, bool vertical) {
   GlyphFontSpec spec;
   spec.face = vertical ? "@" + std::string(faceName) : std::string(faceName);
-  spec.height = 3 * (vertical ? fontWidth : fontHeight);
-  spec.width = 3 * (vertical ? fontHeight : fontWidth) / 2;
+  // A script's absurd cell wraps as its numbers do; no such cell is ever drawn.
+  spec.height = base::wrap32(3 * static_cast<int64_t>(vertical ? fontWidth : fontHeight));
+  spec.width = base::wrap32(3 * static_cast<int64_t>(vertical ? fontHeight : fontWidth) / 2);
   spec.weight = bold ? kBoldWeight : 0;
   return spec;
 }

@@ -5,6 +5,7 @@
 #include "text/glyph_raster.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -129,23 +130,26 @@ GlyphRect GlyphRenderer::drawRuby(int x, int y, std::string_view reading, int sp
   const Impl::Face resolved = impl.resolve(face);
 
   // Steps along the base text, each character centred in its step when the step is larger.
-  const int bytes = static_cast<int>(reading.size());
-  int step = vertical ? std::max(span / (bytes / 2) / 2, height) : span * 2 / (bytes + 1);
-  const int centring = vertical ? (step > height ? (step - height) / 2 : 0) : (step > width ? (step - width) / 2 : 0);
-  const int left = vertical ? x + impl.fontWidth : x;
-  const int top = vertical ? y : y - height;
+  // Worked out in 64 bits: a reading far off the screen is left out, not wrapped onto it.
+  const int64_t bytes = static_cast<int64_t>(reading.size());
+  const int64_t step = vertical ? std::max<int64_t>(span / (bytes / 2) / 2, height) : int64_t{span} * 2 / (bytes + 1);
+  const int64_t centring = vertical ? (step > height ? (step - height) / 2 : 0) : (step > width ? (step - width) / 2 : 0);
+  const int64_t left = vertical ? int64_t{x} + impl.fontWidth : x;
+  const int64_t top = vertical ? y : int64_t{y} - height;
 
-  GlyphRect strip{left, top, 0, 0};
+  const auto toInt = [](int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); };
+  GlyphRect strip{toInt(left), toInt(top), 0, 0};
   for (int k = 0; k < characters; ++k) {
+    const int64_t cellX = vertical ? left : left + k * step + centring;
+    const int64_t cellY = vertical ? top + k * step + centring : top;
+    if (cellX + width + 1 <= 0 || cellY + height <= 0 || cellX >= screen.width || cellY >= screen.height) continue;
     const auto first = static_cast<unsigned char>(reading[2 * k]);
     const auto second = static_cast<unsigned char>(reading[2 * k + 1]);
     const CellCoverage& coverage =
         impl.coverage(font, resolved, width, height, impl.bold, first, second, impl.rubyWork);
-    const int cellX = vertical ? left : left + k * step + centring;
-    const int cellY = vertical ? top + k * step + centring : top;
-    blendRuby(screen, record, coverage, cellX, cellY, colour, shadow);
-    strip.width = std::max(strip.width, cellX + width + (shadow ? 1 : 0) - left);
-    strip.height = std::max(strip.height, cellY + height - top);
+    blendRuby(screen, record, coverage, static_cast<int>(cellX), static_cast<int>(cellY), colour, shadow);
+    strip.width = std::max(strip.width, toInt(cellX + width + (shadow ? 1 : 0) - strip.left));
+    strip.height = std::max(strip.height, toInt(cellY + height - strip.top));
   }
   return strip;
 }

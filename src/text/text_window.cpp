@@ -1,5 +1,6 @@
 #include "text/text_window.h"
 
+#include "base/wrap.h"
 #include "graphics/compose.h"
 #include "graphics/effects.h"
 #include "graphics/mul_table.h"
@@ -10,6 +11,7 @@
 
 namespace torvane::text {
 
+using base::saturatingAdd;
 using graphics::ClipRect;
 using graphics::kMulTable;
 
@@ -87,7 +89,8 @@ void eraseWindow(Engine& engine) {
 
 void refreshWindowRect(Engine& engine, int grow, const graphics::EffectSlot& effect) {
   const TextState& text = engine.text;
-  const ClipRect rect{text.windowLeft, text.windowTop, text.windowRight + grow, text.windowBottom + grow};
+  const ClipRect rect{text.windowLeft, text.windowTop, saturatingAdd(text.windowRight, grow),
+                      saturatingAdd(text.windowBottom, grow)};
   graphics::compose(engine, rect);
   runWindowEffect(engine, effect, rect);
 }
@@ -110,7 +113,7 @@ void showWindowForText(Engine& engine) {
   graphics::compose(engine);
   const TextState& text = engine.text;
   runWindowEffect(engine, engine.graphics.effects.windowEffect,
-                  {text.windowLeft, text.windowTop, text.windowRight + 2, text.windowBottom + 2});
+                  {text.windowLeft, text.windowTop, saturatingAdd(text.windowRight, 2), saturatingAdd(text.windowBottom, 2)});
 }
 
 namespace {
@@ -137,9 +140,9 @@ void drawOffsetShadow(graphics::Surface& target, const TextLayers& layers, const
   for (int y = rect.top; y <= rect.bottom; ++y) {
     const uint8_t* coverage = layers.coverage.rowFromTop(y);
     for (int x = rect.left; x <= rect.right; ++x) {
-      const int sx = x + dx, sy = y + dy;
+      const int64_t sx = int64_t{x} + dx, sy = int64_t{y} + dy;
       if (coverage[x] == 0 || sx < rect.left || sx > rect.right || sy < rect.top || sy > rect.bottom) continue;
-      darken(target, sx, sy, static_cast<uint8_t>(255 - coverage[x]));
+      darken(target, static_cast<int>(sx), static_cast<int>(sy), static_cast<uint8_t>(255 - coverage[x]));
     }
   }
 }

@@ -3,6 +3,7 @@
 // underline, shadedistance, zenkakko, noteraseman, mode_lumeto, mode_vyra.
 
 #include "base/cp932.h"
+#include "base/wrap.h"
 #include "graphics/compose.h"
 #include "graphics/effects.h"
 #include "graphics/image_loader.h"
@@ -58,8 +59,8 @@ void setWindow(Engine& engine, bool keepLog) {
   text.lineCount = lines;
   text.fontWidth = script::readNumAfterComma(engine);
   text.fontHeight = script::readNumAfterComma(engine);
-  text.pitchX = script::readNumAfterComma(engine) + text.fontWidth;
-  text.pitchY = script::readNumAfterComma(engine) + text.fontHeight;
+  text.pitchX = base::wrap32(int64_t{script::readNumAfterComma(engine)} + text.fontWidth);
+  text.pitchY = base::wrap32(int64_t{script::readNumAfterComma(engine)} + text.fontHeight);
   text.textSpeed = script::readNumAfterComma(engine);
   text.bold = script::readNumAfterComma(engine) != 0;
   text.shadow = script::readNumAfterComma(engine) != 0;
@@ -77,8 +78,8 @@ void setWindow(Engine& engine, bool keepLog) {
     loadWindowImage(engine, script::readStrTerm(engine));
     text.windowLeft = script::readNumAfterComma(engine);
     text.windowTop = script::readNumAfterComma(engine);
-    text.windowRight = text.windowLeft + graphics::cell_width(text.windowImage) - 1;
-    text.windowBottom = text.windowTop + text.windowImage.height - 1;
+    text.windowRight = base::wrap32(int64_t{text.windowLeft} + graphics::cell_width(text.windowImage) - 1);
+    text.windowBottom = base::wrap32(int64_t{text.windowTop} + text.windowImage.height - 1);
   }
   host::presentScreen(engine);
 }
@@ -135,12 +136,16 @@ void textonCommand(Engine& engine) {
   graphics::compose(engine);
   const graphics::EffectSlot& effect = engine.graphics.effects.windowEffect;
   graphics::run_effect(engine, effect.kind, effect.duration, effect.image,
-                       graphics::ClipRect{text.windowLeft, text.windowTop, text.windowRight + 1, text.windowBottom + 1});
+                       graphics::ClipRect{text.windowLeft, text.windowTop, base::saturatingAdd(text.windowRight, 1),
+                                          base::saturatingAdd(text.windowBottom, 1)});
 }
 
+// Unlike a page wait, clearing the window leaves a skip to the end of the page in force.
 void textclearCommand(Engine& engine) {
   commitLogPage(engine);
+  const bool skipToPageEnd = engine.text.skipToPageEnd;
   newPage(engine);
+  engine.text.skipToPageEnd = skipToPageEnd;
 }
 
 void textmodeCommand(Engine& engine) {
