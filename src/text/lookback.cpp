@@ -8,11 +8,11 @@
 #include "graphics/window_layer.h"
 #include "host/engine.h"
 #include "host/message_pump.h"
-#include "text/lookback_layout.h"
 #include "text/text_log.h"
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 namespace torvane::text {
 
@@ -44,8 +44,10 @@ struct DrawnButton {
 class LookbackScreen {
  public:
   explicit LookbackScreen(Engine& engine)
-      : engine_(engine), log_(engine.log), layout_(lookbackLayout(engine)),
-        clip_(clampedToScreen(layout_.window, engine)) {}
+      : engine_(engine), log_(engine.log), text_(engine.text),
+        window_{text_.windowLeft, text_.windowTop, text_.windowRight, text_.windowBottom},
+        shadow_(GlyphShadow::from(text_.shadow, text_.shadowOffsetSet, text_.shadowDX, text_.shadowDY)),
+        clip_(clampedToScreen(window_, engine)) {}
 
   // Step 3: the window shown empty, the page's text, then the buttons.
   void show(int page, bool first) {
@@ -55,12 +57,12 @@ class LookbackScreen {
     forgetButtons();
     graphics::compose(engine_);
     const graphics::EffectSlot& effect = engine_.graphics.effects.windowEffect;
-    graphics::ClipRect shown{layout_.window.left, layout_.window.top, layout_.window.right + 2,
-                             layout_.window.bottom + 2};
+    graphics::ClipRect shown{window_.left, window_.top, window_.right + 2,
+                             window_.bottom + 2};
     if (first) graphics::run_effect(engine_, effect.kind, effect.duration, effect.image, shown);
     else graphics::run_effect(engine_, 1, 0, {}, shown);
-    engine_.glyphs.makeGlyphFont(layout_.faceName, layout_.fontWidth, layout_.fontHeight, layout_.bold,
-                                 layout_.vertical);
+    const std::string& face = text_.faceName.empty() ? engine_.fonts.defaultTextFace : text_.faceName;
+    engine_.glyphs.makeGlyphFont(face, text_.fontWidth, text_.fontHeight, text_.bold, text_.vertical);
     // The hovered button is found again from the pointer itself: the last input may have been
     // a wheel turn or a key, whose message carries no position.
     if (!engine_.text.noMouseNudge) host::postPointerMove(engine_);
@@ -142,21 +144,21 @@ class LookbackScreen {
   }
 
   void drawPage(const std::string& text) {
-    const int startX = layout_.vertical ? layout_.textLeft + layout_.pitchX * (layout_.charsPerLine - 1) +
-                                              (layout_.rubyOn ? layout_.fontWidth - layout_.pitchX : 0)
-                                        : layout_.textLeft;
-    const int startY = layout_.textTop + (!layout_.vertical && layout_.rubyOn ? layout_.pitchY - layout_.fontHeight : 0);
+    const int startX = text_.vertical ? text_.textLeft + text_.pitchX * (text_.charsPerLine - 1) +
+                                              (text_.rubyOn ? text_.fontWidth - text_.pitchX : 0)
+                                        : text_.textLeft;
+    const int startY = text_.textTop + (!text_.vertical && text_.rubyOn ? text_.pitchY - text_.fontHeight : 0);
     int x = startX, y = startY;
     size_t i = 0;
     while (i < text.size()) {
       unsigned char byte = static_cast<unsigned char>(text[i]);
       if (byte == '\n') {
-        if (layout_.vertical) {
-          x -= layout_.pitchX;
-          y = layout_.textTop;
+        if (text_.vertical) {
+          x -= text_.pitchX;
+          y = text_.textTop;
         } else {
           x = startX;
-          y += layout_.pitchY;
+          y += text_.pitchY;
         }
         ++i;
         continue;
@@ -169,14 +171,14 @@ class LookbackScreen {
   }
 
   void advance(int& x, int& y) const {
-    if (layout_.vertical) y += layout_.pitchY;
-    else x += layout_.pitchX;
+    if (text_.vertical) y += text_.pitchY;
+    else x += text_.pitchX;
   }
 
   void drawOneCell(unsigned char first, unsigned char second, int& x, int& y) {
-    graphics::ClipRect cell{x, y, x + layout_.fontWidth - 1, y + layout_.fontHeight - 1};
+    graphics::ClipRect cell{x, y, x + text_.fontWidth - 1, y + text_.fontHeight - 1};
     if (overlaps(cell, clip_)) {
-      engine_.glyphs.drawCell(first, second, x, y, log_.lookbackColour, layout_.shadow, engine_.screenSurface, nullptr);
+      engine_.glyphs.drawCell(first, second, x, y, log_.lookbackColour, shadow_, engine_.screenSurface, nullptr);
       graphics::paintWindowRect(engine_, {cell.left, cell.top, cell.right + 1, cell.bottom + 1});
     }
     advance(x, y);
@@ -191,20 +193,20 @@ class LookbackScreen {
     const int groupX = x, groupY = y;
     const int baseUnits = static_cast<int>((slash - i - 1) / 2);
     const int readingUnits = static_cast<int>((end - slash - 1) / 2);
-    const int rubyWidth = layout_.ruby.width == -1 ? layout_.fontWidth / 2 : layout_.ruby.width;
-    const int rubyHeight = layout_.ruby.height == -1 ? layout_.fontHeight / 2 : layout_.ruby.height;
-    const int baseLength = baseUnits * (layout_.vertical ? layout_.fontHeight : layout_.fontWidth);
-    const int readingLength = readingUnits * (layout_.vertical ? rubyHeight : rubyWidth);
+    const int rubyWidth = text_.ruby.width == -1 ? text_.fontWidth / 2 : text_.ruby.width;
+    const int rubyHeight = text_.ruby.height == -1 ? text_.fontHeight / 2 : text_.ruby.height;
+    const int baseLength = baseUnits * (text_.vertical ? text_.fontHeight : text_.fontWidth);
+    const int readingLength = readingUnits * (text_.vertical ? rubyHeight : rubyWidth);
     const int extra = readingLength > baseLength ? readingLength - baseLength : 0;
-    auto moveOn = [&] { (layout_.vertical ? y : x) += extra / 2; };
+    auto moveOn = [&] { (text_.vertical ? y : x) += extra / 2; };
     moveOn();
     for (size_t at = i + 1; at + 1 < slash; at += 2)
       drawOneCell(static_cast<unsigned char>(text[at]), static_cast<unsigned char>(text[at + 1]), x, y);
     moveOn();
-    const int span = extra + ((2 * baseUnits + 1) * layout_.pitchX) / 2;
+    const int span = extra + ((2 * baseUnits + 1) * text_.pitchX) / 2;
     GlyphRect strip = engine_.glyphs.drawRuby(groupX, groupY, std::string_view(text).substr(slash + 1, end - slash - 1),
-                                              span, log_.lookbackColour, layout_.ruby,
-                                              layout_.shadow.rule != ShadowRule::None, engine_.screenSurface, nullptr);
+                                              span, log_.lookbackColour, text_.ruby,
+                                              shadow_.rule != ShadowRule::None, engine_.screenSurface, nullptr);
     if (strip.width > 0 && strip.height > 0)
       graphics::paintWindowRect(engine_, {strip.left, strip.top, strip.left + strip.width - 1,
                                           strip.top + strip.height - 1});
@@ -230,8 +232,8 @@ class LookbackScreen {
     }
     const graphics::Surface& image = buttonImage(button, false);
     int width = graphics::cell_width(image), height = image.height;
-    int x = layout_.window.right - width;
-    int y = button == Button::Older ? layout_.window.top : layout_.window.bottom - height;
+    int x = window_.right - width;
+    int y = button == Button::Older ? window_.top : window_.bottom - height;
     return graphics::ClipRect{x, y, x + width, y + height};
   }
 
@@ -300,7 +302,9 @@ class LookbackScreen {
 
   Engine& engine_;
   TextLog& log_;
-  LookbackLayout layout_;
+  const TextState& text_;
+  graphics::ClipRect window_;  // the window rectangle, corners included
+  GlyphShadow shadow_;
   graphics::ClipRect clip_;
   int page_ = 1;
   Button hovered_ = Button::None;
