@@ -25,7 +25,7 @@ class Splitter {
 
   // Copies one character (a whole Shift-JIS pair) into `out`.
   void copyCharacter(std::string& out) {
-    size_t width = isSjisLeadByte(static_cast<unsigned char>(text_[at_])) && at_ + 1 < text_.size() ? 2 : 1;
+    const size_t width = sjisCharacterLength(text_, at_);
     out.append(text_, at_, width);
     at_ += width;
   }

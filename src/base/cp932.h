@@ -12,6 +12,11 @@ constexpr bool isSjisLeadByte(unsigned char byte) {
   return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
+// The bytes of the character at `at`: two for a lead byte that has its trail, else one.
+constexpr size_t sjisCharacterLength(std::string_view text, size_t at) {
+  return isSjisLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
+}
+
 // The Unicode code point of one Shift-JIS character (`trail` is ignored for single bytes);
 // U+FFFD when the pair has no mapping.
 char32_t sjisCodePoint(unsigned char lead, unsigned char trail);

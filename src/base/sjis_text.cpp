@@ -7,7 +7,7 @@ namespace torvane::base {
 std::string truncateSjis(const std::string& text, size_t capacity) {
   size_t end = 0;
   while (end < text.size()) {
-    size_t width = isSjisLeadByte(static_cast<unsigned char>(text[end])) && end + 1 < text.size() ? 2 : 1;
+    const size_t width = sjisCharacterLength(text, end);
     if (end + width > capacity) break;
     end += width;
   }

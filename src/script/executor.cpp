@@ -49,7 +49,7 @@ class DisplayLineBuilder {
   void append(std::string_view piece, int sourceEnd) {
     size_t i = 0;
     while (i < piece.size()) {
-      size_t width = base::isSjisLeadByte(static_cast<unsigned char>(piece[i])) && i + 1 < piece.size() ? 2 : 1;
+      const size_t width = base::sjisCharacterLength(piece, i);
       if (line_.text.size() + width > kTextCapacity) return;
       line_.text.append(piece.substr(i, width));
       line_.sourceEnds.insert(line_.sourceEnds.end(), width, sourceEnd);

@@ -30,27 +30,6 @@ using base::wrap32;
 
 namespace {
 
-bool isLeadByte(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
-
-// The pixel position of the cursor cell.
-struct Point {
-  int x = 0;
-  int y = 0;
-};
-
-// Positions wrap to 32 bits; the window check then refuses what lands outside.
-Point cellPosition(const TextState& text) {
-  const int64_t columnStep = static_cast<int64_t>(text.pitchX), lineStep = static_cast<int64_t>(text.pitchY);
-  if (text.vertical) {
-    int64_t x = text.textLeft + (static_cast<int64_t>(text.charsPerLine) - text.line - 1) * columnStep;
-    if (text.rubyOn) x += static_cast<int64_t>(text.fontWidth) - text.pitchX;
-    return {wrap32(x), wrap32(text.textTop + lineStep * text.column)};
-  }
-  int64_t y = text.textTop + lineStep * text.line;
-  if (text.rubyOn) y += static_cast<int64_t>(text.pitchY) - text.fontHeight;
-  return {wrap32(text.textLeft + columnStep * text.column), wrap32(y)};
-}
-
 bool inList(std::string_view list, std::string_view character) {
   for (size_t at = 0; at + 1 < list.size(); at += 2)
     if (list.substr(at, 2) == character) return true;
@@ -77,7 +56,7 @@ Lookahead lookAhead(std::string_view line, size_t from) {
   const size_t end = std::min(line.size(), from + 128);
   for (size_t at = from; at < end;) {
     const unsigned char byte = static_cast<unsigned char>(line[at]);
-    if (isLeadByte(byte) && at + 1 < line.size()) {
+    if (base::isSjisLeadByte(byte) && at + 1 < line.size()) {
       result.characters.push_back(line.substr(at, 2));
       at += 2;
       continue;
@@ -125,7 +104,7 @@ class LineWalk {
   std::string_view line_;
   std::span<const int> sourceEnds_;  // empty for a line that is not in the script
   size_t at_ = 0;
-  Point position_;
+  PixelPoint position_;
   bool instant_ = false;
   bool restOfLine_ = false;
   bool drewSomething_ = false;
@@ -134,7 +113,7 @@ class LineWalk {
   // Ruby group in progress.
   bool inRubyBase_ = false;
   bool inRubyReading_ = false;
-  Point rubyStart_;
+  PixelPoint rubyStart_;
   int rubyExtra_ = 0;
   int rubySpan_ = 0;
   int rubyBaseUnits_ = 0;
@@ -195,7 +174,7 @@ bool LineWalk::waitInterrupted() const {
 
 void LineWalk::run() {
   if (text_.column == 0 && text_.line == 0) text_.vertical = text_.verticalSetting != 0;
-  position_ = cellPosition(text_);
+  position_ = cursorCellPosition(text_, true);
   const int right = std::min(text_.windowRight, engine_.script.screenWidth - 1);
   const int bottom = std::min(text_.windowBottom, engine_.script.screenHeight - 1);
   if (std::max(text_.windowLeft, 0) > right || std::max(text_.windowTop, 0) > bottom) return;
@@ -357,8 +336,7 @@ Flow LineWalk::character() {
   if (!instant_ && !text_.skipToPageEnd) delayAfterCharacter(start);
 
   const Lookahead ahead = lookAhead(line_, at_);
-  if (text_.vertical) position_.y = wrap32(static_cast<int64_t>(position_.y) + text_.pitchY);
-  else position_.x = wrap32(static_cast<int64_t>(position_.x) + text_.pitchX);
+  moveAlong(text_.vertical ? text_.pitchY : text_.pitchX);
   text_.column = wrap32(static_cast<int64_t>(text_.column) + 1);
 
   size_t k = 0;
@@ -374,7 +352,7 @@ Flow LineWalk::character() {
       const int steps = static_cast<int>(std::min<int64_t>(text_.indent, static_cast<int64_t>(kLogPageCapacity)));
       for (int step = 0; step < steps; ++step) logCharacter(engine_, sjis("　").c_str());
     }
-    position_ = cellPosition(text_);
+    position_ = cursorCellPosition(text_, true);
   }
 
   const bool escaped = noClickStr_;
@@ -415,7 +393,7 @@ void LineWalk::delayAfterCharacter(uint32_t start) {
 
 void LineWalk::newLine() {
   breakLine(engine_);
-  position_ = cellPosition(text_);
+  position_ = cursorCellPosition(text_, true);
 }
 
 Flow LineWalk::handToTextGosub(int kind) {
@@ -463,7 +441,7 @@ Flow LineWalk::pageWaitAt() {
   if (waitInterrupted()) return Flow::EndLine;
   commitLogPage(engine_);
   newPage(engine_);
-  position_ = cellPosition(text_);
+  position_ = cursorCellPosition(text_, true);
   // The cursor is home now: the closing break comes only when characters follow on the new page.
   return Flow::Continue;
 }
@@ -519,6 +497,20 @@ void LineWalk::rubyClose() {
 }
 
 }  // namespace
+
+// Positions wrap to 32 bits; the window check then refuses what lands outside.
+PixelPoint cursorCellPosition(const TextState& text, bool rubyRoom) {
+  const int64_t columnStep = static_cast<int64_t>(text.pitchX), lineStep = static_cast<int64_t>(text.pitchY);
+  const bool ruby = rubyRoom && text.rubyOn;
+  if (text.vertical) {
+    int64_t x = text.textLeft + (static_cast<int64_t>(text.charsPerLine) - text.line - 1) * columnStep;
+    if (ruby) x += static_cast<int64_t>(text.fontWidth) - text.pitchX;
+    return {wrap32(x), wrap32(text.textTop + lineStep * text.column)};
+  }
+  int64_t y = text.textTop + lineStep * text.line;
+  if (ruby) y += static_cast<int64_t>(text.pitchY) - text.fontHeight;
+  return {wrap32(text.textLeft + columnStep * text.column), wrap32(y)};
+}
 
 void breakLine(Engine& engine) {
   TextState& text = engine.text;

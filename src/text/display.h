@@ -9,6 +9,8 @@ class Engine;
 
 namespace torvane::text {
 
+struct TextState;
+
 // A display line built from the rest of a script line: the text (Shift-JIS with inline controls)
 // and, for each byte, the script offset where its source ends (after the whole `$`/`%` term
 // for expanded text, at the line's end for the waits linepage adds). A `clickstr` wait handed
@@ -17,6 +19,16 @@ struct ScriptDisplayLine {
   std::string text;
   std::vector<int> sourceEnds;
 };
+
+// A pixel on the screen.
+struct PixelPoint {
+  int x = 0;
+  int y = 0;
+};
+
+// The top-left pixel of the cursor's cell (`column`, `line`); with `rubyRoom`, moved by the
+// room ruby takes above (beside, in vertical writing) while it is on.
+PixelPoint cursorCellPosition(const TextState& text, bool rubyRoom);
 
 // Shows a display line from the script.
 void displayText(Engine& engine, const ScriptDisplayLine& line);

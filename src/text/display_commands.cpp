@@ -143,15 +143,9 @@ void getnextlineCommand(Engine& engine) {
 
 void getcursorposCommand(Engine& engine) {
   auto [x, y] = readTwoVariables(engine, "getcurposの第１，２引数は数字変数です。");
-  const TextState& text = engine.text;
-  // Wrapping as the script's numbers do.
-  if (text.vertical) {
-    engine.variables.setNum(x, base::wrap32(text.textLeft + (int64_t{text.charsPerLine} - text.line - 1) * text.pitchX));
-    engine.variables.setNum(y, base::wrap32(text.textTop + int64_t{text.pitchY} * text.column));
-  } else {
-    engine.variables.setNum(x, base::wrap32(text.textLeft + int64_t{text.pitchX} * text.column));
-    engine.variables.setNum(y, base::wrap32(text.textTop + int64_t{text.pitchY} * text.line));
-  }
+  const PixelPoint cell = cursorCellPosition(engine.text, false);
+  engine.variables.setNum(x, cell.x);
+  engine.variables.setNum(y, cell.y);
 }
 
 void gettextCommand(Engine& engine) {

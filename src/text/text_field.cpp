@@ -22,9 +22,7 @@ namespace key = platform::key;
 TextFieldEdit::TextFieldEdit(std::string text) : text_(std::move(text)), caret_(text_.size()) {}
 
 size_t TextFieldEdit::nextBoundary(size_t offset) const {
-  if (offset >= text_.size()) return text_.size();
-  const bool pair = base::isSjisLeadByte(static_cast<unsigned char>(text_[offset])) && offset + 1 < text_.size();
-  return offset + (pair ? 2 : 1);
+  return offset >= text_.size() ? text_.size() : offset + base::sjisCharacterLength(text_, offset);
 }
 
 size_t TextFieldEdit::previousBoundary(size_t offset) const {
@@ -116,15 +114,16 @@ class FieldView {
     const int top = std::max((image_.height - fontHeight_) / 2, 0);
     int x = kTextMargin - scroll_;
     for (size_t i = 0; i < text.size();) {
-      const auto first = static_cast<unsigned char>(text[i]);
-      const bool pair = base::isSjisLeadByte(first) && i + 1 < text.size();
-      const int width = pair ? 2 * fontWidth_ : fontWidth_;
+      const size_t bytes = base::sjisCharacterLength(text, i);
+      const int width = advanceOf(bytes);
       if (x + width > 0 && x < image_.width) {
-        const auto second = pair ? static_cast<unsigned char>(text[i + 1]) : static_cast<unsigned char>(' ');
+        // A half-width character takes the left half of a cell drawn with a blank beside it.
+        const auto first = static_cast<unsigned char>(text[i]);
+        const auto second = bytes == 2 ? static_cast<unsigned char>(text[i + 1]) : static_cast<unsigned char>(' ');
         renderer_.drawCell(first, second, x, top, TextColour{0, 0, 0}, GlyphShadow{}, image_, nullptr);
       }
       x += width;
-      i += pair ? 2 : 1;
+      i += bytes;
     }
     if (caretShown) drawCaret(kTextMargin + caretX - scroll_, top);
   }
@@ -148,12 +147,15 @@ class FieldView {
   }
 
  private:
+  // Full-width characters take two half-width advances.
+  int advanceOf(size_t bytes) const { return bytes == 2 ? 2 * fontWidth_ : fontWidth_; }
+
   int advanceUpTo(const std::string& text, size_t end) const {
     int x = 0;
     for (size_t i = 0; i < end;) {
-      const bool pair = base::isSjisLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size();
-      x += pair ? 2 * fontWidth_ : fontWidth_;
-      i += pair ? 2 : 1;
+      const size_t bytes = base::sjisCharacterLength(text, i);
+      x += advanceOf(bytes);
+      i += bytes;
     }
     return x;
   }
