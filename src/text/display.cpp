@@ -114,9 +114,7 @@ class LineWalk {
   bool inRubyBase_ = false;
   bool inRubyReading_ = false;
   PixelPoint rubyStart_;
-  int rubyExtra_ = 0;
-  int rubySpan_ = 0;
-  int rubyBaseUnits_ = 0;
+  RubyGroupLayout rubyLayout_;
   std::string rubyReading_;
 };
 
@@ -465,21 +463,14 @@ void LineWalk::rubyOpen() {
   const size_t slash = line_.find('/', at_);
   const int base = unitsUntil(line_, at_, '/');
   const int reading = slash == std::string_view::npos ? 0 : unitsUntil(line_, slash + 1, ')');
-  const int rubyWidth = text_.ruby.width == -1 ? text_.fontWidth / 2 : text_.ruby.width;
-  const int rubyHeight = text_.ruby.height == -1 ? text_.fontHeight / 2 : text_.ruby.height;
-  const int64_t baseLength = static_cast<int64_t>(base) * (text_.vertical ? text_.fontHeight : text_.fontWidth);
-  const int64_t readingLength = static_cast<int64_t>(reading) * (text_.vertical ? rubyHeight : rubyWidth);
-  rubyExtra_ = readingLength > baseLength ? wrap32(readingLength - baseLength) : 0;
-  rubySpan_ = 0;
+  rubyLayout_ = rubyGroupLayout(text_, base, reading);
   rubyReading_.clear();
   inRubyBase_ = true;
-  moveAlong(rubyExtra_ / 2);
-  rubyBaseUnits_ = base;
+  moveAlong(rubyLayout_.extra / 2);
 }
 
 void LineWalk::rubySeparator() {
   logAppend(engine_, '/');
-  rubySpan_ = wrap32(rubyExtra_ + (static_cast<int64_t>(2 * rubyBaseUnits_ + 1) * text_.pitchX) / 2);
   inRubyBase_ = false;
   inRubyReading_ = true;
 }
@@ -487,16 +478,27 @@ void LineWalk::rubySeparator() {
 void LineWalk::rubyClose() {
   logAppend(engine_, ')');
   inRubyReading_ = false;
-  if (text_.pitchX != 0) text_.column = wrap32(text_.column + static_cast<int64_t>(rubyExtra_) / text_.pitchX);
-  moveAlong(rubyExtra_ / 2);
+  if (text_.pitchX != 0) text_.column = wrap32(text_.column + static_cast<int64_t>(rubyLayout_.extra) / text_.pitchX);
+  moveAlong(rubyLayout_.extra / 2);
   if (rubyReading_.empty()) return;
-  engine_.glyphs.drawRuby(rubyStart_.x, rubyStart_.y, rubyReading_, rubySpan_, text_.colour, text_.ruby,
+  engine_.glyphs.drawRuby(rubyStart_.x, rubyStart_.y, rubyReading_, rubyLayout_.span, text_.colour, text_.ruby,
                           text_.shadow, engine_.screenSurface, &pageLayers(engine_));
   makeFont();
   if (!instant_) bringToWindow();
 }
 
 }  // namespace
+
+RubyGroupLayout rubyGroupLayout(const TextState& text, int baseUnits, int readingUnits) {
+  const int rubyWidth = text.ruby.width == -1 ? text.fontWidth / 2 : text.ruby.width;
+  const int rubyHeight = text.ruby.height == -1 ? text.fontHeight / 2 : text.ruby.height;
+  const int64_t baseLength = static_cast<int64_t>(baseUnits) * (text.vertical ? text.fontHeight : text.fontWidth);
+  const int64_t readingLength = static_cast<int64_t>(readingUnits) * (text.vertical ? rubyHeight : rubyWidth);
+  RubyGroupLayout layout;
+  layout.extra = readingLength > baseLength ? wrap32(readingLength - baseLength) : 0;
+  layout.span = wrap32(layout.extra + (static_cast<int64_t>(2) * baseUnits + 1) * text.pitchX / 2);
+  return layout;
+}
 
 // Positions wrap to 32 bits; the window check then refuses what lands outside.
 PixelPoint cursorCellPosition(const TextState& text, bool rubyRoom) {

@@ -30,6 +30,14 @@ struct PixelPoint {
 // room ruby takes above (beside, in vertical writing) while it is on.
 PixelPoint cursorCellPosition(const TextState& text, bool rubyRoom);
 
+// A ruby group "(base/reading)": a reading longer than its base moves the base and what follows
+// by half of `extra` each; the reading is spread over `span` pixels.
+struct RubyGroupLayout {
+  int extra = 0;
+  int span = 0;
+};
+RubyGroupLayout rubyGroupLayout(const TextState& text, int baseUnits, int readingUnits);
+
 // Shows a display line from the script.
 void displayText(Engine& engine, const ScriptDisplayLine& line);
 // Shows a display line that is not in the script (`puttext`, a wait issued again): under

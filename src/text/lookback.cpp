@@ -8,6 +8,7 @@
 #include "graphics/window_layer.h"
 #include "host/engine.h"
 #include "host/message_pump.h"
+#include "text/display.h"
 #include "text/text_log.h"
 
 #include <algorithm>
@@ -193,19 +194,14 @@ class LookbackScreen {
     const int groupX = x, groupY = y;
     const int baseUnits = static_cast<int>((slash - i - 1) / 2);
     const int readingUnits = static_cast<int>((end - slash - 1) / 2);
-    const int rubyWidth = text_.ruby.width == -1 ? text_.fontWidth / 2 : text_.ruby.width;
-    const int rubyHeight = text_.ruby.height == -1 ? text_.fontHeight / 2 : text_.ruby.height;
-    const int baseLength = baseUnits * (text_.vertical ? text_.fontHeight : text_.fontWidth);
-    const int readingLength = readingUnits * (text_.vertical ? rubyHeight : rubyWidth);
-    const int extra = readingLength > baseLength ? readingLength - baseLength : 0;
-    auto moveOn = [&] { (text_.vertical ? y : x) += extra / 2; };
+    const RubyGroupLayout layout = rubyGroupLayout(text_, baseUnits, readingUnits);
+    auto moveOn = [&] { (text_.vertical ? y : x) += layout.extra / 2; };
     moveOn();
     for (size_t at = i + 1; at + 1 < slash; at += 2)
       drawOneCell(static_cast<unsigned char>(text[at]), static_cast<unsigned char>(text[at + 1]), x, y);
     moveOn();
-    const int span = extra + ((2 * baseUnits + 1) * text_.pitchX) / 2;
     GlyphRect strip = engine_.glyphs.drawRuby(groupX, groupY, std::string_view(text).substr(slash + 1, end - slash - 1),
-                                              span, log_.lookbackColour, text_.ruby,
+                                              layout.span, log_.lookbackColour, text_.ruby,
                                               shadow_.rule != ShadowRule::None, engine_.screenSurface, nullptr);
     if (strip.width > 0 && strip.height > 0)
       graphics::paintWindowRect(engine_, {strip.left, strip.top, strip.left + strip.width - 1,
