@@ -5,7 +5,7 @@
 #include "base/cp932.h"
 #include "graphics/scene.h"
 #include "graphics/screen.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "platform/headless/headless_platform.h"
 #include "text/display.h"
 #include "text/glyph_renderer.h"

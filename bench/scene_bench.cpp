@@ -6,7 +6,7 @@
 #include "graphics/fade_kernels.h"
 #include "graphics/scene.h"
 #include "graphics/screen.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "platform/headless/headless_platform.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // floor.
 
 #include "base/exit_status.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "platform/headless/headless_platform.h"
 #include "script/error.h"
 #include "script/executor.h"

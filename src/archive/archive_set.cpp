@@ -3,7 +3,7 @@
 #include "archive/lzss.h"
 #include "archive/unpacker.h"
 #include "base/cp932.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "script/error.h"
 
 #include <algorithm>

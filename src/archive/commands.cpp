@@ -2,7 +2,7 @@
 
 #include "archive/archive_set.h"
 #include "base/cp932.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "script/command_table.h"
 #include "script/error.h"
 #include "script/lexer.h"

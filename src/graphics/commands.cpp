@@ -6,7 +6,7 @@
 #include "graphics/image_loader.h"
 #include "graphics/screen.h"
 #include "graphics/window_layer.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "script/command_table.h"
 #include "script/error.h"
 #include "script/lexer.h"

@@ -5,7 +5,7 @@
 #include "graphics/overlays.h"
 #include "graphics/scene.h"
 #include "graphics/window_layer.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "base/cp932.h"
 #include "graphics/compose.h"
 #include "graphics/effects.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "host/window_proc.h"
 #include "script/arguments.h"
 #include "script/command_table.h"

@@ -5,7 +5,7 @@
 #include "graphics/fade_kernels.h"
 #include "graphics/image_loader.h"
 #include "graphics/mul_table.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "host/message_pump.h"
 #include "host/window_proc.h"
 #include "plugin/effect_plugin.h"

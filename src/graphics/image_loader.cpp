@@ -8,7 +8,7 @@
 #include "graphics/draw.h"
 #include "graphics/image_tag.h"
 #include "graphics/string_sprite.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "platform/picture_decoder.h"
 #include "script/error.h"
 

@@ -9,7 +9,7 @@
 #include "graphics/halftone.h"
 #include "graphics/image_loader.h"
 #include "graphics/screen_arguments.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "script/command_table.h"
 #include "script/error.h"
 #include "script/lexer.h"

@@ -3,7 +3,7 @@
 #include "base/cp932.h"
 #include "graphics/glyph_text.h"
 #include "graphics/mul_table.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "graphics/scene.h"
 
 #include "graphics/draw.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "host/window_proc.h"
 
 #include <algorithm>

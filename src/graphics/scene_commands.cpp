@@ -8,7 +8,7 @@
 #include "graphics/image_loader.h"
 #include "graphics/scene.h"
 #include "graphics/window_layer.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "script/arguments.h"
 #include "script/command_table.h"
 #include "script/error.h"

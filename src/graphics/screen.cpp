@@ -1,6 +1,6 @@
 #include "graphics/screen.h"
 
-#include "host/engine.h"
+#include "engine/engine.h"
 
 #include <algorithm>
 #include <cstring>

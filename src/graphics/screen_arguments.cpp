@@ -1,6 +1,6 @@
 #include "graphics/screen_arguments.h"
 
-#include "host/engine.h"
+#include "engine/engine.h"
 
 namespace torvane::graphics {
 

@@ -9,7 +9,7 @@
 #include "graphics/scene.h"
 #include "graphics/screen.h"
 #include "graphics/screen_arguments.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "host/window_proc.h"
 #include "script/command_table.h"
 #include "script/error.h"

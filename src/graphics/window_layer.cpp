@@ -1,6 +1,6 @@
 #include "graphics/window_layer.h"
 
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "text/text_window.h"
 
 namespace torvane::graphics {

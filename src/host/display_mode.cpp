@@ -1,6 +1,6 @@
 #include "host/display_mode.h"
 
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "host/menu_ids.h"
 #include "host/window_proc.h"
 

@@ -1,7 +1,7 @@
 #include "host/dumps.h"
 
 #include "base/cp932.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 
 #include <algorithm>
 #include <fstream>

@@ -5,7 +5,7 @@
 #include "base/exit_status.h"
 #include "graphics/png_writer.h"
 #include "host/dumps.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "host/options.h"
 #include "host/process.h"
 #include "host/startup.h"

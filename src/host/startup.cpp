@@ -5,7 +5,7 @@
 #include "graphics/scene.h"
 #include "graphics/screen.h"
 #include "host/display_mode.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "host/message_pump.h"
 #include "host/window_proc.h"
 #include "script/error.h"

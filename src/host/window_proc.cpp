@@ -4,7 +4,7 @@
 #include "base/exit_status.h"
 #include "graphics/screen.h"
 #include "host/display_mode.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "host/menu_ids.h"
 #include "host/message_pump.h"
 

@@ -1,7 +1,7 @@
 // mov3 ... mov10, movl, add, sub, mul, div, mod, inc, dec, rnd, rnd2, sin, cos, tan.
 
 #include "base/cp932.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "script/arguments.h"
 #include "script/command_table.h"
 #include "script/error.h"

@@ -1,7 +1,7 @@
 #include "script/calls.h"
 
 #include "base/cp932.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "script/error.h"
 #include "script/labels.h"
 

@@ -2,7 +2,7 @@
 // labelexist: the commands that move the ScriptCursor.
 
 #include "base/cp932.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "script/arguments.h"
 #include "script/calls.h"
 #include "script/command_table.h"

@@ -1,7 +1,7 @@
 #include "script/dispatcher.h"
 
 #include "base/cp932.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "script/command_index.h"
 #include "script/command_table.h"
 #include "script/error.h"

@@ -4,7 +4,7 @@
 #include "base/game_files.h"
 #include "base/ini_file.h"
 #include "base/sjis_text.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "platform/user_config.h"
 #include "script/arguments.h"
 #include "script/command_table.h"

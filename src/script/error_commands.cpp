@@ -1,6 +1,6 @@
 // noloaderror: switches of the error routine.
 
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "script/command_table.h"
 
 namespace torvane::script {

@@ -2,7 +2,7 @@
 
 #include "base/cp932.h"
 #include "graphics/scene.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "script/dispatcher.h"
 #include "script/error.h"
 #include "script/labels.h"

@@ -1,7 +1,7 @@
 // game, end, reset, definereset.
 
 #include "base/exit_status.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "script/command_table.h"
 #include "script/executor.h"
 

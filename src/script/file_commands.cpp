@@ -3,7 +3,7 @@
 #include "archive/archive_set.h"
 #include "base/command_line.h"
 #include "base/cp932.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "host/message_pump.h"
 #include "platform/child_process.h"
 #include "script/arguments.h"

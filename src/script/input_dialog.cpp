@@ -2,7 +2,7 @@
 
 #include "base/cp932.h"
 #include "base/sjis_text.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "host/message_pump.h"
 
 namespace torvane::script {

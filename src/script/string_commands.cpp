@@ -1,7 +1,7 @@
 // len, mid, cmp, itoa, itoa2, atoi, split.
 
 #include "base/cp932.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "script/arguments.h"
 #include "script/command_table.h"
 #include "script/error.h"

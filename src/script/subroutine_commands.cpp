@@ -2,7 +2,7 @@
 // pretextgosub, rgosub, loadgosub.
 
 #include "base/cp932.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "script/calls.h"
 #include "script/command_table.h"
 #include "script/error.h"

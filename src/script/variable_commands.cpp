@@ -1,7 +1,7 @@
 // mov, dim, intlimit, numalias, stralias: assignment and the definitions of the variable store.
 
 #include "base/cp932.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "script/command_table.h"
 #include "script/error.h"
 #include "script/lexer.h"

@@ -1,6 +1,6 @@
 #include "sound/voice_shortcuts.h"
 
-#include "host/engine.h"
+#include "engine/engine.h"
 
 namespace torvane::sound {
 

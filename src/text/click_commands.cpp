@@ -4,7 +4,7 @@
 #include "graphics/compose.h"
 #include "graphics/image_loader.h"
 #include "host/display_mode.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "host/menu_ids.h"
 #include "host/message_pump.h"
 #include "script/arguments.h"

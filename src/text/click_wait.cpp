@@ -5,7 +5,7 @@
 #include "graphics/draw.h"
 #include "graphics/image_loader.h"
 #include "graphics/screen.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "host/message_pump.h"
 #include "script/error.h"
 #include "script/labels.h"

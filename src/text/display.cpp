@@ -3,7 +3,7 @@
 #include "base/cp932.h"
 #include "base/wrap.h"
 #include "graphics/compose.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "host/message_pump.h"
 #include "host/window_proc.h"
 #include "script/error.h"

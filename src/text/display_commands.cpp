@@ -5,7 +5,7 @@
 
 #include "base/cp932.h"
 #include "base/wrap.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "script/arguments.h"
 #include "script/command_table.h"
 #include "script/error.h"

@@ -1,6 +1,6 @@
 // setfont, spfont.
 
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "script/command_table.h"
 #include "script/lexer.h"
 

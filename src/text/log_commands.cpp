@@ -3,7 +3,7 @@
 
 #include "base/cp932.h"
 #include "graphics/image_loader.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "script/arguments.h"
 #include "script/command_table.h"
 #include "script/error.h"

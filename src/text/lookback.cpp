@@ -6,7 +6,7 @@
 #include "graphics/scene.h"
 #include "graphics/screen.h"
 #include "graphics/window_layer.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "host/message_pump.h"
 #include "text/display.h"
 #include "text/text_log.h"

@@ -4,7 +4,7 @@
 #include "base/sjis_text.h"
 #include "graphics/compose.h"
 #include "graphics/screen.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "host/message_pump.h"
 #include "script/arguments.h"
 #include "script/command_table.h"

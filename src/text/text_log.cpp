@@ -1,7 +1,7 @@
 #include "text/text_log.h"
 
 #include "graphics/image_loader.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 
 namespace torvane::text {
 

@@ -5,7 +5,7 @@
 #include "graphics/effects.h"
 #include "graphics/mul_table.h"
 #include "graphics/scene.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 #include "graphics/effects.h"
 #include "graphics/image_loader.h"
 #include "graphics/scene.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "host/window_proc.h"
 #include "script/command_table.h"
 #include "script/error.h"

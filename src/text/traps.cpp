@@ -2,7 +2,7 @@
 // every statement.
 
 #include "base/cp932.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "host/message_pump.h"
 #include "script/command_table.h"
 #include "script/error.h"

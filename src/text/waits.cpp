@@ -2,7 +2,7 @@
 
 #include "graphics/compose.h"
 #include "graphics/scene.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "host/message_pump.h"
 #include "script/arguments.h"
 #include "script/command_table.h"

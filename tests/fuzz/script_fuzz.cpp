@@ -2,7 +2,7 @@
 // and ends of the run are expected outcomes; anything else (a crash, a sanitizer report) is not.
 
 #include "base/exit_status.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "platform/headless/headless_platform.h"
 #include "script/error.h"
 #include "script/executor.h"

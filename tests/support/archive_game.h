@@ -2,7 +2,7 @@
 // An in-process engine over a headless platform and a temporary game folder, for the archive
 // tests; and the archive tool run as a program.
 
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "platform/headless/headless_platform.h"
 #include "support/game_folder.h"
 #include "tools/archive_writer.h"

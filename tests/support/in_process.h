@@ -2,7 +2,7 @@
 // Runs a game folder inside the test process on a headless platform, so that a test can look
 // at the engine's state afterwards.
 
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "platform/headless/headless_platform.h"
 #include "script/error.h"
 #include "support/game_folder.h"

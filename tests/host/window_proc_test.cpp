@@ -2,7 +2,7 @@
 // the display modes and the menu strip of full screen.
 
 #include "host/display_mode.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "host/menu_ids.h"
 #include "host/message_pump.h"
 #include "host/window_proc.h"

@@ -5,7 +5,7 @@
 #include "base/cp932.h"
 #include "graphics/image_loader.h"
 #include "graphics/image_tag.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "host/startup.h"
 #include "platform/headless/headless_platform.h"
 #include "script/error.h"

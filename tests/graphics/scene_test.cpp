@@ -3,7 +3,7 @@
 // formulas, not taken from earlier screenshots.
 
 #include "graphics/compose.h"
-#include "host/engine.h"
+#include "engine/engine.h"
 #include "support/in_process.h"
 #include "support/scene_game.h"
 #include "support/script_cases.h"
