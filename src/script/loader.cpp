@@ -6,7 +6,7 @@
 #include "script/scramble_keys.h"
 
 #include <algorithm>
-#include <cstring>
+#include <string_view>
 #include <iostream>
 #include <system_error>
 
@@ -30,25 +30,22 @@ int64_t fileSize(const std::optional<fs::path>& path) {
 
 // The loader goes on without what it cannot read (the script is then shorter, or empty); the
 // author learns why from this line, before any error the missing text leads to.
-std::optional<std::string> readScriptFile(const fs::path& path) {
+std::optional<std::vector<uint8_t>> readScriptFile(const fs::path& path) {
   std::string failure;
   std::optional<std::vector<uint8_t>> bytes = base::readFileBytes(path, &failure);
-  if (!bytes) {
-    std::cerr << "torvane: " << failure << '\n';
-    return std::nullopt;
-  }
-  return std::string(bytes->begin(), bytes->end());
+  if (!bytes) std::cerr << "torvane: " << failure << '\n';
+  return bytes;
 }
 
 // Text mode, as the games' platform reads text: CR LF arrives as LF, and a byte 0x1A ends
 // the file.
-void appendAsText(std::string& buffer, const std::string& bytes) {
-  size_t end = bytes.find('\x1A');
-  if (end == std::string::npos) end = bytes.size();
+void appendAsText(std::string& buffer, const std::vector<uint8_t>& file) {
+  const std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
+  const size_t end = std::min(bytes.find('\x1A'), bytes.size());
   for (size_t read = 0; read < end;) {
     size_t carriageReturn = std::min(bytes.find('\r', read), end);
     bool pair = carriageReturn + 1 < end && bytes[carriageReturn + 1] == '\n';
-    buffer.append(bytes, read, carriageReturn - read + (carriageReturn < end && !pair ? 1 : 0));
+    buffer.append(bytes.substr(read, carriageReturn - read + (carriageReturn < end && !pair ? 1 : 0)));
     read = carriageReturn + 1;
   }
 }
@@ -56,9 +53,9 @@ void appendAsText(std::string& buffer, const std::string& bytes) {
 void loadScrambled(const base::GameFiles& files, const char* name, uint8_t key, ScriptState& script) {
   auto path = files.find(name);
   checkSize(fileSize(path));
-  std::string bytes = path ? readScriptFile(*path).value_or(std::string()) : std::string();
-  scrambleBytes(bytes, key);
-  script.buffer = std::move(bytes);
+  std::optional<std::vector<uint8_t>> bytes = path ? readScriptFile(*path) : std::nullopt;
+  script.buffer = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+  scrambleBytes(script.buffer, key);
   script.buffer += '\n';
   script.plainForm = false;
   script.singleFileName = name;
@@ -77,7 +74,7 @@ void loadPlain(const base::GameFiles& files, ScriptState& script) {
   script.singleFileName.clear();
   for (int i = 0; i < kScriptFileCount; ++i) {
     auto path = files.find(std::to_string(i) + ".txt");
-    std::optional<std::string> text = path ? readScriptFile(*path) : std::nullopt;
+    std::optional<std::vector<uint8_t>> text = path ? readScriptFile(*path) : std::nullopt;
     if (!text && i < 10) {
       path = files.find("0" + std::to_string(i) + ".txt");
       if (path) text = readScriptFile(*path);
