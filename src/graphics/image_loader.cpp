@@ -111,8 +111,7 @@ bool decodeWithPlugin(Engine& engine, Surface& surface, const std::string& libra
   std::unique_ptr<void, decltype(&std::free)> ownedInformation(information, &std::free);
   std::unique_ptr<void, decltype(&std::free)> ownedBits(bits, &std::free);
   if (result != 0 || !information || !bits) {
-    reportDamagedFile(name, "decoder plug-in " + library + " could not read it (GetPicture gave " +
-                                std::to_string(result) + ")");
+    reportDamagedFile(name, "decoder plug-in " + library + " could not read it");
     return false;
   }
   size_t informationSize = malloc_usable_size(information);
