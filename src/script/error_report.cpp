@@ -4,6 +4,7 @@
 #include "base/sjis_text.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 namespace torvane::script {
@@ -25,8 +26,10 @@ struct LastText {
 
 std::optional<LastText> lastText(const ScriptState& script, const base::GameFiles& files) {
   if (!script.plainForm) return LastText{0, std::max(script.length() - 1, 0)};
-  for (int file = kScriptFileCount - 1; file >= 0; --file)
-    if (plainFileExists(files, file)) return LastText{file == 0 ? 0 : script.fileEnds[file - 1] + 1, script.fileEnds[file]};
+  for (int file = kScriptFileCount - 1; file >= 0; --file) {
+    if (!plainFileExists(files, file)) continue;
+    return LastText{file == 0 ? 0 : script.fileEnds[file - 1] + 1, script.fileEnds[file]};
+  }
   return std::nullopt;
 }
 
