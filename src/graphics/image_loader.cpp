@@ -87,8 +87,8 @@ bool decodePictureBytes(Surface& surface, std::span<const uint8_t> bytes, std::s
 
 // The picture loader for JPEG and the other formats of the picture library.
 void loadPictureFile(Surface& surface, const fs::path& path, const std::string& name) {
-  std::optional<std::vector<uint8_t>> bytes = base::readFileBytes(path);
-  std::string reason = "the file cannot be read";
+  std::string reason;
+  std::optional<std::vector<uint8_t>> bytes = base::readFileBytes(path, &reason);
   if (!bytes || !decodePictureBytes(surface, *bytes, reason)) pictureFailed(name, reason);
 }
 
@@ -101,13 +101,19 @@ using GetPictureEntry = int (*)(const char* fileName, long length, unsigned int 
 bool decodeWithPlugin(Engine& engine, Surface& surface, const std::string& library, const fs::path& path,
                       const std::string& name) {
   auto entry = reinterpret_cast<GetPictureEntry>(engine.libraries.entryPoint(library, "GetPicture"));
-  if (!entry) return false;
+  if (!entry) {
+    reportDamagedFile(name, "decoder plug-in " + library + " cannot be loaded or has no GetPicture");
+    return false;
+  }
   void* information = nullptr;
   void* bits = nullptr;
   int result = entry(path.c_str(), 0, 0, &information, &bits, nullptr, 0);
   std::unique_ptr<void, decltype(&std::free)> ownedInformation(information, &std::free);
   std::unique_ptr<void, decltype(&std::free)> ownedBits(bits, &std::free);
-  if (result != 0 || !information || !bits) return false;
+  if (result != 0 || !information || !bits) {
+    reportDamagedFile(name, "decoder plug-in " + library + " could not read it");
+    return false;
+  }
   size_t informationSize = malloc_usable_size(information);
   size_t bitsSize = malloc_usable_size(bits);
   // A BMP file in memory: file header, then the information block, then the pixels, so the one
@@ -137,8 +143,10 @@ Found decodeFile(Engine& engine, Surface& surface, const fs::path& path, const s
     return Found::CheckTheImage;
   }
   if (extension == "spb") {
-    std::vector<uint8_t> bytes = base::readFileBytes(path).value_or(std::vector<uint8_t>());
-    if (std::optional<Surface> image = archive::spbDecode(bytes)) take_image(surface, std::move(*image));
+    std::string failure;
+    std::optional<std::vector<uint8_t>> bytes = base::readFileBytes(path, &failure);
+    if (!bytes) reportDamagedFile(name, failure);
+    else if (std::optional<Surface> image = archive::spbDecode(*bytes)) take_image(surface, std::move(*image));
     else reportDamagedFile(name, "not an SPB image");
     return Found::CheckTheImage;
   }

@@ -275,8 +275,10 @@ void pixelColour(const Surface& surface, int x, int y, uint8_t* bgr) {
 
 std::string load_bmp_file(Surface& surface, const std::filesystem::path& path) {
   release(surface);
-  std::optional<std::vector<uint8_t>> bytes = base::readFileBytes(path);
-  if (!bytes) return {};
+  std::string failure;
+  std::optional<std::vector<uint8_t>> bytes = base::readFileBytes(path, &failure);
+  std::error_code error;
+  if (!bytes) return std::filesystem::exists(path, error) ? failure : std::string();
   return load_bmp_memory(surface, *bytes);
 }
 

@@ -103,7 +103,8 @@ void create_blank(Surface& surface, int width, int height, int bitsPerPixel);
 // is released first. An empty result is success; otherwise it says what is wrong with the file
 // and the Surface holds no image.
 std::string load_bmp_memory(Surface& surface, std::span<const uint8_t> bytes);
-// The same from a file; a missing file is no error and leaves no image.
+// The same from a file; a missing file is no error and leaves no image, a file that exists but
+// cannot be read gives the reason.
 std::string load_bmp_file(Surface& surface, const std::filesystem::path& path);
 
 }  // namespace torvane::graphics

@@ -2,6 +2,7 @@
 // labelexist: the commands that move the ScriptCursor.
 
 #include "base/cp932.h"
+#include "base/wrap.h"
 #include "engine/engine.h"
 #include "script/arguments.h"
 #include "script/calls.h"
@@ -39,9 +40,6 @@ bool loopIsOver(int32_t value, int32_t end, int32_t step) {
   return (value > end && step > 0) || (value < end && step < 0);
 }
 
-int32_t wrappingAdd(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
 
 // Statement by statement to the first one that begins with `next`, whichever loop it belongs
 // to; the cursor ends after that `next` (or at the end of the ScriptBuffer).
@@ -133,9 +131,13 @@ void forCommand(Engine& engine) {
 void nextCommand(Engine& engine) {
   LoopFrame frame = requireLoopFrame(engine, "next文とfor文が正しく対応していません。");
   VariableStore& variables = engine.variables;
-  variables.setNum(frame.variable, wrappingAdd(variables.getNum(frame.variable), frame.step));
+  const int64_t next = int64_t{variables.getNum(frame.variable)} + frame.step;
+  variables.setNum(frame.variable, base::wrap32(next));
   variables.applyLimits();
-  if (loopIsOver(variables.getNum(frame.variable), frame.end, frame.step)) {
+  // A next value beyond the 32-bit range has passed any end value; the variable keeps the
+  // wrapped sum, as an add would leave it.
+  const bool passedTheRange = next != base::wrap32(next);
+  if (passedTheRange || loopIsOver(variables.getNum(frame.variable), frame.end, frame.step)) {
     engine.callStack.drop(kLoopFrameSize);
     return;
   }

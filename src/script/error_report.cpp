@@ -1,11 +1,69 @@
 #include "script/error_report.h"
 
+#include "base/cp932.h"
+#include "base/sjis_text.h"
+
 #include <algorithm>
+#include <optional>
+#include <string_view>
 
 namespace torvane::script {
 
+namespace {
+
+bool plainFileExists(const base::GameFiles& files, int file) {
+  std::string name = std::to_string(file) + ".txt";
+  return files.exists(name) || (file < 10 && files.exists("0" + name));
+}
+
+// The offset just past the text of the script's last file, and where that text begins. The
+// separator newlines of missing files after it, and the newline a single-file script gets on
+// loading, are not part of it.
+struct LastText {
+  int start = 0;
+  int end = 0;
+};
+
+std::optional<LastText> lastText(const ScriptState& script, const base::GameFiles& files) {
+  if (!script.plainForm) return LastText{0, std::max(script.length() - 1, 0)};
+  for (int file = kScriptFileCount - 1; file >= 0; --file) {
+    if (!plainFileExists(files, file)) continue;
+    return LastText{file == 0 ? 0 : script.fileEnds[file - 1] + 1, script.fileEnds[file]};
+  }
+  return std::nullopt;
+}
+
+// Past the last text the cursor stands on no line of any file: it is reported at the end of
+// the last line there is, the final newline of the file not counted as a line of its own.
+int reportedOffset(const ScriptState& script, const base::GameFiles& files, int cursor) {
+  std::optional<LastText> last = lastText(script, files);
+  if (!last || cursor <= last->end) return cursor;
+  int end = last->end;
+  if (end > last->start && script.buffer[end - 1] == '\n') --end;
+  return end;
+}
+
+std::string fileName(const ScriptState& script, const base::GameFiles& files, int file) {
+  if (!script.plainForm) return script.singleFileName;
+  std::string plainName = std::to_string(file) + ".txt";
+  return files.exists(plainName) ? plainName : "0" + plainName;
+}
+
+void appendExcerptLine(std::string& excerpt, std::string_view line) {
+  if (line.size() <= kExcerptLineBytes) {
+    excerpt += line;
+    return;
+  }
+  excerpt += base::truncateSjis(std::string(line.substr(0, kExcerptLineBytes + 1)), kExcerptLineBytes);
+  excerpt += base::sjis("…");
+}
+
+}  // namespace
+
 ScriptPosition positionOf(const ScriptState& script, int offset) {
   offset = std::clamp(offset, 0, script.length());
+  const std::string_view before(script.buffer.data(), static_cast<size_t>(offset));
+  if (!script.plainForm) return {0, static_cast<int>(std::count(before.begin(), before.end(), '\n')) + 1};
   int file = 0;
   int newlines = 0;
   int newlinesAtFileChange = 0;
@@ -14,36 +72,36 @@ ScriptPosition positionOf(const ScriptState& script, int offset) {
       ++file;
       newlinesAtFileChange = newlines;
     }
-    if (script.buffer[p] == '\n') ++newlines;
+    if (before[p] == '\n') ++newlines;
   }
   return {file, newlines - newlinesAtFileChange + 1};
 }
 
 ErrorReport composeErrorReport(const ScriptState& script, const base::GameFiles& files) {
-  int cursor = std::clamp(script.cursor, 0, script.length());
+  const int cursor = reportedOffset(script, files, std::clamp(script.cursor, 0, script.length()));
   ScriptPosition position = positionOf(script, cursor);
-  std::string plainName = std::to_string(position.file) + ".txt";
-  std::string name = files.exists(plainName) ? plainName : "0" + plainName;
   ErrorReport report;
-  report.positionLine = name + " line:" + std::to_string(position.line) + "\n";
+  report.positionLine = fileName(script, files, position.file) + " line:" + std::to_string(position.line) + "\n";
 
+  // From the third-last newline before the cursor (or the start), each newline followed by '>'
+  // when it begins the cursor's line and by '|' otherwise.
+  const std::string_view text(script.buffer.data(), static_cast<size_t>(cursor));
+  size_t excerptStart = 0;
   int newlinesFound = 0;
-  int excerptStart = 0;
-  for (int p = cursor - 1; p >= 0; --p) {
-    if (script.buffer[p] == '\n' && ++newlinesFound == 3) {
+  for (size_t p = text.size(); p-- > 0;)
+    if (text[p] == '\n' && ++newlinesFound == 3) {
       excerptStart = p;
       break;
     }
-  }
-  int lastNewline = -1;
-  for (int p = cursor - 1; p >= 0; --p)
-    if (script.buffer[p] == '\n') {
-      lastNewline = p;
-      break;
-    }
-  for (int p = excerptStart; p < cursor; ++p) {
-    report.excerpt += script.buffer[p];
-    if (script.buffer[p] == '\n') report.excerpt += p == lastNewline ? '>' : '|';
+  const size_t lastNewline = text.rfind('\n');
+  size_t lineStart = excerptStart;
+  for (size_t p = excerptStart; p <= text.size(); ++p) {
+    if (p < text.size() && text[p] != '\n') continue;
+    appendExcerptLine(report.excerpt, text.substr(lineStart, p - lineStart));
+    if (p == text.size()) break;
+    report.excerpt += '\n';
+    report.excerpt += p == lastNewline ? '>' : '|';
+    lineStart = p + 1;
   }
   return report;
 }

@@ -10,6 +10,7 @@
 #include "script/command_table.h"
 #include "script/language_tables.h"
 #include "script/lexer.h"
+#include "script/variables.h"
 
 #include <fstream>
 
@@ -37,12 +38,13 @@ void fileexistCommand(Engine& engine) {
   engine.variables.setNum(variable, found ? 1 : 0);
 }
 
-// The file's bytes up to its first NUL; empty when it cannot be read (it vanished).
+// The file's bytes up to its first NUL; empty when it cannot be read (it vanished). Reading
+// stops one byte past what a string variable holds, which the store then refuses.
 std::string readUpToNul(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::string text;
   char chunk[64 * 1024];
-  while (in) {
+  while (in && text.size() <= kMaxStringBytes) {
     in.read(chunk, sizeof chunk);
     std::string_view got(chunk, static_cast<size_t>(in.gcount()));
     size_t nul = got.find('\0');

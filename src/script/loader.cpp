@@ -1,12 +1,13 @@
 #include "script/loader.h"
 
 #include "base/cp932.h"
+#include "base/file_bytes.h"
 #include "script/error.h"
 #include "script/scramble_keys.h"
 
 #include <algorithm>
-#include <cstring>
-#include <fstream>
+#include <string_view>
+#include <iostream>
 #include <system_error>
 
 namespace torvane::script {
@@ -27,55 +28,37 @@ int64_t fileSize(const std::optional<fs::path>& path) {
   return error ? 0 : static_cast<int64_t>(size);
 }
 
-std::optional<std::string> readBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return std::nullopt;
-  std::streamoff size = in.tellg();
-  if (size < 0 || size > kMaxScriptBytes) return std::nullopt;
-  std::string bytes(static_cast<size_t>(size), '\0');
-  in.seekg(0);
-  in.read(bytes.data(), size);
-  bytes.resize(static_cast<size_t>(in.gcount()));
+// The loader goes on without what it cannot read (the script is then shorter, or empty); the
+// author learns why from this line, before any error the missing text leads to.
+std::optional<std::vector<uint8_t>> readScriptFile(const fs::path& path) {
+  std::string failure;
+  std::optional<std::vector<uint8_t>> bytes = base::readFileBytes(path, &failure);
+  if (!bytes) std::cerr << "torvane: " << failure << '\n';
   return bytes;
 }
 
-// Appends the file's bytes to `buffer` in text mode, as the games' platform reads text: CR LF
-// arrives as LF, and a byte 0x1A ends the file. False when the file cannot be read.
-bool appendAsText(std::string& buffer, const fs::path& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  std::streamoff size = in.tellg();
-  if (size < 0 || size > kMaxScriptBytes) return false;
-  size_t start = buffer.size();
-  buffer.resize(start + static_cast<size_t>(size));
-  in.seekg(0);
-  in.read(buffer.data() + start, size);
-  size_t end = start + static_cast<size_t>(in.gcount());
-  if (const void* stop = std::memchr(buffer.data() + start, '\x1A', end - start))
-    end = static_cast<size_t>(static_cast<const char*>(stop) - buffer.data());
-  // Drop the CR of every CR LF pair, moving the text down in place.
-  size_t write = start;
-  for (size_t read = start; read < end;) {
-    const void* found = std::memchr(buffer.data() + read, '\r', end - read);
-    size_t carriageReturn = found ? static_cast<size_t>(static_cast<const char*>(found) - buffer.data()) : end;
-    bool pair = carriageReturn + 1 < end && buffer[carriageReturn + 1] == '\n';
-    size_t keep = carriageReturn - read + (carriageReturn < end && !pair ? 1 : 0);
-    if (write != read) std::memmove(buffer.data() + write, buffer.data() + read, keep);
-    write += keep;
+// Text mode, as the games' platform reads text: CR LF arrives as LF, and a byte 0x1A ends
+// the file.
+void appendAsText(std::string& buffer, const std::vector<uint8_t>& file) {
+  const std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
+  const size_t end = std::min(bytes.find('\x1A'), bytes.size());
+  for (size_t read = 0; read < end;) {
+    size_t carriageReturn = std::min(bytes.find('\r', read), end);
+    bool pair = carriageReturn + 1 < end && bytes[carriageReturn + 1] == '\n';
+    buffer.append(bytes.substr(read, carriageReturn - read + (carriageReturn < end && !pair ? 1 : 0)));
     read = carriageReturn + 1;
   }
-  buffer.resize(write);
-  return true;
 }
 
 void loadScrambled(const base::GameFiles& files, const char* name, uint8_t key, ScriptState& script) {
   auto path = files.find(name);
   checkSize(fileSize(path));
-  std::string bytes = path ? readBytes(*path).value_or(std::string()) : std::string();
-  scrambleBytes(bytes, key);
-  script.buffer = std::move(bytes);
+  std::optional<std::vector<uint8_t>> bytes = path ? readScriptFile(*path) : std::nullopt;
+  script.buffer = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+  scrambleBytes(script.buffer, key);
   script.buffer += '\n';
   script.plainForm = false;
+  script.singleFileName = name;
 }
 
 void loadPlain(const base::GameFiles& files, ScriptState& script) {
@@ -88,13 +71,15 @@ void loadPlain(const base::GameFiles& files, ScriptState& script) {
   script.buffer.clear();
   script.buffer.reserve(static_cast<size_t>(total) + 110);
   script.plainForm = true;
+  script.singleFileName.clear();
   for (int i = 0; i < kScriptFileCount; ++i) {
     auto path = files.find(std::to_string(i) + ".txt");
-    bool read = path && appendAsText(script.buffer, *path);
-    if (!read && i < 10) {
+    std::optional<std::vector<uint8_t>> text = path ? readScriptFile(*path) : std::nullopt;
+    if (!text && i < 10) {
       path = files.find("0" + std::to_string(i) + ".txt");
-      if (path) appendAsText(script.buffer, *path);
+      if (path) text = readScriptFile(*path);
     }
+    if (text) appendAsText(script.buffer, *text);
     script.fileEnds[i] = static_cast<int>(script.buffer.size());
     script.buffer += '\n';
   }

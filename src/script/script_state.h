@@ -23,6 +23,7 @@ struct ScriptState {
   int cursor = 0;  // ScriptCursor
   std::array<int, kScriptFileCount> fileEnds{};
   bool plainForm = false;
+  std::string singleFileName;  // "tscript.dat" or "tscript.zat" when not plainForm
   int screenWidth = 640;
   int screenHeight = 480;
   int globalBorder = 200;

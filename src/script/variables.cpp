@@ -34,6 +34,10 @@ const std::string& VariableStore::getStr(int number) const {
 
 void VariableStore::setStr(int number, std::string text) {
   checkNumber(number);
+  if (text.size() > kMaxStringBytes)
+    scriptError(sjis("文字列変数$" + std::to_string(number) + "が長すぎます（最大" + std::to_string(kMaxStringBytes) +
+                     "バイト）。"),
+                sjis("エラー"));
   strings_[number] = std::move(text);
 }
 

@@ -16,6 +16,8 @@ inline constexpr int kMaxDimensions = 20;
 inline constexpr int kMaxAliases = 10000;
 // Declared arrays are plain memory; this bound keeps a typing mistake from exhausting it.
 inline constexpr int64_t kMaxArrayElements = 16 * 1024 * 1024;
+// Far above any game's text, and short enough that a length always fits a numeric variable.
+inline constexpr size_t kMaxStringBytes = 16 * 1024 * 1024;
 
 struct ArrayRecord {
   int number = 0;
@@ -53,6 +55,7 @@ class VariableStore {
   int32_t getNum(int number) const;
   void setNum(int number, int32_t value);
   const std::string& getStr(int number) const;
+  // Reports a script error for a text longer than kMaxStringBytes.
   void setStr(int number, std::string text);
   // Reports a script error for a number outside the store.
   static void checkNumber(int number);

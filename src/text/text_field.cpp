@@ -12,6 +12,7 @@
 #include "text/glyph_renderer.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <utility>
 
@@ -82,17 +83,20 @@ constexpr int kTextMargin = 1;
 class FieldView {
  public:
   FieldView(Engine& engine, graphics::ClipRect area, int fontWidth, int fontHeight)
-      : engine_(engine), area_(area), fontWidth_(std::max(fontWidth, 1)), fontHeight_(std::max(fontHeight, 1)) {
+      : engine_(engine), fontWidth_(std::max(fontWidth, 1)), fontHeight_(std::max(fontHeight, 1)) {
+    // A script may put the box anywhere, partly or wholly off the screen: only the part on it is
+    // drawn, and the platform hears of that part (an empty one at the nearest corner otherwise).
     const graphics::Surface& screen = engine.screenSurface;
-    area_.left = std::max(area_.left, 0);
-    area_.top = std::max(area_.top, 0);
-    area_.right = std::min(area_.right, screen.width - 1);
-    area_.bottom = std::min(area_.bottom, screen.height - 1);
-    if (area_.left <= area_.right && area_.top <= area_.bottom)
-      image_ = graphics::Surface::create24(area_.right - area_.left + 1, area_.bottom - area_.top + 1);
+    area_.left = std::clamp(area.left, 0, std::max(screen.width - 1, 0));
+    area_.top = std::clamp(area.top, 0, std::max(screen.height - 1, 0));
+    area_.right = std::clamp(area.right, -1, screen.width - 1);
+    area_.bottom = std::clamp(area.bottom, -1, screen.height - 1);
+    const int width = std::max(area_.right - area_.left + 1, 0);
+    const int height = std::max(area_.bottom - area_.top + 1, 0);
+    if (width > 0 && height > 0) image_ = graphics::Surface::create24(width, height);
     // The font's width is the half-width advance; a full-width character takes two.
-    renderer_.makeGlyphFont(base::sjis("ＭＳ ゴシック"), 2 * fontWidth_, fontHeight_, false, false);
-    engine.platform.beginTextField(area.left, area.top, area.right - area.left + 1, area.bottom - area.top + 1);
+    renderer_.makeGlyphFont(base::sjis("ＭＳ ゴシック"), saturated(advanceOf(2)), fontHeight_, false, false);
+    engine.platform.beginTextField(area_.left, area_.top, width, height);
   }
 
   ~FieldView() {
@@ -107,20 +111,21 @@ class FieldView {
     if (!image_.hasImage()) return;
     std::fill(image_.pixels.begin(), image_.pixels.end(), uint8_t{255});
     const std::string& text = edit.text();
-    const int caretX = advanceUpTo(text, edit.caret());
-    // Scrolled sideways just enough to keep the caret inside the box.
-    const int room = std::max(image_.width - 2 * kTextMargin - 1, 0);
+    // Scrolled sideways just enough to keep the caret inside the box; worked out in 64 bits, so
+    // that an absurd font scrolls instead of wrapping.
+    const int64_t caretX = advanceUpTo(text, edit.caret());
+    const int64_t room = std::max(image_.width - 2 * kTextMargin - 1, 0);
     scroll_ = std::clamp(scroll_, caretX - room, caretX);
     const int top = std::max((image_.height - fontHeight_) / 2, 0);
-    int x = kTextMargin - scroll_;
+    int64_t x = kTextMargin - scroll_;
     for (size_t i = 0; i < text.size();) {
       const size_t bytes = base::sjisCharacterLength(text, i);
-      const int width = advanceOf(bytes);
+      const int64_t width = advanceOf(bytes);
       if (x + width > 0 && x < image_.width) {
         // A half-width character takes the left half of a cell drawn with a blank beside it.
         const auto first = static_cast<unsigned char>(text[i]);
         const auto second = bytes == 2 ? static_cast<unsigned char>(text[i + 1]) : static_cast<unsigned char>(' ');
-        renderer_.drawCell(first, second, x, top, TextColour{0, 0, 0}, GlyphShadow{}, image_, nullptr);
+        renderer_.drawCell(first, second, saturated(x), top, TextColour{0, 0, 0}, GlyphShadow{}, image_, nullptr);
       }
       x += width;
       i += bytes;
@@ -147,11 +152,13 @@ class FieldView {
   }
 
  private:
-  // Full-width characters take two half-width advances.
-  int advanceOf(size_t bytes) const { return bytes == 2 ? 2 * fontWidth_ : fontWidth_; }
+  static int saturated(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
 
-  int advanceUpTo(const std::string& text, size_t end) const {
-    int x = 0;
+  // Full-width characters take two half-width advances.
+  int64_t advanceOf(size_t bytes) const { return bytes == 2 ? 2 * int64_t{fontWidth_} : fontWidth_; }
+
+  int64_t advanceUpTo(const std::string& text, size_t end) const {
+    int64_t x = 0;
     for (size_t i = 0; i < end;) {
       const size_t bytes = base::sjisCharacterLength(text, i);
       x += advanceOf(bytes);
@@ -160,7 +167,7 @@ class FieldView {
     return x;
   }
 
-  void drawCaret(int x, int top) {
+  void drawCaret(int64_t x, int top) {
     if (x < 0 || x >= image_.width) return;
     const int bottom = std::min(top + fontHeight_, image_.height);
     for (int y = top; y < bottom; ++y) std::memset(image_.rowFromTop(y) + x * 3, 0, 3);
@@ -170,7 +177,7 @@ class FieldView {
   graphics::ClipRect area_;
   int fontWidth_;
   int fontHeight_;
-  int scroll_ = 0;
+  int64_t scroll_ = 0;
   graphics::Surface image_;
   GlyphRenderer renderer_;
 };

@@ -407,5 +407,18 @@ TEST(DecoderPlugin, SpiRegisteredDecoderLoadsItsFormat) {
   EXPECT_EQ(error->message, "ロード失敗!");
 }
 
+TEST(DecoderPlugin, AFileThePluginRefusesIsNamedBesideTheLoadFailure) {
+  GameFolder game;
+  std::filesystem::copy_file(TORVANE_TEST_DECODER, game.path() / "TestDecoder.so");
+  game.writeScript("0.txt", gameScript("bg \"bad.tdi\",1", "spi \"testdecoder.dll|tdi\""));
+  game.writeBytes("bad.tdi", "XXXX");
+  RunResult result = runHeadless(game);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.standardError.find("torvane: bad.tdi: decoder plug-in testdecoder.dll could not read it\n"),
+            std::string::npos)
+      << result.standardError;
+  EXPECT_NE(result.standardError.find("エラー: ロード失敗!"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace torvane::testing

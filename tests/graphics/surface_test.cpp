@@ -3,11 +3,13 @@
 
 #include "graphics/mul_table.h"
 #include "graphics/surface.h"
+#include "support/game_folder.h"
 #include "support/picture_files.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 namespace torvane::testing {
 namespace {
@@ -180,6 +182,15 @@ TEST(BmpReader, MissingPaddingOfTheLastRowIsAccepted) {
 TEST(BmpReader, MissingFileIsNoErrorAndNoImage) {
   Surface surface;
   EXPECT_EQ(load_bmp_file(surface, "/nonexistent/torvane/none.bmp"), "");
+  EXPECT_FALSE(surface.hasImage());
+}
+
+TEST(BmpReader, AFileThatCannotBeReadGivesTheReason) {
+  GameFolder game;
+  std::filesystem::create_directory(game.path() / "cg.bmp");
+  Surface surface;
+  EXPECT_EQ(load_bmp_file(surface, game.path() / "cg.bmp"),
+            "cannot read " + (game.path() / "cg.bmp").string() + ": is a folder");
   EXPECT_FALSE(surface.hasImage());
 }
 

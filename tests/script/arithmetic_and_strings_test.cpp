@@ -81,6 +81,22 @@ INSTANTIATE_TEST_SUITE_P(
                    "$1=表\n$2=示\n"}),
     CaseName());
 
+class StringBound : public ::testing::TestWithParam<ScriptCase> {};
+TEST_P(StringBound, HoldsAtSixteenMebibytes) { expectOutcome(GetParam()); }
+
+// Sixteen bytes doubled twenty times are the 16 MiB a string variable holds at most.
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, StringBound,
+    ::testing::Values(ScriptCase{"the_largest_string_is_kept_and_measured", "",
+                                 "mov $1,\"0123456789abcdef\"\nfor %1 = 1 to 20\nadd $1,$1\nnext\n"
+                                 "len %2,$1\nmov $1,\"\"",
+                                 "%1=21\n%2=16777216\n"},
+                      ScriptCase{"one_byte_more_is_refused", "",
+                                 "mov $1,\"0123456789abcdef\"\nfor %1 = 1 to 20\nadd $1,$1\nnext\n"
+                                 "add $1,\"x\"",
+                                 "エラー: 文字列変数$1が長すぎます（最大16777216バイト）。"}),
+    CaseName());
+
 class WrongArgument : public ::testing::TestWithParam<ScriptCase> {};
 TEST_P(WrongArgument, IsReported) { expectError(GetParam()); }
 

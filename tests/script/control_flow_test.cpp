@@ -30,6 +30,13 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"nested_for_with_break_to_a_label", "",
                    "for %1 = 1 to 3\nfor %2 = 1 to 3\nadd %3,1\nif %3 = 5 break *out\nnext\nnext\n*out\nmov %4,%1",
                    "%1=2\n%2=2\n%3=5\n%4=2\n"},
+        // A next value beyond the number range ends the loop; the variable wraps as add leaves it.
+        ScriptCase{"for_up_to_the_largest_number_ends", "", "for %1 = 2147483645 to 2147483647\nadd %2,1\nnext",
+                   "%1=-2147483648\n%2=3\n"},
+        ScriptCase{"for_down_to_the_smallest_number_ends", "",
+                   "for %1 = -2147483646 to -2147483648 step -1\nadd %2,1\nnext", "%1=2147483647\n%2=3\n"},
+        ScriptCase{"for_with_a_step_that_leaves_the_range_ends", "",
+                   "for %1 = 0 to 2147483647 step 2000000000\nadd %2,1\nnext", "%1=-294967296\n%2=2\n"},
         ScriptCase{"limits_apply_to_the_loop_variable", "intlimit 1,0,2",
                    "for %1 = 0 to 5\nadd %2,1\nif %2 > 9 break\nnext", "%1=2\n%2=10\n"},
         ScriptCase{"if_with_and_runs_the_rest_only_when_both_hold", "",

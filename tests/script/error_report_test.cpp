@@ -2,9 +2,14 @@
 
 #include "script/error_report.h"
 
+#include "base/cp932.h"
+#include "script/loader.h"
+#include "script/scramble_keys.h"
 #include "support/script_cases.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace torvane::testing {
 namespace {
@@ -42,14 +47,67 @@ TEST(ErrorReport, ExcerptStartsAtTheScriptStartWithFewLines) {
   EXPECT_EQ(reportBody(result), "0.txt line:2\n*define\n>bad \n");
 }
 
-TEST(ErrorReport, SingleFileScriptsCountFromFileNinetyNine) {
-  script::ScriptState script;
-  script.buffer = std::string(150, ' ') + "\nx\n";
-  script.fileEnds.fill(0);
-  script.fileEnds[99] = 0xFFFFFF;
-  script::ScriptPosition position = script::positionOf(script, 152);
-  EXPECT_EQ(position.file, 99);
-  EXPECT_EQ(position.line, 2);
+TEST(ErrorReport, RunningOffTheEndNamesTheLastFileAndItsLastLine) {
+  GameFolder game;
+  game.writeScript("0.txt", "*define\ngame\n*start\nmov %1,1\n");
+  game.writeScript("2.txt", "; two\nmov %2,2\n");
+  RunResult result = runHeadless(game);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(errorLine(result.standardError), "スクリプトエラー: ファイルの終端に達しました。");
+  EXPECT_EQ(reportBody(result), "2.txt line:2\n\n|\n|; two\n>mov %2,2\n");
+}
+
+// The scrambled single files are one file: lines count from its start, under its own name.
+struct SingleFileCase {
+  const char* name;
+  const char* script;
+  const char* report;
+};
+
+void PrintTo(const SingleFileCase& test, std::ostream* out) { *out << test.name; }
+
+class SingleFileReport : public ::testing::TestWithParam<SingleFileCase> {};
+
+TEST_P(SingleFileReport, NamesTheScriptFile) {
+  const SingleFileCase& test = GetParam();
+  GameFolder game;
+  std::string scrambled = base::utf8ToSjis(test.script);
+  script::scrambleBytes(scrambled, script::kDatScrambleKey);
+  game.writeBytes("tscript.dat", scrambled);
+  RunResult result = runHeadless(game);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(reportBody(result), test.report);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ErrorReport, SingleFileReport,
+    ::testing::Values(SingleFileCase{"an_error_on_the_fifth_line", "*define\ngame\n*start\nmov %1,1\nbogus\nend\n",
+                                     "tscript.dat line:5\n\n|*start\n|mov %1,1\n>bogus\n"},
+                      SingleFileCase{"running_off_the_end", "*define\ngame\n*start\nmov %1,1\n",
+                                     "tscript.dat line:4\n\n|game\n|*start\n>mov %1,1\n"}),
+    CaseName{});
+
+TEST(ErrorReport, LongExcerptLinesAreCutAtACharacterBoundary) {
+  GameFolder game;
+  // One half-width character first, so that the cut falls inside a full-width one.
+  std::string comment = ";";
+  for (int i = 0; i < 500000; ++i) comment += "あ";
+  game.writeScript("0.txt", "*define\n" + comment + "\nbogus\n");
+  RunResult result = runHeadless(game);
+  EXPECT_EQ(result.status, 1);
+  std::string kept = ";";
+  for (size_t i = 0; i < (script::kExcerptLineBytes - 1) / 2; ++i) kept += "あ";
+  EXPECT_EQ(reportBody(result), "0.txt line:3\n*define\n|" + kept + "…\n>bogus\n");
+}
+
+TEST(ErrorReport, AnUnreadableScriptFileIsNamedBeforeTheError) {
+  GameFolder game;
+  std::filesystem::create_directory(game.path() / "0.txt");
+  RunResult result = runHeadless(game);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.standardError.substr(0, result.standardError.find('\n')),
+            "torvane: cannot read " + (game.path() / "0.txt").string() + ": is a folder");
+  EXPECT_NE(result.standardError.find("ラベルエラー: ラベル*defineは存在しません"), std::string::npos);
 }
 
 TEST(ErrorReport, DumpsAreWrittenAfterAnError) {

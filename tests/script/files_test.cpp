@@ -54,6 +54,14 @@ TEST(Readfile, OfAMissingFileLeavesTheVariable) {
   EXPECT_EQ(result.variables, "$1=keep\n");
 }
 
+TEST(Readfile, OfAFileLargerThanAStringVariableIsAnError) {
+  GameFolder game;
+  game.writeBytes("big.txt", std::string(16 * 1024 * 1024 + 1, 'a'));
+  RunResult result = run(game, "readfile $1,\"big.txt\"");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(errorLine(result.standardError), "エラー: 文字列変数$1が長すぎます（最大16777216バイト）。");
+}
+
 TEST(Filecreate, CreatesOrEmptiesAFile) {
   GameFolder game;
   game.writeBytes("old.txt", "content");

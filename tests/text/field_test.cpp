@@ -92,7 +92,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "mov %1,1\nmov $1,\"\"\ntextfield $1,0,0,199,29,12,24,%1", "%1=1\n$1=ＡＢ\n",
                    "wait type ab\nwait key Escape\nwait type ＡＢ\n"},
         ScriptCase{"a_number_variable_is_refused", "", "textfield %1,0,0,99,29,12,24,0",
-                   "エラー: textfield命令の第一引数は文字列変数です"}),
+                   "エラー: textfield命令の第一引数は文字列変数です"},
+        // Boxes and fonts at the ends of the number range are cut to the screen, never wrapped.
+        ScriptCase{"a_box_reaching_past_the_smallest_number", "", "textfield $1,-2147483648,0,100,100,12,24,0",
+                   "$1=xあ\n", "wait type xあ\n"},
+        ScriptCase{"a_box_from_the_largest_to_the_smallest_corner", "",
+                   "textfield $1,2147483647,2147483647,-2147483648,-2147483648,12,24,0", "$1=x\n", "wait type x\n"},
+        ScriptCase{"the_largest_font", "", "mov $1,\"ab\"\ntextfield $1,0,0,99,29,2147483647,2147483647,0",
+                   "$1=abあい\n", "wait type あい\n"}),
     CaseName{});
 
 TEST(TextField, ConfirmedTextIsCutBeforeACharacterThatWouldNotFit) {
