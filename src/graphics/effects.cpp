@@ -69,14 +69,30 @@ void endStep(Engine& engine, uint32_t start, int stepTime) {
 }
 
 // The level-driven effects raise their level by how long a step took; a step too short to
-// raise it is stretched to `stretchTo` milliseconds and raises it by one.
-template <typename Increase>
-int levelIncrease(Engine& engine, uint32_t start, int stretchTo, Increase increase) {
-  int64_t amount = increase(static_cast<int64_t>(now(engine) - start));
-  if (amount > 0) return static_cast<int>(std::min<int64_t>(amount, 1024));
-  sleepRest(engine, start, stretchTo);
-  return 1;
-}
+// raise it is stretched to duration / levels milliseconds and raises it by one. The fraction
+// of a millisecond is carried from step to step, so such an effect lasts its duration even
+// below a millisecond a step, and headless spends the virtual time the window would.
+class LevelSteps {
+ public:
+  LevelSteps(Engine& engine, int duration, int levels) : engine_(engine), duration_(duration), levels_(levels) {}
+
+  template <typename Increase>
+  int next(uint32_t start, Increase increase) {
+    int64_t amount = increase(static_cast<int64_t>(now(engine_) - start));
+    if (amount > 0) return static_cast<int>(std::min<int64_t>(amount, 1024));
+    owed_ += duration_;
+    const int64_t stretch = owed_ / levels_;
+    owed_ %= levels_;
+    sleepRest(engine_, start, static_cast<int>(stretch));
+    return 1;
+  }
+
+ private:
+  Engine& engine_;
+  int64_t duration_;
+  int64_t levels_;
+  int64_t owed_ = 0;  // in 1/levels of a millisecond
+};
 
 // ---- lines and diagonal dissolves: strips copied from the scene ----
 
@@ -135,6 +151,7 @@ void crossFade(EffectRun& run) {
   copyRect(run, run.screen, run.work, run.rect);  // the old picture
   const FadeKernel& kernel = activeFadeKernel();
   int level = 1, parity = 0;
+  LevelSteps steps(run.engine, run.duration, 256);
   for (;;) {
     uint32_t start = now(run.engine);
     for (int y = run.rect.top; y <= run.rect.bottom; ++y)
@@ -145,7 +162,7 @@ void crossFade(EffectRun& run) {
     if (level == 255) break;
     parity ^= 1;
     const int duration = run.duration;
-    level += levelIncrease(run.engine, start, duration / 256, [duration](int64_t elapsed) {
+    level += steps.next(start, [duration](int64_t elapsed) {
       return duration > 0 ? elapsed * 256 / duration : int64_t{255};
     });
     if (level > 254) level = 255;
@@ -226,7 +243,8 @@ void tileMask(EffectRun& run, const std::string& image) {
 void maskWipe(EffectRun& run, const std::string& image) {
   tileMask(run, image);
   int previous = -1, level = 1;
-  const int stretchTo = run.duration / 256, perLevel = std::max(run.duration / 256, 1);
+  const int perLevel = std::max(run.duration / 256, 1);
+  LevelSteps steps(run.engine, run.duration, 256);
   while (level < 255) {
     uint32_t start = now(run.engine);
     for (int y = run.rect.top; y <= run.rect.bottom; ++y) {
@@ -239,7 +257,7 @@ void maskWipe(EffectRun& run, const std::string& image) {
     host::presentScreen(run.engine);
     host::pumpOne(run.engine, host::PumpSleep::No);
     previous = level;
-    level += levelIncrease(run.engine, start, stretchTo, [perLevel](int64_t elapsed) { return elapsed / perLevel; });
+    level += steps.next(start, [perLevel](int64_t elapsed) { return elapsed / perLevel; });
   }
 }
 
@@ -248,7 +266,8 @@ void softMask(EffectRun& run, const std::string& image) {
   tileMask(run, image);
   Surface old = run.screen;
   int level = 1;
-  const int stretchTo = run.duration / 512, perLevel = std::max(run.duration / 512, 1);
+  const int perLevel = std::max(run.duration / 512, 1);
+  LevelSteps steps(run.engine, run.duration, 512);
   while (level < 512) {
     uint32_t start = now(run.engine);
     for (int y = run.rect.top; y <= run.rect.bottom; ++y) {
@@ -269,7 +288,7 @@ void softMask(EffectRun& run, const std::string& image) {
     }
     host::presentScreen(run.engine);
     host::pumpOne(run.engine, host::PumpSleep::No);
-    level += levelIncrease(run.engine, start, stretchTo, [perLevel](int64_t elapsed) { return elapsed / perLevel; });
+    level += steps.next(start, [perLevel](int64_t elapsed) { return elapsed / perLevel; });
   }
 }
 
