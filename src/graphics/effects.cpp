@@ -5,13 +5,12 @@
 #include "graphics/fade_kernels.h"
 #include "graphics/image_loader.h"
 #include "graphics/mul_table.h"
+#include "graphics/screen.h"
 #include "engine/engine.h"
 #include "host/message_pump.h"
-#include "host/window_proc.h"
 #include "plugin/effect_plugin.h"
 #include "script/error.h"
 #include "script/lexer.h"
-#include "text/waits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -63,7 +62,7 @@ void sleepRest(Engine& engine, uint32_t start, int stepTime) {
 
 // Shows the step, handles a waiting message and sleeps the rest of the step time.
 void endStep(Engine& engine, uint32_t start, int stepTime) {
-  host::presentScreen(engine);
+  paintWindow(engine);
   host::pumpOne(engine, host::PumpSleep::No);
   sleepRest(engine, start, stepTime);
 }
@@ -157,7 +156,7 @@ void crossFade(EffectRun& run) {
     for (int y = run.rect.top; y <= run.rect.bottom; ++y)
       kernel.alternateRow(run.at(run.screen, run.rect.left, y), run.at(run.scene, run.rect.left, y),
                           run.at(run.work, run.rect.left, y), run.rectBytes(), level, parity);
-    host::presentScreen(run.engine);
+    paintWindow(run.engine);
     host::pumpOne(run.engine, host::PumpSleep::No);
     if (level == 255) break;
     parity ^= 1;
@@ -254,7 +253,7 @@ void maskWipe(EffectRun& run, const std::string& image) {
       for (int i = 0; i < run.rectBytes(); i += 3)
         if (mask[i] <= level && mask[i] > previous) std::memcpy(out + i, scene + i, 3);
     }
-    host::presentScreen(run.engine);
+    paintWindow(run.engine);
     host::pumpOne(run.engine, host::PumpSleep::No);
     previous = level;
     level += steps.next(start, [perLevel](int64_t elapsed) { return elapsed / perLevel; });
@@ -286,7 +285,7 @@ void softMask(EffectRun& run, const std::string& image) {
           out[channel] = static_cast<uint8_t>(kMulTable[255 - e][before[channel]] + kMulTable[e][scene[channel]]);
       }
     }
-    host::presentScreen(run.engine);
+    paintWindow(run.engine);
     host::pumpOne(run.engine, host::PumpSleep::No);
     level += steps.next(start, [perLevel](int64_t elapsed) { return elapsed / perLevel; });
   }
@@ -334,7 +333,7 @@ void pause(EffectRun& run) {
     uint32_t start = now(run.engine);
     for (int row = 0; row < run.height && host::pumpOne(run.engine, host::PumpSleep::No); ++row) {
     }
-    host::presentScreen(run.engine);
+    paintWindow(run.engine);
     copyRect(run, run.screen, run.work, wholeScreen(run));
     sleepRest(run.engine, start, run.duration / 10);
   }
@@ -363,7 +362,7 @@ void runPluginEffect(Engine& engine, int duration, const std::string& specificat
         TorvEffectRect{rect.left, rect.top, rect.right, rect.bottom}, parameters.c_str(), duration);
   EffectRun run{engine, screen, scene, engine.graphics.effect, width, height, rect, duration};
   copyRect(run, scene, screen, rect);
-  host::presentScreen(engine);
+  paintWindow(engine);
   engine.graphics.sceneSettings.dirty = {};
   engine.platform.sleep(static_cast<uint32_t>(std::max(settings.effect_blank, 0)));
 }
@@ -398,7 +397,7 @@ Ending animate(EffectRun& run, int kind, const std::string& image) {
 
 }  // namespace
 
-bool skippingEffects(Engine& engine) { return engine.script.skipMode || text::skipKeyHeld(engine); }
+bool skippingEffects(Engine& engine) { return engine.script.skipMode || host::skipKeyHeld(engine); }
 
 void run_effect(Engine& engine, int kind, int duration, const std::string& image, std::optional<ClipRect> rect) {
   const EffectSettings& settings = engine.graphics.effects;
@@ -432,7 +431,7 @@ void run_effect(Engine& engine, int kind, int duration, const std::string& image
     return;
   }
   copyRect(run, run.scene, run.screen, area);
-  host::presentScreen(engine);
+  paintWindow(engine);
   if (kind != 1) engine.platform.sleep(static_cast<uint32_t>(std::max(settings.effect_blank, 0)));
 }
 
