@@ -82,6 +82,8 @@ struct CommandErrorCase {
   const char* firstLine;  // TITLE: MESSAGE
 };
 
+void PrintTo(const CommandErrorCase& test, std::ostream* out) { *out << test.name; }
+
 class CommandErrors : public ::testing::TestWithParam<CommandErrorCase> {};
 
 TEST_P(CommandErrors, AreReported) {

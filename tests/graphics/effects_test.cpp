@@ -11,6 +11,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+namespace torvane::graphics {
+// Beside the kernel type's own namespace, where the test framework looks for it.
+void PrintTo(const FadeKernel* kernel, std::ostream* out) { *out << kernel->name; }
+}  // namespace torvane::graphics
+
 namespace torvane::testing {
 namespace {
 
@@ -50,6 +55,8 @@ struct KindCase {
   int kind;
   const char* image = nullptr;
 };
+
+void PrintTo(const KindCase& test, std::ostream* out) { *out << "kind " << test.kind; }
 
 class EffectKind : public ::testing::TestWithParam<KindCase> {};
 
@@ -171,6 +178,8 @@ struct SpeedCase {
   bool finishes;
 };
 
+void PrintTo(const SpeedCase& test, std::ostream* out) { *out << test.name; }
+
 class EffectSpeed : public ::testing::TestWithParam<SpeedCase> {};
 
 TEST_P(EffectSpeed, EffectTakesItsTime) {
@@ -248,6 +257,8 @@ struct PluginCase {
   bool called;
   const char* record;
 };
+
+void PrintTo(const PluginCase& test, std::ostream* out) { *out << test.name; }
 
 class PluginEffect : public ::testing::TestWithParam<PluginCase> {};
 

@@ -125,6 +125,8 @@ struct OrderCase {
   std::vector<Rgb> drawnBottomToTop;
 };
 
+void PrintTo(const OrderCase& test, std::ostream* out) { *out << test.name; }
+
 class HumanOrder : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(HumanOrder, DrawsTheLettersFromTheThirdToTheFirst) {
@@ -178,6 +180,8 @@ struct BackgroundCase {
   const char* body;
   std::vector<std::pair<std::pair<int, int>, Rgb>> pixels;
 };
+
+void PrintTo(const BackgroundCase& test, std::ostream* out) { *out << test.name; }
 
 class Background : public ::testing::TestWithParam<BackgroundCase> {};
 
@@ -362,6 +366,8 @@ struct FilterCase {
   Rgb expected;   // of the background 0x102030
 };
 
+void PrintTo(const FilterCase& test, std::ostream* out) { *out << test.name; }
+
 class ScreenFilters : public ::testing::TestWithParam<FilterCase> {};
 
 TEST_P(ScreenFilters, ApplyInOrder) {
@@ -397,6 +403,8 @@ struct AnimationCase {
   const char* tag;
   std::vector<int> waitsAndCells;  // milliseconds to pass, then the expected cell, in pairs
 };
+
+void PrintTo(const AnimationCase& test, std::ostream* out) { *out << test.name; }
 
 class CellAnimation : public ::testing::TestWithParam<AnimationCase> {};
 

@@ -103,6 +103,8 @@ struct FilterCase {
   Rgb expected;  // of the background 0x0A141E
 };
 
+void PrintTo(const FilterCase& test, std::ostream* out) { *out << test.name; }
+
 class ScreenFilter : public ::testing::TestWithParam<FilterCase> {};
 
 TEST_P(ScreenFilter, ChangesTheComposedPicture) {

@@ -20,6 +20,8 @@ struct InputCase {
   int expectedStatus;  // 0: the wait ended and the script reached `end`; 3: the wait went on
 };
 
+void PrintTo(const InputCase& test, std::ostream* out) { *out << test.name; }
+
 class InputEndsWait : public ::testing::TestWithParam<InputCase> {};
 
 // Each script waits far longer than the time limit, so only input can bring it to `end`.
@@ -130,6 +132,8 @@ struct ErrorCase {
   const char* body;
   const char* expectedReport;
 };
+
+void PrintTo(const ErrorCase& test, std::ostream* out) { *out << test.name; }
 
 class WindowCommandError : public ::testing::TestWithParam<ErrorCase> {};
 
