@@ -191,7 +191,7 @@ void decodeRunLength(std::span<const uint8_t> data, int bitsPerPixel, Surface& i
       ++y;
     } else if (value == 1) {  // end of bitmap
       return;
-    } else if (value == 2) {  // move right and up
+    } else if (value == 2) {  // move right and on by whole rows
       const uint8_t right = reader.u8(), up = reader.u8();
       x = std::min(x + right, image.width);
       y += up;
@@ -345,15 +345,17 @@ std::string load_bmp_memory(Surface& surface, std::span<const uint8_t> bytes) {
   if (header.headerSize == kCoreHeaderSize) {
     writeInfoHeader(image, kCompressionNone);
   } else {
-    // The header now describes the pixels as kept; a converted paletted image keeps its count
-    // of colours.
+    // The header describes the pixels as kept; a converted image says how many of its palette
+    // entries came from the file.
     image.info_header = header.infoBytes;
     putU32(image.info_header.data(), kInfoHeaderSize);
     putU32(image.info_header.data() + 8, static_cast<uint32_t>(height));
-    putU16(image.info_header.data() + 14, static_cast<uint32_t>(image.bitsPerPixel));
     putU32(image.info_header.data() + 16, kCompressionNone);
     putU32(image.info_header.data() + 20, image.image_size);
-    putU32(image.info_header.data() + 32, image.palette_size ? static_cast<uint32_t>(entriesKept) : 0);
+    if (image.bitsPerPixel != header.bitsPerPixel) {
+      putU16(image.info_header.data() + 14, static_cast<uint32_t>(image.bitsPerPixel));
+      putU32(image.info_header.data() + 32, image.palette_size ? static_cast<uint32_t>(entriesKept) : 0);
+    }
   }
   take_image(surface, std::move(image));
   return {};
