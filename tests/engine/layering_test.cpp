@@ -1,6 +1,5 @@
-// The folders below the text engine never include it or what stands on it: a lower folder's
-// includes stay within itself and the folders under it in the order base, platform, graphics,
-// text.
+// Includes never climb the order base, platform, graphics, text: a folder includes none of the
+// folders after it (graphics meets the text engine only through interfaces of its own).
 
 #include <gtest/gtest.h>
 
