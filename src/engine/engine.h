@@ -18,6 +18,7 @@
 #include "sound/sound_state.h"
 #include "text/font_settings.h"
 #include "text/glyph_renderer.h"
+#include "text/overlay_font.h"
 #include "text/log_state.h"
 #include "text/text_state.h"
 #include "text/wait_state.h"
@@ -46,7 +47,7 @@ class Engine {
   text::FontSettings fonts;
   text::GlyphRenderer glyphs;
   // The number overlay and the font utilities choose their own fonts; they keep the text's.
-  text::GlyphRenderer overlayGlyphs;
+  text::OverlayFont overlayGlyphs;
   text::TextWaitState waits;
   text::TextLog log;
   sound::SoundState sound;

@@ -4,8 +4,8 @@
 #include "base/cp932.h"
 #include "graphics/compose.h"
 #include "graphics/effects.h"
+#include "graphics/screen.h"
 #include "engine/engine.h"
-#include "host/window_proc.h"
 #include "script/arguments.h"
 #include "script/command_table.h"
 #include "script/error.h"
@@ -68,7 +68,7 @@ void repaintCommand(Engine& engine) {
   run_effect(engine, 1, 0, {});
 }
 
-void drawCommand(Engine& engine) { host::presentScreen(engine); }
+void drawCommand(Engine& engine) { paintWindow(engine); }
 
 constexpr script::CommandRow kRows[] = {
     {"draw", drawCommand},                      // show the off-screen picture in the window now

@@ -5,13 +5,12 @@
 #include "graphics/fade_kernels.h"
 #include "graphics/image_loader.h"
 #include "graphics/mul_table.h"
+#include "graphics/screen.h"
 #include "engine/engine.h"
 #include "host/message_pump.h"
-#include "host/window_proc.h"
 #include "plugin/effect_plugin.h"
 #include "script/error.h"
 #include "script/lexer.h"
-#include "text/waits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -63,20 +62,36 @@ void sleepRest(Engine& engine, uint32_t start, int stepTime) {
 
 // Shows the step, handles a waiting message and sleeps the rest of the step time.
 void endStep(Engine& engine, uint32_t start, int stepTime) {
-  host::presentScreen(engine);
+  paintWindow(engine);
   host::pumpOne(engine, host::PumpSleep::No);
   sleepRest(engine, start, stepTime);
 }
 
 // The level-driven effects raise their level by how long a step took; a step too short to
-// raise it is stretched to `stretchTo` milliseconds and raises it by one.
-template <typename Increase>
-int levelIncrease(Engine& engine, uint32_t start, int stretchTo, Increase increase) {
-  int64_t amount = increase(static_cast<int64_t>(now(engine) - start));
-  if (amount > 0) return static_cast<int>(std::min<int64_t>(amount, 1024));
-  sleepRest(engine, start, stretchTo);
-  return 1;
-}
+// raise it is stretched to duration / levels milliseconds and raises it by one. The fraction
+// of a millisecond is carried from step to step, so such an effect lasts its duration even
+// below a millisecond a step, and headless spends the virtual time the window would.
+class LevelSteps {
+ public:
+  LevelSteps(Engine& engine, int duration, int levels) : engine_(engine), duration_(duration), levels_(levels) {}
+
+  template <typename Increase>
+  int next(uint32_t start, Increase increase) {
+    int64_t amount = increase(static_cast<int64_t>(now(engine_) - start));
+    if (amount > 0) return static_cast<int>(std::min<int64_t>(amount, 1024));
+    owed_ += duration_;
+    const int64_t stretch = owed_ / levels_;
+    owed_ %= levels_;
+    sleepRest(engine_, start, static_cast<int>(stretch));
+    return 1;
+  }
+
+ private:
+  Engine& engine_;
+  int64_t duration_;
+  int64_t levels_;
+  int64_t owed_ = 0;  // in 1/levels of a millisecond
+};
 
 // ---- lines and diagonal dissolves: strips copied from the scene ----
 
@@ -135,17 +150,18 @@ void crossFade(EffectRun& run) {
   copyRect(run, run.screen, run.work, run.rect);  // the old picture
   const FadeKernel& kernel = activeFadeKernel();
   int level = 1, parity = 0;
+  LevelSteps steps(run.engine, run.duration, 256);
   for (;;) {
     uint32_t start = now(run.engine);
     for (int y = run.rect.top; y <= run.rect.bottom; ++y)
       kernel.alternateRow(run.at(run.screen, run.rect.left, y), run.at(run.scene, run.rect.left, y),
                           run.at(run.work, run.rect.left, y), run.rectBytes(), level, parity);
-    host::presentScreen(run.engine);
+    paintWindow(run.engine);
     host::pumpOne(run.engine, host::PumpSleep::No);
     if (level == 255) break;
     parity ^= 1;
     const int duration = run.duration;
-    level += levelIncrease(run.engine, start, duration / 256, [duration](int64_t elapsed) {
+    level += steps.next(start, [duration](int64_t elapsed) {
       return duration > 0 ? elapsed * 256 / duration : int64_t{255};
     });
     if (level > 254) level = 255;
@@ -226,7 +242,8 @@ void tileMask(EffectRun& run, const std::string& image) {
 void maskWipe(EffectRun& run, const std::string& image) {
   tileMask(run, image);
   int previous = -1, level = 1;
-  const int stretchTo = run.duration / 256, perLevel = std::max(run.duration / 256, 1);
+  const int perLevel = std::max(run.duration / 256, 1);
+  LevelSteps steps(run.engine, run.duration, 256);
   while (level < 255) {
     uint32_t start = now(run.engine);
     for (int y = run.rect.top; y <= run.rect.bottom; ++y) {
@@ -236,10 +253,10 @@ void maskWipe(EffectRun& run, const std::string& image) {
       for (int i = 0; i < run.rectBytes(); i += 3)
         if (mask[i] <= level && mask[i] > previous) std::memcpy(out + i, scene + i, 3);
     }
-    host::presentScreen(run.engine);
+    paintWindow(run.engine);
     host::pumpOne(run.engine, host::PumpSleep::No);
     previous = level;
-    level += levelIncrease(run.engine, start, stretchTo, [perLevel](int64_t elapsed) { return elapsed / perLevel; });
+    level += steps.next(start, [perLevel](int64_t elapsed) { return elapsed / perLevel; });
   }
 }
 
@@ -248,7 +265,8 @@ void softMask(EffectRun& run, const std::string& image) {
   tileMask(run, image);
   Surface old = run.screen;
   int level = 1;
-  const int stretchTo = run.duration / 512, perLevel = std::max(run.duration / 512, 1);
+  const int perLevel = std::max(run.duration / 512, 1);
+  LevelSteps steps(run.engine, run.duration, 512);
   while (level < 512) {
     uint32_t start = now(run.engine);
     for (int y = run.rect.top; y <= run.rect.bottom; ++y) {
@@ -267,9 +285,9 @@ void softMask(EffectRun& run, const std::string& image) {
           out[channel] = static_cast<uint8_t>(kMulTable[255 - e][before[channel]] + kMulTable[e][scene[channel]]);
       }
     }
-    host::presentScreen(run.engine);
+    paintWindow(run.engine);
     host::pumpOne(run.engine, host::PumpSleep::No);
-    level += levelIncrease(run.engine, start, stretchTo, [perLevel](int64_t elapsed) { return elapsed / perLevel; });
+    level += steps.next(start, [perLevel](int64_t elapsed) { return elapsed / perLevel; });
   }
 }
 
@@ -315,7 +333,7 @@ void pause(EffectRun& run) {
     uint32_t start = now(run.engine);
     for (int row = 0; row < run.height && host::pumpOne(run.engine, host::PumpSleep::No); ++row) {
     }
-    host::presentScreen(run.engine);
+    paintWindow(run.engine);
     copyRect(run, run.screen, run.work, wholeScreen(run));
     sleepRest(run.engine, start, run.duration / 10);
   }
@@ -344,7 +362,7 @@ void runPluginEffect(Engine& engine, int duration, const std::string& specificat
         TorvEffectRect{rect.left, rect.top, rect.right, rect.bottom}, parameters.c_str(), duration);
   EffectRun run{engine, screen, scene, engine.graphics.effect, width, height, rect, duration};
   copyRect(run, scene, screen, rect);
-  host::presentScreen(engine);
+  paintWindow(engine);
   engine.graphics.sceneSettings.dirty = {};
   engine.platform.sleep(static_cast<uint32_t>(std::max(settings.effect_blank, 0)));
 }
@@ -379,7 +397,7 @@ Ending animate(EffectRun& run, int kind, const std::string& image) {
 
 }  // namespace
 
-bool skippingEffects(Engine& engine) { return engine.script.skipMode || text::skipKeyHeld(engine); }
+bool skippingEffects(Engine& engine) { return engine.script.skipMode || host::skipKeyHeld(engine); }
 
 void run_effect(Engine& engine, int kind, int duration, const std::string& image, std::optional<ClipRect> rect) {
   const EffectSettings& settings = engine.graphics.effects;
@@ -413,7 +431,7 @@ void run_effect(Engine& engine, int kind, int duration, const std::string& image
     return;
   }
   copyRect(run, run.scene, run.screen, area);
-  host::presentScreen(engine);
+  paintWindow(engine);
   if (kind != 1) engine.platform.sleep(static_cast<uint32_t>(std::max(settings.effect_blank, 0)));
 }
 

@@ -1,25 +1,37 @@
 #pragma once
-// Lines of single-byte and double-byte text drawn through a glyph renderer into a 24-bit
-// Surface, for the overlays and the picture utilities that write text.
-
-#include "graphics/surface.h"
-#include "text/glyph_renderer.h"
+// Lines of single-byte and double-byte text drawn through a font of fixed-pitch cells into a
+// 24-bit Surface, for the overlays and the picture utilities that write text. The text engine's
+// glyph renderer is that font (text/overlay_font.h); graphics sees only this interface.
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 namespace torvane::graphics {
 
-// A fixed-pitch font whose single-byte characters are `characterWidth` wide: the renderer's cell
-// holds two of them, or one double-byte character.
-void chooseFixedFont(text::GlyphRenderer& renderer, std::string_view faceSjis, int characterWidth, int height,
-                     bool bold);
+// Coverage of one rendered cell, 0 (none) to 255, row by row.
+struct CellCoverageView {
+  int width = 0;
+  int height = 0;
+  const uint8_t* values = nullptr;
+
+  uint8_t at(int x, int y) const { return values[static_cast<size_t>(y) * width + x]; }
+};
+
+class CellFont {
+ public:
+  virtual ~CellFont() = default;
+  // A fixed-pitch face whose single-byte characters are `characterWidth` wide: a cell holds two
+  // of them, or one double-byte character.
+  virtual void chooseFixedFont(std::string_view faceSjis, int characterWidth, int height, bool bold) = 0;
+  // The cell of a double-byte character, or of two single-byte ones; valid until the next call.
+  virtual CellCoverageView cellCoverage(unsigned char first, unsigned char second) = 0;
+};
 
 // Calls `pixel(x, y, coverage)` for every pixel of the text (Shift-JIS) laid out from (0, 0),
 // single-byte characters one character width apart, double-byte ones two.
 template <typename PixelFunction>
-void forEachTextPixel(text::GlyphRenderer& renderer, std::string_view text, int characterWidth,
-                      PixelFunction pixel) {
+void forEachTextPixel(CellFont& font, std::string_view text, int characterWidth, PixelFunction pixel) {
   int x = 0;
   for (size_t i = 0; i < text.size();) {
     unsigned char first = static_cast<unsigned char>(text[i]);
@@ -42,7 +54,7 @@ void forEachTextPixel(text::GlyphRenderer& renderer, std::string_view text, int 
         }
       }
     }
-    const text::CellCoverage& coverage = renderer.cellCoverage(first, second);
+    const CellCoverageView coverage = font.cellCoverage(first, second);
     const int width = std::min(coverage.width, characters * characterWidth);
     for (int row = 0; row < coverage.height; ++row)
       for (int column = 0; column < width; ++column) pixel(x + column, row, coverage.at(column, row));

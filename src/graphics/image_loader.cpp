@@ -395,7 +395,7 @@ bool load_image_once(Engine& engine, Surface& surface, const std::string& reques
 
 void load_picture(Engine& engine, Surface& surface, const std::string& name) {
   std::optional<fs::path> path = plainFile(engine, name);
-  if (!path) scriptError(sjis("ロード失敗!"), sjis("エラー"));
+  if (!path) pictureFailed(name, "no such file");
   reset(surface);
   loadPictureFile(surface, *path, name);
 }

@@ -18,7 +18,8 @@ bool load_image(Engine& engine, Surface& surface, const std::string& specificati
 // One attempt. The same specification as last time only rewinds the animation to cell 0.
 bool load_image_once(Engine& engine, Surface& surface, const std::string& specification);
 // Decodes a plain file with the system picture loader, whatever its extension, as a 24-bit
-// single-cell image. A missing or undecodable file is the loader's error.
+// single-cell image. A missing or undecodable file is the picture loader's error
+// ("JPEGがロード出来ません。OLEが使えません"), after a line naming the file and the reason.
 void load_picture(Engine& engine, Surface& surface, const std::string& name);
 
 }  // namespace torvane::graphics

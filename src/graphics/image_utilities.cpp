@@ -214,9 +214,9 @@ void convgifCommand(Engine& engine) {
   copy_to_truecolour(picture, 0, 0, cell_width(picture), picture.height, engine.graphics.background, 0, 0);
 }
 
-void drawText(text::GlyphRenderer& renderer, Surface& target, std::string_view text, int characterWidth, int x,
+void drawText(CellFont& font, Surface& target, std::string_view text, int characterWidth, int x,
               int y, uint8_t ink) {
-  forEachTextPixel(renderer, text, characterWidth, [&](int column, int row, uint8_t coverage) {
+  forEachTextPixel(font, text, characterWidth, [&](int column, int row, uint8_t coverage) {
     const int px = x + column, py = y + row;
     if (px < 0 || py < 0 || px >= target.width || py >= target.height || coverage == 0) return;
     uint8_t* pixel = target.rowFromTop(py) + px * 3;
@@ -230,9 +230,9 @@ void createdummyCommand(Engine& engine) {
   Surface picture;
   create_blank(picture, 640, 480, 24);
   fill(picture, 255, 255, 255);
-  text::GlyphRenderer& renderer = engine.overlayGlyphs;
-  chooseFixedFont(renderer, sjis("ＭＳ ゴシック"), 50, 100, true);
-  drawText(renderer, picture, name, 50, 0, 180, 0);
+  CellFont& font = engine.overlayGlyphs;
+  font.chooseFixedFont(sjis("ＭＳ ゴシック"), 50, 100, true);
+  drawText(font, picture, name, 50, 0, 180, 0);
   writePicture(engine, picture, name);
 }
 
@@ -250,9 +250,9 @@ void font2bmpCommand(Engine& engine) {
   Surface sheet;
   create_blank(sheet, 57 * width, height, 24);
   if (!sheet.hasImage()) return;
-  text::GlyphRenderer& renderer = engine.overlayGlyphs;
-  chooseFixedFont(renderer, face, width, height, false);
-  drawText(renderer, sheet, kFontSheet, width, 0, 0, 255);
+  CellFont& font = engine.overlayGlyphs;
+  font.chooseFixedFont(face, width, height, false);
+  drawText(font, sheet, kFontSheet, width, 0, 0, 255);
   writePicture(engine, sheet, "testfont.bmp");
 }
 

@@ -65,13 +65,13 @@ void draw_numbers(Engine& engine, const ClipRect& clip) {
     if (!meets(clip, number.x, number.y, number.x + width, number.y + number.char_h)) continue;
     char text[16];
     std::snprintf(text, sizeof text, "%3d", number.value);
-    text::GlyphRenderer& renderer = engine.overlayGlyphs;
-    chooseFixedFont(renderer, base::sjis("ＭＳ ゴシック"), number.char_w, number.char_h, false);
+    CellFont& font = engine.overlayGlyphs;
+    font.chooseFixedFont(base::sjis("ＭＳ ゴシック"), number.char_w, number.char_h, false);
     const ClipRect area = within(clip, scene);
     const auto& colourRed = kMulTable[static_cast<uint8_t>(number.colour >> 16)];
     const auto& colourGreen = kMulTable[static_cast<uint8_t>(number.colour >> 8)];
     const auto& colourBlue = kMulTable[static_cast<uint8_t>(number.colour)];
-    forEachTextPixel(renderer, text, number.char_w, [&](int column, int row, uint8_t coverage) {
+    forEachTextPixel(font, text, number.char_w, [&](int column, int row, uint8_t coverage) {
       const int x = number.x + column, y = number.y + row;
       if (column >= width || row >= number.char_h || x < area.left || x > area.right || y < area.top ||
           y > area.bottom)

@@ -1,8 +1,8 @@
 #include "graphics/scene.h"
 
 #include "graphics/draw.h"
+#include "graphics/screen.h"
 #include "engine/engine.h"
-#include "host/window_proc.h"
 
 #include <algorithm>
 
@@ -26,7 +26,7 @@ void resetScene(Engine& engine) {
     if (surface->hasImage()) fill(*surface, 0, 0, 0);
   graphics.display.nega_mode = 0;
   graphics.display.mono_on = false;
-  host::presentScreen(engine);
+  paintWindow(engine);
 }
 
 void dirty_add(Engine& engine, int left, int top, int right, int bottom) {

@@ -10,7 +10,6 @@
 #include "graphics/screen.h"
 #include "graphics/screen_arguments.h"
 #include "engine/engine.h"
-#include "host/window_proc.h"
 #include "script/command_table.h"
 #include "script/error.h"
 #include "script/lexer.h"
@@ -77,7 +76,7 @@ void quakeCommand(Engine& engine) {
     showShifted(engine, dx, dy);
     holdUntil(engine, start, 100);
   }
-  host::presentScreen(engine);
+  paintWindow(engine);
 }
 
 enum class Axis { Horizontal, Vertical };
@@ -102,7 +101,7 @@ void dampedShake(Engine& engine, Axis axis) {
       holdUntil(engine, start, stepTime);
     }
   }
-  host::presentScreen(engine);
+  paintWindow(engine);
 }
 
 void quakexCommand(Engine& engine) { dampedShake(engine, Axis::Horizontal); }
@@ -151,7 +150,7 @@ void flushoutCommand(Engine& engine) {
   }
   for (Surface* surface : {&engine.screenSurface, &graphics.scene, &graphics.background})
     if (surface->hasImage()) fill(*surface, 255, 255, 255);
-  host::presentScreen(engine);
+  paintWindow(engine);
 }
 
 void negaCommand(Engine& engine) {

@@ -1,7 +1,7 @@
 #pragma once
 // One image in the layout plug-ins and save screenshots see: rows bottom-up, each row padded to
-// a multiple of 4 bytes; engine-created surfaces are 24-bit BGR, loaded BMP files keep their
-// depth. Besides the pixels a Surface carries what its image tag said: how it is made
+// a multiple of 4 bytes; engine-created surfaces are 24-bit BGR, loaded BMP files are 24-bit or
+// 8-bit paletted. Besides the pixels a Surface carries what its image tag said: how it is made
 // transparent, its whole-image alpha, and its animation cells.
 
 #include <array>
@@ -84,7 +84,8 @@ inline int cell_width(const Surface& surface) {
 // Palette entries of a bit depth: 2, 16 or 256 for 1, 4 and 8 bits, none above.
 int paletteSizeFor(int bitsPerPixel);
 
-// Blue, green, red of pixel (x, y) (0 = top) of an image of any depth the BMP reader keeps.
+// Blue, green, red of pixel (x, y) (0 = top) of a 24-bit or 8-bit paletted image (black for
+// other depths).
 void pixelColour(const Surface& surface, int x, int y, uint8_t* bgr);
 
 // Moves the image (size, depth, headers, palette, pixels) of `image` into `surface`, whose tag,
@@ -99,9 +100,11 @@ void reset(Surface& surface);
 // 1 … kMaxImageDimension leave the Surface without an image.
 void create_blank(Surface& surface, int width, int height, int bitsPerPixel);
 
-// Reads a BMP image (1, 4, 8, 16, 24 or 32 bits, bottom-up or top-down) into the Surface, which
-// is released first. An empty result is success; otherwise it says what is wrong with the file
-// and the Surface holds no image.
+// Reads a BMP image (1, 4, 8, 16, 24 or 32 bits, bottom-up or top-down, bit fields, run-length)
+// into the Surface, which is released first, in the two depths drawing knows: 1- and 4-bit and
+// run-length images become 8-bit paletted with the same palette and indices, 16- and 32-bit
+// images 24-bit colour through their masks. An empty result is success; otherwise it says what
+// is wrong with the file and the Surface holds no image.
 std::string load_bmp_memory(Surface& surface, std::span<const uint8_t> bytes);
 // The same from a file; a missing file is no error and leaves no image, a file that exists but
 // cannot be read gives the reason.

@@ -1,6 +1,7 @@
 #pragma once
 // Where the scene meets the text window. The text window belongs to the text engine, which
-// fills these in; the scene commands and the compositor call them at their fixed places.
+// defines these (text/window_layer.cpp); the scene commands and the compositor call them at their
+// fixed places without reaching into the text engine.
 
 #include "graphics/draw.h"
 

@@ -58,6 +58,11 @@ bool pumpOneTo(Engine& engine, PumpSleep sleep, const KeyboardFocus* focus) {
 
 }  // namespace
 
+bool skipKeyHeld(Engine& engine) {
+  if (!engine.platform.isKeyHeld(platform::key::Control)) return false;
+  return !engine.host.switches.ctrlAlt || engine.platform.isKeyHeld(platform::key::Alt);
+}
+
 bool pumpOne(Engine& engine, PumpSleep sleep) { return pumpOneTo(engine, sleep, nullptr); }
 
 bool pumpOneWithFocus(Engine& engine, const KeyboardFocus& focus) { return pumpOneTo(engine, PumpSleep::Yes, &focus); }

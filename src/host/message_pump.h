@@ -23,6 +23,10 @@ using KeyboardFocus = std::function<void(const platform::Message&)>;
 // As `pumpOne`, with the keyboard going to `focus`.
 bool pumpOneWithFocus(Engine& engine, const KeyboardFocus& focus);
 
+// The skip key: Control (with `ctrlalt`: Control and Alt together), held while the window has
+// the keyboard focus.
+bool skipKeyHeld(Engine& engine);
+
 void removePendingMessages(Engine& engine, const std::function<bool(const platform::Message&)>& matches);
 
 // Posts a mouse move to where the pointer is now, so that what lies under it is looked at again

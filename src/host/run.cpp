@@ -63,8 +63,9 @@ void writeDumps(const Engine& engine, const Options& options) {
   };
   if (options.dumpVarsFile) report(writeTextFile(*options.dumpVarsFile, formatVariableDump(engine)));
   if (options.dumpTextFile) report(writeTextFile(*options.dumpTextFile, formatTextDump(engine)));
-  if (options.screenshotFile && !engine.screenSurface.pixels.empty())
-    report(graphics::writePng(engine.screenSurface, *options.screenshotFile));
+  // What the window shows, which is not the ScreenSurface while a command draws straight onto it.
+  const graphics::Surface& shown = engine.graphics.windowContents;
+  if (options.screenshotFile && shown.hasImage()) report(graphics::writePng(shown, *options.screenshotFile));
 }
 
 // Output files named relative to where torvane was started, before it moves into the game.

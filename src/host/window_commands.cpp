@@ -13,6 +13,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <vector>
 
@@ -50,10 +51,12 @@ void mousecursorCommand(Engine& engine) {
     std::error_code error;
     std::filesystem::remove(*extracted, error);
   }
-  // A damaged file is refused rather than leaving the pointer invisible.
-  if (!decoded.failure.empty())
-    script::scriptError(sjis("カーソルファイルを読み込めません（") + name + sjis("：" + decoded.failure + "）。"),
-                        sjis("エラー"));
+  // A file that is no pointer image is not one of the command's errors: the pointer stays as it
+  // is, rather than turning invisible, and the game goes on.
+  if (!decoded.failure.empty()) {
+    std::cerr << "torvane: " << base::sjisToUtf8(name) << ": not used as the pointer: " << decoded.failure << '\n';
+    return;
+  }
   const host::CursorImage& image = decoded.image;
   engine.platform.setCursorImage(image.rgba.data(), image.width, image.height, image.hotX, image.hotY);
   engine.host.customCursor = true;

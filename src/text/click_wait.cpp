@@ -10,7 +10,6 @@
 #include "script/error.h"
 #include "script/labels.h"
 #include "text/text_log.h"
-#include "text/waits.h"
 
 namespace torvane::text {
 
@@ -93,7 +92,7 @@ WaitEnd runWaitLoop(Engine& engine, std::optional<CursorOnScreen>& cursor) {
     if (waits.autoClick && elapsed >= static_cast<uint32_t>(waits.autoClickTime)) break;
     const bool pumped = host::pumpOne(engine);
     if (!waits.autoClick) {
-      if (host.clickFlag || skipKeyHeld(engine)) {
+      if (host.clickFlag || host::skipKeyHeld(engine)) {
         host.clickFlag = false;
         break;
       }
@@ -127,7 +126,7 @@ void clickWait(Engine& engine, WaitKind kind) {
   host::removePendingMessages(engine, isReleaseOrCharacter);
   engine.host.clickFlag = false;
   engine.host.rightClickFlag = false;
-  if (!waits.autoClick && (skipKeyHeld(engine) || engine.script.skipMode)) return;
+  if (!waits.autoClick && (host::skipKeyHeld(engine) || engine.script.skipMode)) return;
   // Marked only now, so the stale input thrown away above is never the player's answer. A wait
   // that auto click or auto mode ends by itself does not wait for the player.
   std::optional<host::PlayerWait> playerWait;

@@ -378,7 +378,7 @@ void LineWalk::delayAfterCharacter(uint32_t start) {
     if (host::pumpOne(engine_)) {
       const platform::MessageKind kind = engine_.host.lastMessage;
       const bool returnChar = kind == platform::MessageKind::Char && engine_.host.lastCharacter == '\r';
-      if (kind == platform::MessageKind::LeftButtonUp || skipKeyHeld(engine_) || returnChar) {
+      if (kind == platform::MessageKind::LeftButtonUp || host::skipKeyHeld(engine_) || returnChar) {
         restOfLine_ = true;
         if (text_.clickSkipPage) text_.skipToPageEnd = true;
         engine_.host.clickFlag = false;

@@ -14,11 +14,6 @@ namespace torvane::text {
 
 using platform::MessageKind;
 
-bool skipKeyHeld(Engine& engine) {
-  if (!engine.platform.isKeyHeld(platform::key::Control)) return false;
-  return !engine.host.switches.ctrlAlt || engine.platform.isKeyHeld(platform::key::Alt);
-}
-
 void timedWait(Engine& engine, uint32_t milliseconds, Interruptible interruptible) {
   host::removePendingMessages(engine, [](const platform::Message& message) {
     return message.kind == MessageKind::LeftButtonUp || message.kind == MessageKind::Char;
@@ -30,7 +25,7 @@ void timedWait(Engine& engine, uint32_t milliseconds, Interruptible interruptibl
     if (engine.script.resetRequested) return;
     if (host::pumpOne(engine)) {
       if (canInterrupt && engine.host.lastMessage == MessageKind::LeftButtonUp) return;
-      if (canInterrupt && skipKeyHeld(engine)) return;
+      if (canInterrupt && host::skipKeyHeld(engine)) return;
       // A press and release of Return ends either kind of wait.
       if (engine.platform.isKeyHeld(platform::key::Return)) returnSeenPressed = true;
       else if (returnSeenPressed) return;

@@ -13,7 +13,4 @@ enum class Interruptible { No, Yes };
 
 void timedWait(Engine& engine, uint32_t milliseconds, Interruptible interruptible);
 
-// Control (with `ctrlalt`: Control and Alt together), held while the window has the keyboard focus.
-bool skipKeyHeld(Engine& engine);
-
 }  // namespace torvane::text

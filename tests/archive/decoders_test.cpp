@@ -78,6 +78,8 @@ struct RoundTripCase {
   size_t size;
 };
 
+void PrintTo(const RoundTripCase& test, std::ostream* out) { *out << test.kind << ", " << test.size << " bytes"; }
+
 class LzssRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(LzssRoundTrip, DecodesBackToTheInput) {

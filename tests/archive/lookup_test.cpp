@@ -70,6 +70,8 @@ struct SkipCase {
   int skip;
 };
 
+void PrintTo(const SkipCase& test, std::ostream* out) { *out << test.name; }
+
 class HeaderSkip : public ::testing::TestWithParam<SkipCase> {};
 
 TEST_P(HeaderSkip, IndexStartsAfterTheSkippedBytesAndPositionsLeaveThemOut) {
@@ -180,6 +182,8 @@ struct UnsafeName {
   const char* name;
   const char* entry;
 };
+
+void PrintTo(const UnsafeName& test, std::ostream* out) { *out << test.name; }
 
 class UnsafeNames : public ::testing::TestWithParam<UnsafeName> {};
 

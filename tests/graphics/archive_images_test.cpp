@@ -103,6 +103,8 @@ struct MissingCase {
   const char* outcome;  // "dummy", "none" or the error
 };
 
+void PrintTo(const MissingCase& test, std::ostream* out) { *out << test.name; }
+
 class MissingEntry : public ArchivedImages, public ::testing::WithParamInterface<MissingCase> {};
 
 TEST_P(MissingEntry, Gives) {

@@ -9,6 +9,11 @@
 
 #include <random>
 
+namespace torvane::graphics {
+// Beside the kernel type's own namespace, where the test framework looks for it.
+void PrintTo(const BlendKernels* kernels, std::ostream* out) { *out << kernels->name; }
+}  // namespace torvane::graphics
+
 namespace torvane::testing {
 namespace {
 
@@ -148,6 +153,8 @@ struct SpriteCase {
   int mode;
   int alpha;
 };
+
+void PrintTo(const SpriteCase& test, std::ostream* out) { *out << test.name; }
 
 class SpriteModel : public ::testing::TestWithParam<SpriteCase> {};
 

@@ -1,5 +1,6 @@
 // The off-screen drawing and loader-setting commands, run in headless games: what the
-// ScreenSurface holds at the end (the screenshot) and the errors the commands report.
+// ScreenSurface holds at the end (put on the window with `draw`, then the screenshot) and the
+// errors the commands report.
 
 #include "platform/picture_decoder.h"
 #include "support/game_folder.h"
@@ -24,12 +25,14 @@ constexpr const char* kImageWindow = "setwindow 0,0,3,4,26,26,0,2,0,0,0,\":c;w.b
 // Paints the window image's blue with a red that stays red from top to bottom.
 constexpr const char* kRedGradient = "sp_rgb_gradation -1,255,0,0,255,0,0,0,0,255,0\n";
 
+void PrintTo(const ScreenCase& test, std::ostream* out) { *out << test.name; }
+
 class OffScreenDrawing : public ::testing::TestWithParam<ScreenCase> {};
 
 TEST_P(OffScreenDrawing, LeavesTheScreen) {
   GameFolder game;
   writeSolidBmp(game, "w.bmp", 640, 480, 0x0000FF);
-  game.writeScript("0.txt", gameScript(GetParam().body));
+  game.writeScript("0.txt", gameScript(GetParam().body + "\ndraw"));
   RunOptions options;
   options.screenshot = game.path() / "shot.png";
   RunResult result = runHeadless(game, options);
@@ -78,6 +81,8 @@ struct CommandErrorCase {
   std::string define;
   const char* firstLine;  // TITLE: MESSAGE
 };
+
+void PrintTo(const CommandErrorCase& test, std::ostream* out) { *out << test.name; }
 
 class CommandErrors : public ::testing::TestWithParam<CommandErrorCase> {};
 

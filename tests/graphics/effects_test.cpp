@@ -11,6 +11,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+namespace torvane::graphics {
+// Beside the kernel type's own namespace, where the test framework looks for it.
+void PrintTo(const FadeKernel* kernel, std::ostream* out) { *out << kernel->name; }
+}  // namespace torvane::graphics
+
 namespace torvane::testing {
 namespace {
 
@@ -50,6 +55,8 @@ struct KindCase {
   int kind;
   const char* image = nullptr;
 };
+
+void PrintTo(const KindCase& test, std::ostream* out) { *out << "kind " << test.kind; }
 
 class EffectKind : public ::testing::TestWithParam<KindCase> {};
 
@@ -171,6 +178,8 @@ struct SpeedCase {
   bool finishes;
 };
 
+void PrintTo(const SpeedCase& test, std::ostream* out) { *out << test.name; }
+
 class EffectSpeed : public ::testing::TestWithParam<SpeedCase> {};
 
 TEST_P(EffectSpeed, EffectTakesItsTime) {
@@ -201,6 +210,45 @@ INSTANTIATE_TEST_SUITE_P(
                                 20, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The fades and mask wipes raise their level by the time a step took; where a step alone would
+// not raise it, the step is stretched to duration / 256 (kind 18: / 512) ms, so the effect lasts
+// its duration also when that is below a millisecond a step.
+struct LevelTimeCase {
+  const char* name;
+  const char* tail;  // kind, duration and mask of the effect
+  bool control;      // the skip key held: an eighth of the duration
+  int duration;      // what the effect must last
+};
+
+void PrintTo(const LevelTimeCase& test, std::ostream* out) { *out << test.name; }
+
+class LevelEffectTime : public ::testing::TestWithParam<LevelTimeCase> {};
+
+TEST_P(LevelEffectTime, LastsItsDuration) {
+  const LevelTimeCase& test = GetParam();
+  GameFolder game;
+  writeScenePictures(game);
+  game.writeScript("0.txt", effectGame(std::string("wait 10\nresettimer\nbg \"new.bmp\",") + test.tail + "\ngettimer %1",
+                                       "effectblank 0"));
+  RunOptions options;
+  if (test.control) options.input = "+0 keydown Control\n";
+  RunResult result = runHeadless(game, options);
+  ASSERT_EQ(result.status, 0) << result.standardError;
+  const int elapsed = std::atoi(result.dump()["%1"].c_str());
+  EXPECT_GE(elapsed, test.duration * 97 / 100);
+  EXPECT_LE(elapsed, test.duration);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LevelEffectTime,
+    ::testing::Values(LevelTimeCase{"fade_1000_ms", "10,1000", false, 1000},
+                      LevelTimeCase{"fade_1000_ms_with_control_takes_125", "10,1000", true, 125},
+                      LevelTimeCase{"fade_under_256_ms", "10,200", false, 200},
+                      LevelTimeCase{"mask_wipe_under_256_ms", "15,200,\"mask.bmp\"", false, 200},
+                      LevelTimeCase{"soft_mask_under_512_ms", "18,400,\"mask.bmp\"", false, 400},
+                      LevelTimeCase{"soft_mask_with_control", "18,2000,\"mask.bmp\"", true, 250}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- the plug-in effect ----
 
 struct PluginCase {
@@ -209,6 +257,8 @@ struct PluginCase {
   bool called;
   const char* record;
 };
+
+void PrintTo(const PluginCase& test, std::ostream* out) { *out << test.name; }
 
 class PluginEffect : public ::testing::TestWithParam<PluginCase> {};
 

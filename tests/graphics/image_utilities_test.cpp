@@ -263,6 +263,21 @@ TEST(PictureFormats, ConvgifLoadsAnyFormatIntoTheBackgroundWithoutRedrawing) {
   EXPECT_EQ(after.image.at(4, 4), (Rgb{0, 0, 0}));
 }
 
+// convgif reads through the picture loader, so a file it cannot read is that loader's error,
+// after a line naming the file.
+TEST(PictureFormats, ConvgifOfAMissingOrDamagedFileIsThePictureLoaderError) {
+  GameFolder game;
+  game.writeBytes("broken.gif", "GIF89a but no picture");
+  for (const char* name : {"none.gif", "broken.gif"}) {
+    RunResult result = runUtility(game, std::string("convgif \"") + name + "\"");
+    EXPECT_EQ(result.status, 1);
+    const std::string reasonLine = std::string("torvane: ") + name + ": ";
+    EXPECT_EQ(result.standardError.find(reasonLine), 0u) << result.standardError;
+    EXPECT_NE(result.standardError.find("\nエラー: JPEGがロード出来ません。OLEが使えません\n"), std::string::npos)
+        << result.standardError;
+  }
+}
+
 // Whether any pixel of the rectangle differs from `colour`.
 bool anyInk(const Surface& surface, int left, int top, int right, int bottom, uint32_t colour) {
   for (int y = top; y < bottom; ++y)

@@ -29,6 +29,8 @@ struct TagCase {
   std::function<void(const ImageTag&)> check;
 };
 
+void PrintTo(const TagCase& test, std::ostream* out) { *out << test.name; }
+
 class TagSyntax : public ::testing::TestWithParam<TagCase> {};
 
 TEST_P(TagSyntax, Parses) { GetParam().check(parseImageTag(base::sjis(GetParam().specification))); }
@@ -119,6 +121,8 @@ struct TagErrorCase {
   const char* message;
   const char* title;
 };
+
+void PrintTo(const TagErrorCase& test, std::ostream* out) { *out << test.name; }
 
 class TagErrors : public ::testing::TestWithParam<TagErrorCase> {};
 
@@ -298,6 +302,8 @@ struct LoadErrorCase {
   const char* title;
 };
 
+void PrintTo(const LoadErrorCase& test, std::ostream* out) { *out << test.name; }
+
 class LoadErrors : public Loader, public ::testing::WithParamInterface<LoadErrorCase> {};
 
 TEST_P(LoadErrors, AreReported) {
@@ -361,6 +367,8 @@ struct FilterCase {
   const char* filter;
   uint32_t expected;
 };
+
+void PrintTo(const FilterCase& test, std::ostream* out) { *out << test.name; }
 
 class Filters : public Loader, public ::testing::WithParamInterface<FilterCase> {};
 

@@ -5,6 +5,7 @@
 #include "graphics/compose.h"
 #include "engine/engine.h"
 #include "support/in_process.h"
+#include "support/picture_files.h"
 #include "support/scene_game.h"
 #include "support/script_cases.h"
 
@@ -68,11 +69,63 @@ TEST(SceneLayers, HumanzZeroPutsOnlySpriteZeroInFrontOfTheCharacters) {
   EXPECT_EQ(run.image.at(155, 215), blend(kBlue, kGreen, 128));
 }
 
+// Images painted with today's tools come in every BMP depth; each one draws, with its key colour
+// and its alpha, as the 24-bit picture of the same colours would.
+TEST(SceneLayers, EveryBmpDepthAndRunLengthFileDraws) {
+  GameFolder game;
+  auto write = [&](const std::string& name, BmpOptions options) {
+    options.width = 20;
+    options.height = 20;
+    game.writeBytes(name, bmpFile(options));
+  };
+  BmpOptions oneBit;
+  oneBit.bitsPerPixel = 1;
+  oneBit.paletteColour = [](int i) { return i ? 0xFF0000u : 0x000000u; };
+  oneBit.pixel = [](int x, int) { return static_cast<uint32_t>(x >= 10); };  // black left half, red right
+  write("one.bmp", oneBit);
+  BmpOptions fourBit;
+  fourBit.bitsPerPixel = 4;
+  fourBit.paletteColour = [](int i) { return i == 9 ? 0x00FF00u : 0u; };
+  fourBit.pixel = [](int, int) { return 9u; };
+  write("four.bmp", fourBit);
+  BmpOptions sixteen;
+  sixteen.bitsPerPixel = 16;
+  sixteen.pixel = [](int, int) { return 0x001Fu; };  // full blue in 5-5-5
+  write("sixteen.bmp", sixteen);
+  BmpOptions thirtyTwo;
+  thirtyTwo.bitsPerPixel = 32;
+  thirtyTwo.pixel = [](int, int) { return 0xFF808080u; };
+  write("thirtytwo.bmp", thirtyTwo);
+  BmpOptions runLength;
+  runLength.bitsPerPixel = 8;
+  runLength.compression = 1;
+  runLength.paletteColour = [](int i) { return i == 3 ? 0xFFFF00u : 0u; };
+  for (int row = 0; row < 20; ++row) runLength.encodedPixels += std::string("\x14\x03\x00\x00", 4);
+  write("rle.bmp", runLength);
+  game.writeScript("0.txt", smallGame("bg #102030,1\n"
+                                      "lsp 1,\":l;one.bmp\",0,0\n"
+                                      "lsp 2,\":c;four.bmp\",40,0\n"
+                                      "lsp 3,\":c;sixteen.bmp\",80,0\n"
+                                      "lsp 4,\":c;thirtytwo.bmp\",120,0,128\n"
+                                      "lsp 5,\":c;rle.bmp\",160,0\n"
+                                      "print 1"));
+  ScreenshotRun run = runForScreenshot(game);
+  ASSERT_EQ(run.result.status, 0) << run.result.standardError;
+  EXPECT_EQ(run.image.at(5, 5), kBackground);  // the top-left key colour stays transparent
+  EXPECT_EQ(run.image.at(15, 5), kRed);
+  EXPECT_EQ(run.image.at(45, 5), kGreen);
+  EXPECT_EQ(run.image.at(85, 5), kBlue);
+  EXPECT_EQ(run.image.at(125, 5), blend(rgbOf(0x808080), kBackground, 128));
+  EXPECT_EQ(run.image.at(175, 15), rgbOf(0xFFFF00));
+}
+
 struct OrderCase {
   const char* name;
   const char* order;
   std::vector<Rgb> drawnBottomToTop;
 };
+
+void PrintTo(const OrderCase& test, std::ostream* out) { *out << test.name; }
 
 class HumanOrder : public ::testing::TestWithParam<OrderCase> {};
 
@@ -127,6 +180,8 @@ struct BackgroundCase {
   const char* body;
   std::vector<std::pair<std::pair<int, int>, Rgb>> pixels;
 };
+
+void PrintTo(const BackgroundCase& test, std::ostream* out) { *out << test.name; }
 
 class Background : public ::testing::TestWithParam<BackgroundCase> {};
 
@@ -311,6 +366,8 @@ struct FilterCase {
   Rgb expected;   // of the background 0x102030
 };
 
+void PrintTo(const FilterCase& test, std::ostream* out) { *out << test.name; }
+
 class ScreenFilters : public ::testing::TestWithParam<FilterCase> {};
 
 TEST_P(ScreenFilters, ApplyInOrder) {
@@ -346,6 +403,8 @@ struct AnimationCase {
   const char* tag;
   std::vector<int> waitsAndCells;  // milliseconds to pass, then the expected cell, in pairs
 };
+
+void PrintTo(const AnimationCase& test, std::ostream* out) { *out << test.name; }
 
 class CellAnimation : public ::testing::TestWithParam<AnimationCase> {};
 

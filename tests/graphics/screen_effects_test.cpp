@@ -103,6 +103,8 @@ struct FilterCase {
   Rgb expected;  // of the background 0x0A141E
 };
 
+void PrintTo(const FilterCase& test, std::ostream* out) { *out << test.name; }
+
 class ScreenFilter : public ::testing::TestWithParam<FilterCase> {};
 
 TEST_P(ScreenFilter, ChangesTheComposedPicture) {
@@ -321,6 +323,60 @@ TEST(Panorama, StretchesTheColumnsTowardsTheEdges) {
   EXPECT_EQ(greenAt(160, 239), 239);
   EXPECT_EQ(run.engine->screenSurface.rowFromTop(0)[1], 0) << "the screen itself is not changed";
 }
+
+// --screenshot writes the last frame put on the window, also where a command drew straight onto
+// it and nothing repainted it from the screen since (runs ended by --time-limit stop in the
+// middle of a command).
+struct WindowFrameCase {
+  const char* name;
+  const char* body;
+  int timeLimit;  // 0: the game ends with `end`
+  std::function<void(const PngImage&)> check;
+};
+
+void PrintTo(const WindowFrameCase& test, std::ostream* out) { *out << test.name; }
+
+class Screenshot : public ::testing::TestWithParam<WindowFrameCase> {};
+
+TEST_P(Screenshot, ShowsTheLastFrameOnTheWindow) {
+  const WindowFrameCase& test = GetParam();
+  GameFolder game;
+  writeBmp(game, "bg.bmp", kWidth, kHeight, [](int x, int y) { return static_cast<uint32_t>((x & 0xFF) << 16 | y << 8 | 1); });
+  writeSolidBmp(game, "red.bmp", 20, 20, 0xFF0000);
+  game.writeScript("0.txt", screenGame(std::string("bg \"bg.bmp\",1\n") + test.body + (test.timeLimit ? "" : "\nend")));
+  RunOptions options;
+  if (test.timeLimit) options.extraArguments = {"--time-limit", std::to_string(test.timeLimit)};
+  ScreenshotRun run = runForScreenshot(game, options);
+  ASSERT_EQ(run.result.status, test.timeLimit ? 3 : 0) << run.result.standardError;
+  test.check(run.image);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, Screenshot,
+    ::testing::Values(
+        WindowFrameCase{"panorama_shows_the_stretched_scene", "panoramatest", 0,
+                        [](const PngImage& image) {
+                          EXPECT_EQ(image.at(0, 0).green, 13);  // the first column's rows 13 … 226 over 240
+                          EXPECT_EQ(image.at(160, 0).green, 0);
+                        }},
+        // 1000 ms a position: two seconds after the start the picture stands 4 pixels right.
+        WindowFrameCase{"damped_shake_shows_the_moved_picture_and_a_black_strip", "quakex 1,16000", 2000,
+                        [](const PngImage& image) {
+                          EXPECT_EQ(image.at(2, 100), (Rgb{0, 0, 0}));
+                          EXPECT_EQ(image.at(10, 100), (Rgb{6, 100, 1}));
+                        }},
+        WindowFrameCase{"white_out_shows_its_step", "flushout 27000", 3000,
+                        [](const PngImage& image) {
+                          const Rgb centre = image.at(160, 120);
+                          EXPECT_NE(centre, (Rgb{160, 120, 1})) << "the screen's own picture";
+                          EXPECT_NE(centre, (Rgb{255, 255, 255})) << "the end of the white-out";
+                        }},
+        WindowFrameCase{"image_statistics_show_the_picture_at_the_top_left", "grptest \"red.bmp\"", 0,
+                        [](const PngImage& image) {
+                          EXPECT_EQ(image.at(5, 5), (Rgb{255, 0, 0}));
+                          EXPECT_EQ(image.at(100, 100), (Rgb{100, 100, 1}));
+                        }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Gradient, PaintsTheKeyColourFromTheFirstToTheLastRow) {
   auto sprite = [](int x, int y) -> uint32_t { return (y >= 1 && y <= 3 && x < 2) ? 0x00FF00 : 0xFF0000; };

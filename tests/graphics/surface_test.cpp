@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <ostream>
 
 namespace torvane::testing {
 namespace {
@@ -72,55 +75,123 @@ TEST(SurfaceLifecycle, ReleaseOfAnEmptySurfaceKeepsItsSpecification) {
   EXPECT_EQ(surface.spec, "a.bmp");
 }
 
-struct DepthCase {
+// Every stored form of a BMP becomes one of the two depths drawing knows, showing the colours an
+// independent decoder shows: palette entries by index, channels through their masks scaled to
+// 0 … 255.
+struct VariantCase {
+  const char* name;
   int bits;
-  int paletteSize;
+  std::function<void(BmpOptions&)> form;  // masks and compression; the pixels come from `stored`
+  std::function<uint32_t(int x, int y)> stored;
+  std::function<uint32_t(uint32_t stored)> expectedRgb;
 };
 
-class BmpDepth : public ::testing::TestWithParam<DepthCase> {};
+void PrintTo(const VariantCase& test, std::ostream* out) { *out << test.name; }
 
-// Every depth keeps its own layout; the pixels read back through pixelColour.
-TEST_P(BmpDepth, KeepsDepthPaletteAndPixels) {
-  const DepthCase& depth = GetParam();
+uint32_t paletteColour(int index) { return static_cast<uint32_t>(0x102030 + index * 0x010203); }
+uint32_t scaled(uint32_t value, uint32_t maximum) { return value * 255 / maximum; }
+uint32_t rgb(uint32_t red, uint32_t green, uint32_t blue) { return red << 16 | green << 8 | blue; }
+
+class BmpVariant : public ::testing::TestWithParam<VariantCase> {};
+
+TEST_P(BmpVariant, DrawsWithThePaletteOrTheMasks) {
+  const VariantCase& test = GetParam();
   BmpOptions options;
-  options.width = 13;
+  options.width = 13;  // odd, so rows end inside a byte and need padding
   options.height = 5;
-  options.bitsPerPixel = depth.bits;
-  options.paletteColour = [](int i) { return static_cast<uint32_t>(0x102030 + i * 0x010203); };
-  int maxIndex = depth.bits <= 8 ? (1 << depth.bits) - 1 : 0;
-  options.pixel = [&](int x, int y) -> uint32_t {
-    if (depth.bits <= 8) return static_cast<uint32_t>((x + 3 * y) & maxIndex);
-    if (depth.bits == 16) return static_cast<uint32_t>(((x & 31) << 10) | ((y & 31) << 5) | 7);
-    return static_cast<uint32_t>(x * 0x0A0000 + y * 0x000B00 + 0x0C);
-  };
+  options.bitsPerPixel = test.bits;
+  options.paletteColour = paletteColour;
+  options.pixel = test.stored;
+  if (test.form) test.form(options);
   Surface surface;
   ASSERT_EQ(load_bmp_memory(surface, bytesOf(bmpFile(options))), "");
-  EXPECT_EQ(surface.bitsPerPixel, depth.bits);
-  EXPECT_EQ(surface.palette_size, depth.paletteSize);
-  EXPECT_EQ(surface.stride, (13 * depth.bits + 31) / 32 * 4);
+  const bool paletted = test.bits <= 8;
+  EXPECT_EQ(surface.bitsPerPixel, paletted ? 8 : 24);
+  EXPECT_EQ(surface.palette_size, paletted ? 256 : 0);
+  EXPECT_EQ(surface.stride, (13 * surface.bitsPerPixel + 31) / 32 * 4);
   EXPECT_EQ(surface.image_size, static_cast<uint32_t>(surface.stride * 5));
+  EXPECT_EQ(surface.info_header[14], surface.bitsPerPixel);
+  EXPECT_EQ(surface.info_header[16], 0);  // no compression left
   for (int y = 0; y < 5; ++y)
     for (int x = 0; x < 13; ++x) {
-      uint32_t stored = options.pixel(x, y);
-      uint32_t rgb = depth.bits <= 8 ? options.paletteColour(static_cast<int>(stored))
-                     : depth.bits == 16 ? ((stored >> 10 & 31) << 19) | ((stored >> 5 & 31) << 11) | ((stored & 31) << 3)
-                                        : stored;
+      const uint32_t stored = test.stored(x, y);
+      if (paletted) {
+        ASSERT_EQ(surface.rowFromTop(y)[x], stored) << "index at " << x << "," << y;
+      }
       uint8_t bgr[3];
       pixelColour(surface, x, y, bgr);
-      ASSERT_EQ(bgr[2] << 16 | bgr[1] << 8 | bgr[0], static_cast<int>(rgb)) << "pixel " << x << "," << y;
+      ASSERT_EQ(static_cast<uint32_t>(bgr[2] << 16 | bgr[1] << 8 | bgr[0]), test.expectedRgb(stored))
+          << "pixel " << x << "," << y;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(AllDepths, BmpDepth,
-                         ::testing::Values(DepthCase{1, 2}, DepthCase{4, 16}, DepthCase{8, 256}, DepthCase{16, 0},
-                                           DepthCase{24, 0}, DepthCase{32, 0}),
-                         [](const auto& info) { return std::to_string(info.param.bits) + "bit"; });
+auto viaPalette = [](uint32_t index) { return paletteColour(static_cast<int>(index)); };
+auto asStored = [](uint32_t value) { return value & 0xFFFFFF; };
+
+INSTANTIATE_TEST_SUITE_P(
+    Variants, BmpVariant,
+    ::testing::Values(
+        VariantCase{"paletted_1bit", 1, nullptr, [](int x, int y) { return static_cast<uint32_t>((x + 3 * y) & 1); },
+                    viaPalette},
+        VariantCase{"paletted_4bit", 4, nullptr, [](int x, int y) { return static_cast<uint32_t>((x + 3 * y) & 15); },
+                    viaPalette},
+        VariantCase{"paletted_8bit", 8, nullptr, [](int x, int y) { return static_cast<uint32_t>(x * 19 + y); },
+                    viaPalette},
+        VariantCase{"truecolour_24bit", 24, nullptr,
+                    [](int x, int y) { return static_cast<uint32_t>(x * 0x0A0000 + y * 0x000B00 + 0x0C); }, asStored},
+        VariantCase{"default_5_5_5_16bit", 16, nullptr,
+                    [](int x, int y) { return static_cast<uint32_t>((x * 2) << 10 | (y * 7) << 5 | 31); },
+                    [](uint32_t v) { return rgb(scaled(v >> 10 & 31, 31), scaled(v >> 5 & 31, 31), 255); }},
+        VariantCase{"bit_fields_5_6_5_16bit", 16,
+                    [](BmpOptions& o) {
+                      o.compression = 3;
+                      o.masks = {0xF800, 0x07E0, 0x001F};
+                    },
+                    [](int x, int y) { return static_cast<uint32_t>((x * 2) << 11 | (y * 15) << 5 | x); },
+                    [](uint32_t v) { return rgb(scaled(v >> 11, 31), scaled(v >> 5 & 63, 63), scaled(v & 31, 31)); }},
+        VariantCase{"bit_fields_in_a_v5_header_16bit", 16,
+                    [](BmpOptions& o) {
+                      o.headerSize = 124;
+                      o.compression = 3;
+                      o.masks = {0x001F, 0x03E0, 0x7C00};  // red in the low bits
+                    },
+                    [](int x, int y) { return static_cast<uint32_t>(x << 10 | y << 5 | (31 - x)); },
+                    [](uint32_t v) { return rgb(scaled(v & 31, 31), scaled(v >> 5 & 31, 31), scaled(v >> 10, 31)); }},
+        VariantCase{"default_8_8_8_32bit_ignores_the_fourth_byte", 32, nullptr,
+                    [](int x, int y) { return static_cast<uint32_t>(0xAB000000 + x * 0x0A0000 + y * 0x000B00 + 0x0C); },
+                    asStored},
+        VariantCase{"bit_fields_high_bytes_32bit", 32,
+                    [](BmpOptions& o) {
+                      o.compression = 3;
+                      o.masks = {0xFF000000, 0x00FF0000, 0x0000FF00};
+                    },
+                    [](int x, int y) { return static_cast<uint32_t>((x * 19) << 24 | (y * 50) << 16 | 0x7700 | 0x55); },
+                    [](uint32_t v) { return v >> 8; }},
+        VariantCase{"bit_fields_10_10_10_32bit", 32,
+                    [](BmpOptions& o) {
+                      o.compression = 3;
+                      o.masks = {0x3FF00000, 0x000FFC00, 0x000003FF};
+                    },
+                    [](int x, int y) { return static_cast<uint32_t>((x * 70) << 20 | (y * 200) << 10 | 1023); },
+                    [](uint32_t v) {
+                      return rgb(scaled(v >> 20 & 1023, 1023), scaled(v >> 10 & 1023, 1023), 255);
+                    }},
+        VariantCase{"alpha_bit_fields_32bit", 32,
+                    [](BmpOptions& o) {
+                      o.compression = 6;
+                      o.masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+                    },
+                    [](int x, int y) { return static_cast<uint32_t>(0x80000000 + x * 0x0A0000 + y * 0x000B00 + 9); },
+                    asStored}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Header forms that differ from the plain bottom-up file but hold the same picture.
 struct FormCase {
   const char* name;
   std::function<void(BmpOptions&)> change;
 };
+
+void PrintTo(const FormCase& test, std::ostream* out) { *out << test.name; }
 
 class BmpForm : public ::testing::TestWithParam<FormCase> {};
 
@@ -207,6 +278,8 @@ std::string patched(std::string file, size_t at, uint32_t value) {
   return file;
 }
 
+void PrintTo(const DamagedCase& test, std::ostream* out) { *out << test.name; }
+
 class DamagedBmp : public ::testing::TestWithParam<DamagedCase> {};
 
 TEST_P(DamagedBmp, IsRefused) {
@@ -232,6 +305,23 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"size_beyond_the_memory_cap",
                     [] { return patched(patched(bmpFile({}), 18, 16000), 22, 16000); }, "too large"},
         DamagedCase{"bit_depth_7", [] { return patched(bmpFile({}), 28, 7 | 1 << 16); }, "bit depth"},
+        DamagedCase{"bit_depth_2", [] { return patched(bmpFile({}), 28, 2 | 1 << 16); }, "bit depth"},
+        DamagedCase{"bit_depth_64", [] { return patched(bmpFile({}), 28, 64 | 1 << 16); }, "bit depth"},
+        DamagedCase{"run_length_on_24_bits", [] { return patched(bmpFile({}), 30, 1); }, "does not fit"},
+        DamagedCase{"four_bit_run_length_on_8_bits",
+                    [] {
+                      BmpOptions o;
+                      o.bitsPerPixel = 8;
+                      return patched(bmpFile(o), 30, 2);
+                    },
+                    "does not fit"},
+        DamagedCase{"bit_field_masks_cut",
+                    [] {
+                      BmpOptions o;
+                      o.bitsPerPixel = 16;
+                      return patched(bmpFile(o), 30, 3).substr(0, 58);
+                    },
+                    "masks"},
         DamagedCase{"colour_count_beyond_file",
                     [] {
                       BmpOptions o;
@@ -245,15 +335,65 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"unknown_compression", [] { return patched(bmpFile({}), 30, 9); }, "compression"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(BmpReader, RunLengthImageKeepsBlackPixels) {
+// Run-length images become 8-bit paletted: runs, literal runs with their padding, the
+// end-of-line, end-of-bitmap and move codes, bounded by the image. Rows are given top first,
+// one hexadecimal digit a palette index; pixels no code reaches keep index 0.
+struct RunLengthCase {
+  const char* name;
+  int bits;
+  int width;
+  int height;  // negative: stored top-down
+  std::vector<uint8_t> codes;
+  std::vector<std::string> rows;
+};
+
+void PrintTo(const RunLengthCase& test, std::ostream* out) { *out << test.name; }
+
+class RunLengthBmp : public ::testing::TestWithParam<RunLengthCase> {};
+
+TEST_P(RunLengthBmp, DecodesIntoPaletteIndices) {
+  const RunLengthCase& test = GetParam();
   BmpOptions options;
-  options.bitsPerPixel = 8;
-  options.pixel = [](int, int) { return 5u; };
-  std::string file = patched(bmpFile(options), 30, 1);
+  options.bitsPerPixel = test.bits;
+  options.width = test.width;
+  options.height = std::abs(test.height);
+  options.topDown = test.height < 0;
+  options.compression = test.bits == 8 ? 1 : 2;
+  options.encodedPixels.assign(test.codes.begin(), test.codes.end());
+  options.paletteColour = paletteColour;
   Surface surface;
-  ASSERT_EQ(load_bmp_memory(surface, bytesOf(file)), "");
-  for (uint8_t byte : surface.pixels) ASSERT_EQ(byte, 0);
+  ASSERT_EQ(load_bmp_memory(surface, bytesOf(bmpFile(options))), "");
+  ASSERT_EQ(surface.bitsPerPixel, 8);
+  ASSERT_EQ(surface.height, static_cast<int>(test.rows.size()));
+  for (int y = 0; y < surface.height; ++y) {
+    std::string row;
+    for (int x = 0; x < surface.width; ++x) row += "0123456789ABCDEF"[surface.rowFromTop(y)[x] & 15];
+    EXPECT_EQ(row, test.rows[static_cast<size_t>(y)]) << "row " << y;
+  }
+  uint8_t bgr[3];
+  pixelColour(surface, 0, surface.height - 1, bgr);
+  EXPECT_EQ(static_cast<uint32_t>(bgr[2] << 16 | bgr[1] << 8 | bgr[0]),
+            paletteColour(surface.rowFromTop(surface.height - 1)[0]));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, RunLengthBmp,
+    ::testing::Values(
+        RunLengthCase{"runs_literals_and_line_ends_8bit", 8, 4, 3,
+                      {4, 1, 0, 0, 0, 3, 2, 3, 4, 0, 1, 5, 0, 0, 2, 6, 0, 1},
+                      {"6600", "2345", "1111"}},
+        RunLengthCase{"move_right_and_up_8bit", 8, 4, 3, {1, 9, 0, 2, 2, 1, 1, 8, 0, 1}, {"0000", "0008", "9000"}},
+        RunLengthCase{"runs_and_moves_past_the_edges_are_cut_8bit", 8, 4, 2,
+                      {6, 5, 0, 0, 1, 7, 0, 2, 255, 0, 1, 3, 0, 2, 0, 255, 1, 4},
+                      {"7000", "5555"}},
+        RunLengthCase{"data_ending_without_end_of_bitmap_8bit", 8, 4, 2, {2, 7, 0}, {"0000", "7700"}},
+        RunLengthCase{"literal_cut_short_stops_8bit", 8, 4, 1, {0, 4, 9, 9}, {"0000"}},
+        RunLengthCase{"top_down_8bit", 8, 2, -2, {2, 3, 0, 0, 1, 4, 0, 1}, {"33", "40"}},
+        RunLengthCase{"runs_alternate_nibbles_4bit", 4, 5, 2, {5, 0x12, 0, 0, 0, 3, 0x34, 0x50, 0, 1},
+                      {"34500", "12121"}},
+        RunLengthCase{"odd_literal_is_padded_4bit", 4, 5, 2, {0, 5, 0xAB, 0xCD, 0xE0, 0, 0, 0, 2, 0x77, 0, 1},
+                      {"77000", "ABCDE"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace torvane::testing

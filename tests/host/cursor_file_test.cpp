@@ -89,6 +89,8 @@ struct DamagedCase {
   const char* expectedFailure;
 };
 
+void PrintTo(const DamagedCase& test, std::ostream* out) { *out << test.name; }
+
 class DamagedCursorFile : public ::testing::TestWithParam<DamagedCase> {};
 
 TEST_P(DamagedCursorFile, IsRefusedWithReason) {

@@ -88,6 +88,8 @@ struct ModeCase {
   MessageKind button;
 };
 
+void PrintTo(const ModeCase& test, std::ostream* out) { *out << test.name; }
+
 class ClickInMode : public WindowProc, public ::testing::WithParamInterface<ModeCase> {};
 
 // The click is used up by switching the modes off: the wait it would end keeps waiting.

@@ -20,6 +20,8 @@ struct InputCase {
   int expectedStatus;  // 0: the wait ended and the script reached `end`; 3: the wait went on
 };
 
+void PrintTo(const InputCase& test, std::ostream* out) { *out << test.name; }
+
 class InputEndsWait : public ::testing::TestWithParam<InputCase> {};
 
 // Each script waits far longer than the time limit, so only input can bring it to `end`.
@@ -131,6 +133,8 @@ struct ErrorCase {
   const char* expectedReport;
 };
 
+void PrintTo(const ErrorCase& test, std::ostream* out) { *out << test.name; }
+
 class WindowCommandError : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(WindowCommandError, Reports) {
@@ -158,8 +162,10 @@ struct CursorCase {
   const char* name;
   const char* body;
   int expectedStatus;
-  const char* expectedReport;  // on stderr when the status is 1
+  const char* expectedReport;  // on stderr
 };
+
+void PrintTo(const CursorCase& test, std::ostream* out) { *out << test.name; }
 
 class MouseCursor : public ::testing::TestWithParam<CursorCase> {};
 
@@ -172,9 +178,7 @@ TEST_P(MouseCursor, LoadsOrReports) {
   game.writeScript("0.txt", gameScript(test.body));
   RunResult result = runHeadless(game);
   EXPECT_EQ(result.status, test.expectedStatus) << result.standardError;
-  if (test.expectedStatus == 1) {
-    EXPECT_NE(result.standardError.find(test.expectedReport), std::string::npos) << result.standardError;
-  }
+  EXPECT_NE(result.standardError.find(test.expectedReport), std::string::npos) << result.standardError;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -189,8 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "エラー: mousecursorのパラメータは、offかファイル名です。"},
         CursorCase{"off_is_lower_case_only", "mousecursor oFF", 1,
                    "エラー: mousecursorのパラメータは、offかファイル名です。"},
-        CursorCase{"damaged_file", "mousecursor \"broken.cur\"", 1,
-                   "エラー: カーソルファイルを読み込めません（broken.cur：the file ends inside its directory）。"}),
+        CursorCase{"damaged_file_warns_and_goes_on", "mousecursor \"broken.cur\"\nmov %1,1", 0,
+                   "torvane: broken.cur: not used as the pointer: the file ends inside its directory\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WindowScaleOption, RefusesWhatIsNotAFactor) {
@@ -219,6 +223,17 @@ TEST(WindowScaleOption, AcceptsAFactor) {
 
 namespace torvane::testing {
 namespace {
+
+TEST(MouseCursorFromArchive, AFileThatIsNoPointerKeepsTheCurrentOne) {
+  ArchiveGame archived;
+  archived.game.writeBytes("hand.cur",
+                           iconFile(2, {DibImage{1, 1, 32, {}, {0, 0, 255, 255}, {0, 0, 0, 0}}}, {{0, 0}}));
+  archived.game.writeBytes("notes.cur", "this is text");
+  archived.command("mousecursor", "\"hand.cur\"");
+  archived.command("mousecursor", "\"notes.cur\"");
+  EXPECT_EQ(archived.platform.cursor().width, 1);
+  EXPECT_TRUE(archived.engine.host.customCursor);
+}
 
 TEST(MouseCursorFromArchive, IsExtractedUsedAndRemoved) {
   ArchiveGame archived;

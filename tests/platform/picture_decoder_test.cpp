@@ -37,6 +37,8 @@ struct HugeCase {
   std::function<std::string()> file;
 };
 
+void PrintTo(const HugeCase& test, std::ostream* out) { *out << test.name; }
+
 class HugePicture : public ::testing::TestWithParam<HugeCase> {};
 
 TEST_P(HugePicture, IsRefusedByItsHeader) {

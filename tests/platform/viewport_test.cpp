@@ -13,6 +13,8 @@ struct FitCase {
   Viewport expected;
 };
 
+void PrintTo(const FitCase& test, std::ostream* out) { *out << test.name; }
+
 class FitViewport : public ::testing::TestWithParam<FitCase> {};
 
 TEST_P(FitViewport, KeepsAspectRatioAndCentres) {
@@ -46,6 +48,8 @@ struct MapCase {
   int windowX, windowY;
   GamePoint expected;
 };
+
+void PrintTo(const MapCase& test, std::ostream* out) { *out << test.name; }
 
 class MapToGame : public ::testing::TestWithParam<MapCase> {};
 

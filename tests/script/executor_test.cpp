@@ -92,6 +92,8 @@ struct DisplayCase {
   std::vector<std::string> lines;
 };
 
+void PrintTo(const DisplayCase& test, std::ostream* out) { *out << test.name; }
+
 class DisplayLines : public ::testing::TestWithParam<DisplayCase> {};
 
 TEST_P(DisplayLines, AreBuiltFromTheScriptLine) {

@@ -14,6 +14,8 @@ struct DumpCase {
   const char* expectedDump;
 };
 
+void PrintTo(const DumpCase& test, std::ostream* out) { *out << test.name; }
+
 class VariableDump : public ::testing::TestWithParam<DumpCase> {};
 
 TEST_P(VariableDump, ScriptLeavesExpectedVariables) {

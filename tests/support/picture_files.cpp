@@ -3,6 +3,7 @@
 #include <jpeglib.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -46,8 +47,8 @@ std::string bmpFile(const BmpOptions& options) {
     palette.push_back(static_cast<char>(colour >> 16 & 0xFF));
     if (!core) palette.push_back(0);
   }
-  std::string pixels(static_cast<size_t>(stride) * options.height, '\0');
-  for (int y = 0; y < options.height; ++y) {
+  std::string pixels(options.encodedPixels.empty() ? static_cast<size_t>(stride) * options.height : 0, '\0');
+  for (int y = 0; y < options.height && options.encodedPixels.empty(); ++y) {
     int storedRow = options.topDown ? y : options.height - 1 - y;
     char* row = pixels.data() + static_cast<size_t>(storedRow) * stride;
     for (int x = 0; x < options.width; ++x) {
@@ -59,9 +60,8 @@ std::string bmpFile(const BmpOptions& options) {
         case 16: row[x * 2] = static_cast<char>(value); row[x * 2 + 1] = static_cast<char>(value >> 8); break;
         case 24:
         case 32:
-          row[x * (bits / 8)] = static_cast<char>(value & 0xFF);
-          row[x * (bits / 8) + 1] = static_cast<char>(value >> 8 & 0xFF);
-          row[x * (bits / 8) + 2] = static_cast<char>(value >> 16 & 0xFF);
+          for (int byte = 0; byte < bits / 8; ++byte)
+            row[x * (bits / 8) + byte] = static_cast<char>(value >> (8 * byte) & 0xFF);
           break;
       }
     }
@@ -79,14 +79,19 @@ std::string bmpFile(const BmpOptions& options) {
     put32(header, static_cast<uint32_t>(options.topDown ? -options.height : options.height));
     put16(header, 1);
     put16(header, static_cast<uint32_t>(bits));
-    put32(header, 0);  // no compression
-    put32(header, static_cast<uint32_t>(pixels.size()));
+    put32(header, options.compression);
+    put32(header, static_cast<uint32_t>(pixels.size() + options.encodedPixels.size()));
     put32(header, 2835);
     put32(header, 2835);
     put32(header, options.coloursUsed < 0 ? 0u : static_cast<uint32_t>(options.coloursUsed));
     put32(header, 0);
-    header.resize(options.headerSize, '\0');
+    std::string masks;
+    for (uint32_t mask : options.masks) put32(masks, mask);
+    if (options.headerSize > 40) masks.resize(std::max<size_t>(masks.size(), options.headerSize - 40), '\0');
+    header += masks;
+    if (options.headerSize > 40) header.resize(options.headerSize, '\0');
   }
+  pixels += options.encodedPixels;
   uint32_t pixelOffset = static_cast<uint32_t>(14 + header.size() + palette.size() + options.gapBeforePixels);
   std::string file = "BM";
   put32(file, static_cast<uint32_t>(pixelOffset + pixels.size()));

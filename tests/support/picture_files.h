@@ -19,10 +19,14 @@ struct BmpOptions {
   int paletteEntriesWritten = -1;  // -1: as many as the header says
   uint32_t gapBeforePixels = 0;    // bytes between the palette and the pixels
   bool pixelOffsetZero = false;    // write 0 in the file header's pixel offset
+  uint32_t compression = 0;        // 1 and 2 (run-length) want `encodedPixels`
+  // Colour masks (red, green, blue[, alpha]) written after a 40-byte header or inside a longer one.
+  std::vector<uint32_t> masks;
+  std::string encodedPixels;  // written in place of the pixel rows when not empty
   // Palette entry i as 0xRRGGBB.
   std::function<uint32_t(int index)> paletteColour = [](int i) { return static_cast<uint32_t>(i * 0x010101); };
   // The stored value of pixel (x, y), y = 0 the top row: a palette index for paletted depths,
-  // 0xRRGGBB for 24 and 32 bits, the raw 16-bit value for 16 bits.
+  // 0xRRGGBB for 24 bits, the raw value for 16 and 32 bits.
   std::function<uint32_t(int x, int y)> pixel = [](int x, int y) { return static_cast<uint32_t>(x * 40 + y * 7); };
 };
 

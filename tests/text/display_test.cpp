@@ -21,6 +21,8 @@ struct BreakCase {
   int line;
 };
 
+void PrintTo(const BreakCase& test, std::ostream* out) { *out << test.name; }
+
 class LineBreaks : public ::testing::TestWithParam<BreakCase> {};
 
 TEST_P(LineBreaks, FollowTheWindowAndKinsoku) {
@@ -50,6 +52,8 @@ struct ErrorCase {
   const char* body;
   const char* message;  // UTF-8
 };
+
+void PrintTo(const ErrorCase& test, std::ostream* out) { *out << test.name; }
 
 class TextErrors : public ::testing::TestWithParam<ErrorCase> {};
 
@@ -135,6 +139,8 @@ struct ControlCase {
   int column;
 };
 
+void PrintTo(const ControlCase& test, std::ostream* out) { *out << test.name; }
+
 class InlineControls : public ::testing::TestWithParam<ControlCase> {};
 
 TEST_P(InlineControls, AreNotDrawn) {
@@ -165,6 +171,8 @@ struct CursorCase {
   int x, y;
   script::WaitKind kind;
 };
+
+void PrintTo(const CursorCase& test, std::ostream* out) { *out << test.name; }
 
 class ClickCursorPlace : public ::testing::TestWithParam<CursorCase> {};
 

@@ -11,6 +11,10 @@
 #include <random>
 
 namespace torvane::text {
+
+// Beside the kernel's own namespace, where the test framework looks for it.
+void PrintTo(BlendKernel kernel, std::ostream* out) { *out << (kernel == BlendKernel::Plain ? "plain" : "fastest"); }
+
 namespace {
 
 using graphics::kMulTable;
@@ -74,6 +78,8 @@ struct ReductionCase {
   std::array<int, 9> blues;
   int coverage;
 };
+
+void PrintTo(const ReductionCase& test, std::ostream* out) { *out << test.name; }
 
 class Reduction : public ::testing::TestWithParam<ReductionCase> {};
 

@@ -20,6 +20,8 @@ struct FontSizeCase {
   int height, width;
 };
 
+void PrintTo(const FontSizeCase& test, std::ostream* out) { *out << test.name; }
+
 class GlyphFontSize : public ::testing::TestWithParam<FontSizeCase> {};
 
 TEST_P(GlyphFontSize, IsThreeTimesTheCellWithHalfWidthCharacters) {
@@ -64,6 +66,8 @@ struct FaceCase {
   const char* faceName;  // UTF-8
   const char* fileName;
 };
+
+void PrintTo(const FaceCase& test, std::ostream* out) { *out << test.name; }
 
 class FaceMatching : public ::testing::TestWithParam<FaceCase> {};
 

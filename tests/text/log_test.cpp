@@ -317,6 +317,8 @@ struct CloseCase {
   const char* input;  // after the wheel that opened the lookback on page 1
 };
 
+void PrintTo(const CloseCase& test, std::ostream* out) { *out << test.name; }
+
 class LookbackCloses : public ::testing::TestWithParam<CloseCase> {};
 
 // Each way out of the newest page leads back to the click wait, which the last click ends.

@@ -115,6 +115,8 @@ struct SkipModeCase {
   const char* body;  // sets %1 to 1 when the wait behaved
 };
 
+void PrintTo(const SkipModeCase& test, std::ostream* out) { *out << test.name; }
+
 class InSkipMode : public ::testing::TestWithParam<SkipModeCase> {};
 
 // Skip mode passes over what the player could end (delay, click waits) but not `wait`, and

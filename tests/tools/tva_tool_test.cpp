@@ -190,6 +190,8 @@ struct ScrambleCase {
   const char* fileName;
 };
 
+void PrintTo(const ScrambleCase& test, std::ostream* out) { *out << "key " << test.key << ", " << test.fileName; }
+
 class TvaScramble : public ::testing::TestWithParam<ScrambleCase> {};
 
 TEST_P(TvaScramble, LoaderReadsTheScrambledScript) {
