@@ -130,6 +130,18 @@ TEST(Screenshots, SecondFormKeepsTheScreenshotAndDeleteDropsIt) {
   EXPECT_FALSE(fs::exists(game.path() / "c.bmp"));
 }
 
+TEST(Screenshots, AWriteThatFailsIsReportedAndTheScriptGoesOn) {
+  GameFolder game;
+  std::filesystem::create_directories(game.path() / "taken.bmp");  // a folder holds the name
+  RunResult result = runUtility(game, "getscreenshot 32,24\nsavescreenshot \"taken.bmp\"\nmov %0,1");
+  EXPECT_EQ(result.status, 0) << result.standardError;
+  EXPECT_EQ(result.variables, "%0=1\n");
+  EXPECT_NE(result.standardError.find("torvane: warning: cannot write " + (game.path() / "taken.bmp").string() +
+                                      ": is a folder"),
+            std::string::npos)
+      << result.standardError;
+}
+
 uint32_t gradientPixel(int x, int y) { return static_cast<uint32_t>(x << 16 | y << 8 | 7); }
 
 TEST(BmpCut, WritesThePiecesNamedByColumnAndRow) {
