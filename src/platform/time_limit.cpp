@@ -21,8 +21,10 @@ void TimeLimit::check(uint64_t elapsedMilliseconds) const {
   if (limit_ && elapsedMilliseconds >= *limit_) throw base::ProgramExit{base::ExitStatus::TimeLimit};
 }
 
-void TimeLimit::checkRealTime() const {
-  if (limit_) check((monotonicNanoseconds() - startNanoseconds_) / 1000000);
+void TimeLimit::checkRealTime() {
+  if (!limit_ || ++callsSinceClockRead_ < kCallsPerClockRead) return;
+  callsSinceClockRead_ = 0;
+  check((monotonicNanoseconds() - startNanoseconds_) / 1000000);
 }
 
 }  // namespace torvane::platform

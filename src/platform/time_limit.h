@@ -14,11 +14,15 @@ class TimeLimit {
   void check(uint64_t elapsedMilliseconds) const;
   // Ends the run when the limit has passed in real milliseconds, whatever the backend's clock
   // says: virtual time passes only in waits, and a script that never waits must end too.
-  void checkRealTime() const;
+  // Reading the clock costs more than a statement of the script, so only every
+  // kCallsPerClockRead-th call reads it: still well under a millisecond apart.
+  void checkRealTime();
 
  private:
+  static constexpr int kCallsPerClockRead = 64;
   std::optional<uint32_t> limit_;
   uint64_t startNanoseconds_ = 0;
+  int callsSinceClockRead_ = 0;
 };
 
 }  // namespace torvane::platform

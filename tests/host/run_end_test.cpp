@@ -102,6 +102,24 @@ INSTANTIATE_TEST_SUITE_P(Signals, StopSignal, ::testing::Values(SIGINT, SIGTERM,
                            return info.param == SIGINT ? "SIGINT" : info.param == SIGTERM ? "SIGTERM" : "SIGHUP";
                          });
 
+TEST(StopSignalInTheWindow, SigtermEndsTheRunInsteadOfAskingToClose) {
+  GameFolder game, outputs;
+  PrivateFolders folders;
+  game.writeScript("0.txt", gameScript("mov %0,1\nfilecreate \"started\"\n*l\nwait 10\ngoto *l"));
+  std::vector<std::string> environment = folders.environment();
+  // SDL's offscreen driver: a real window of the SDL backend without a display. Its message
+  // boxes fail, which answers the close question with No, so only ending without asking ends it.
+  environment.push_back("SDL_VIDEODRIVER=dummy");
+  BackgroundRun run(TORVANE_BINARY, {"--dump-vars", (outputs.path() / "vars").string(), game.path().string()},
+                    environment);
+  waitForFile(game.path() / "started");
+  run.signal(SIGTERM);
+  RunResult result = run.finish(20);
+  EXPECT_EQ(result.status, 128 + SIGTERM) << result.standardError;
+  EXPECT_EQ(outputs.readBytes("vars"), "%0=1\n");
+  EXPECT_EQ(entryCount(folders.temp.path()), 0u);
+}
+
 TEST(CouldNotStart, NoTemporaryFolderIsStatusFiveWithTheReason) {
   GameFolder game, runtime;
   game.writeScript("0.txt", gameScript("mov %0,1"));

@@ -260,11 +260,12 @@ void SdlPlatform::setStandardCursor() {
 
 void SdlPlatform::checkRunEnd() {
   checkStopSignal();
-  timeLimit_.check(milliseconds());
+  timeLimit_.checkRealTime();
 }
 
 void SdlPlatform::pollMessages(MessageQueue& queue, bool) {
-  checkRunEnd();
+  checkStopSignal();
+  timeLimit_.check(milliseconds());
   showPendingFrame();
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
@@ -370,7 +371,8 @@ uint32_t SdlPlatform::milliseconds() {
 void SdlPlatform::sleep(uint32_t milliseconds) {
   SDL_Delay(milliseconds);
   showPendingFrame();
-  checkRunEnd();
+  checkStopSignal();
+  timeLimit_.check(this->milliseconds());
 }
 
 GamePoint SdlPlatform::pointerPosition() {
