@@ -79,19 +79,26 @@ bool writeDumps(const Engine& engine, const Options& options) {
 // Every end of a run comes here once, whatever ended it: `end`, a confirmed close, a script
 // error, the time limit, the input running out, a stop signal. A dump that cannot be written
 // turns a clean end into a failure: a test or a batch run must not take it for success.
-int endRun(const Engine& engine, const Options& options, int status) {
-  bool dumped = writeDumps(engine, options);
-  if (!dumped && status == static_cast<int>(base::ExitStatus::Normal)) return static_cast<int>(base::ExitStatus::ScriptError);
+int endRun(Engine& engine, const Options& options, int status) {
+  const bool dumped = writeDumps(engine, options);
+  if (!dumped && status == static_cast<int>(base::ExitStatus::Normal))
+    return static_cast<int>(base::ExitStatus::ScriptError);
   return status;
 }
 
-// Output files named relative to where torvane was started, before it moves into the game. Two
-// outputs at one path would leave only the one written last.
-void makeOutputPathsAbsolute(Options& options) {
-  for (auto* path : {&options.inputFile, &options.dumpVarsFile, &options.dumpTextFile, &options.screenshotFile})
-    if (*path) **path = fs::weakly_canonical(fs::absolute(**path));
+// File names given relative to where torvane was started, resolved before it moves into the
+// game. Two outputs at one path would leave only the one written last.
+void resolveFilePaths(Options& options) {
+  for (auto* path : {&options.inputFile, &options.dumpVarsFile, &options.dumpTextFile, &options.screenshotFile}) {
+    if (!*path) continue;
+    std::error_code error;
+    fs::path resolved = fs::weakly_canonical(fs::absolute(**path), error);
+    **path = error ? fs::absolute(**path).lexically_normal() : resolved;
+  }
   const std::pair<const char*, const std::optional<fs::path>*> outputs[] = {
-      {"--dump-vars", &options.dumpVarsFile}, {"--dump-text", &options.dumpTextFile}, {"--screenshot", &options.screenshotFile}};
+      {"--dump-vars", &options.dumpVarsFile},
+      {"--dump-text", &options.dumpTextFile},
+      {"--screenshot", &options.screenshotFile}};
   for (size_t i = 0; i < std::size(outputs); ++i)
     for (size_t j = i + 1; j < std::size(outputs); ++j)
       if (*outputs[i].second && *outputs[i].second == *outputs[j].second)
@@ -168,14 +175,12 @@ int run(const std::vector<std::string>& arguments) {
       std::cout << kVersion << "\n";
       return 0;
     }
-    makeOutputPathsAbsolute(options);
+    resolveFilePaths(options);
     platform::catchStopSignals();
     return playGame(options);
   } catch (const OptionsError& error) {
     std::cerr << "torvane: " << error.message << "\n" << kUsage;
     return static_cast<int>(base::ExitStatus::BadUsage);
-  } catch (const base::ProgramExit& exit) {
-    return exit.code();  // a stop signal before the game began
   } catch (const std::exception& error) {
     return couldNotStart(reasonOf(error));
   }

@@ -120,15 +120,27 @@ TEST(StopSignalInTheWindow, SigtermEndsTheRunInsteadOfAskingToClose) {
   EXPECT_EQ(entryCount(folders.temp.path()), 0u);
 }
 
-TEST(CouldNotStart, NoTemporaryFolderIsStatusFiveWithTheReason) {
-  GameFolder game, runtime;
-  game.writeScript("0.txt", gameScript("mov %0,1"));
-  RunResult result = runHeadless(
-      game, {.environment = {"XDG_RUNTIME_DIR=" + runtime.path().string(), "TMPDIR=" + (game.path() / "none").string()}});
-  EXPECT_EQ(result.status, 5);
-  EXPECT_TRUE(contains(result.standardError, "could not start: cannot create a temporary folder under " +
-                                                 (game.path() / "none").string()))
-      << result.standardError;
+TEST(CouldNotStart, IsStatusFiveWithTheReason) {
+  GameFolder game, runtime, config;
+  game.writeScript("0.txt", gameScript("mov %0,1\nあ"));
+  // A font configuration that knows no fonts at all.
+  config.writeBytes("fonts.conf", "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" + (config.path() / "cache").string() +
+                                      "</cachedir></fontconfig>\n");
+  const std::string missing = (game.path() / "none").string();
+  const struct {
+    const char* name;
+    std::string environment;
+    std::string reason;
+  } cases[] = {
+      {"no temporary folder", "TMPDIR=" + missing, "cannot create a temporary folder under " + missing},
+      {"no fonts", "FONTCONFIG_FILE=" + (config.path() / "fonts.conf").string(), "no installed font can show Japanese text"},
+  };
+  for (const auto& test : cases) {
+    RunResult result = runHeadless(game, {.environment = {"XDG_RUNTIME_DIR=" + runtime.path().string(), test.environment}});
+    EXPECT_EQ(result.status, 5) << test.name;
+    EXPECT_TRUE(contains(result.standardError, "torvane: could not start: " + test.reason))
+        << test.name << ": " << result.standardError;
+  }
 }
 
 TEST(InstanceLock, LivesInAPrivateFolderAndIsRemovedAtTheEnd) {
