@@ -94,7 +94,9 @@ std::string writeFileBytes(const std::filesystem::path& path, const void* data, 
   }
   std::filesystem::path temporary = path;
   temporary += ".tmp" + std::to_string(::getpid());
-  Descriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666));
+  // A leftover of a run that died is replaced; whatever else holds the name is never written through.
+  ::unlink(temporary.c_str());
+  Descriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (out.get() < 0) return cannotWrite(path, errno);
   int error = writeAll(out.get(), bytes, size);
   if (int closeError = out.close(); !error) error = closeError;

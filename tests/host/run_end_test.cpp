@@ -48,7 +48,7 @@ TEST_P(LoopWithoutWaits, EndsAtTheTimeLimitInRealTime) {
   // A global variable, which a reset keeps.
   game.writeScript("0.txt", gameScript(std::string("mov %300,7\n") + GetParam().body));
   // The start itself spends 505 ms of virtual time; from then on only real time passes.
-  RunResult result = runHeadless(game, {.extraArguments = {"--time-limit", "1000"}, .killAfterSeconds = 20});
+  RunResult result = runHeadless(game, {.extraArguments = {"--time-limit", "1500"}, .killAfterSeconds = 20});
   EXPECT_EQ(result.status, 3) << result.standardError;
   EXPECT_EQ(result.dump()["%300"], "7");  // the dumps are written as at every end
 }
