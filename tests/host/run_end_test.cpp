@@ -204,14 +204,31 @@ class InstanceLockInProcess : public ::testing::Test {
   GameFolder game, runtime;
 };
 
-TEST_F(InstanceLockInProcess, ALinkInPlaceOfTheLockFileIsNotFollowed) {
+TEST_F(InstanceLockInProcess, ALinkOrAnotherUsersFileInPlaceOfTheLockFileIsRefused) {
   game.writeScript("0.txt", gameScript("mov %0,1"));
   const std::string name = lockFileName(game, folder());
-  fs::create_symlink(game.path() / "victim", folder() / name);
-  RunResult result = runHeadless(game, {.environment = {"XDG_RUNTIME_DIR=" + runtime.path().string()}});
-  EXPECT_EQ(result.status, 5);
-  EXPECT_TRUE(contains(result.standardError, (folder() / name).string() + " is a symbolic link")) << result.standardError;
-  EXPECT_FALSE(fs::exists(game.path() / "victim"));
+  const fs::path lockFile = folder() / name;
+  const struct {
+    const char* name;
+    std::function<bool()> make;  // false when the case cannot be made here
+    const char* reason;
+  } cases[] = {
+      {"a link", [&] { return symlink((game.path() / "victim").c_str(), lockFile.c_str()) == 0; }, "is a symbolic link"},
+      {"another user's file", [&] {  // giving a file away takes root
+         std::ofstream(lockFile) << "";
+         return chown(lockFile.c_str(), getuid() + 1, static_cast<gid_t>(-1)) == 0;
+       }, "is not a file of this user"},
+  };
+  for (const auto& test : cases) {
+    const bool made = test.make();
+    if (made) {
+      RunResult result = runHeadless(game, {.environment = {"XDG_RUNTIME_DIR=" + runtime.path().string()}});
+      EXPECT_EQ(result.status, 5) << test.name;
+      EXPECT_TRUE(contains(result.standardError, lockFile.string() + " " + test.reason)) << result.standardError;
+    }
+    fs::remove(lockFile);
+  }
+  EXPECT_FALSE(fs::exists(game.path() / "victim"));  // never made through the link
 }
 
 TEST_F(InstanceLockInProcess, ReleaseRemovesOnlyTheFileItLocked) {
