@@ -3,6 +3,7 @@
 // authors prepare their images with.
 
 #include "base/cp932.h"
+#include "base/file_bytes.h"
 #include "graphics/bmp_writer.h"
 #include "graphics/draw.h"
 #include "graphics/glyph_text.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <map>
 #include <string_view>
 
@@ -32,13 +34,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Written files replace older ones without a word; a folder that cannot be written loses the
-// picture as silently as the system call failing would.
+// The script goes on as if the write had worked; the author learns of a failed one from one
+// line on standard error.
+void warnIfFailed(const std::string& failure) {
+  if (!failure.empty()) std::cerr << "torvane: warning: " << failure << '\n';
+}
+
+// Written files replace older ones without a word.
 void writePicture(Engine& engine, const Surface& surface, const std::string& name) {
   fs::path path = engine.files.pathForWriting(name);
   std::error_code ignored;
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ignored);
-  write_bmp(surface, path);
+  warnIfFailed(write_bmp(surface, path));
 }
 
 // A w × h rectangle of any image as a new 24-bit Surface.
@@ -281,7 +288,7 @@ void grptestCommand(Engine& engine) {
   }
   std::string report = "\"" + name + "\" " + sjis("解析結果") + "\n";
   for (auto [difference, count] : counts) report += std::to_string(difference) + " = " + std::to_string(count) + "\n";
-  replaceFile(engine.files.pathForWriting("out.txt"), std::vector<uint8_t>(report.begin(), report.end()));
+  warnIfFailed(base::writeFileBytes(engine.files.pathForWriting("out.txt"), report));
 }
 
 constexpr script::CommandRow kRows[] = {

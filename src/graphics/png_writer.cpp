@@ -1,10 +1,11 @@
 #include "graphics/png_writer.h"
 
+#include "base/file_bytes.h"
+
 #include <zlib.h>
 
 #include <array>
 #include <cstdint>
-#include <fstream>
 #include <vector>
 
 namespace torvane::graphics {
@@ -54,9 +55,7 @@ std::string writePng(const Surface& surface, const std::filesystem::path& path) 
   appendChunk(file, "IHDR", header);
   appendChunk(file, "IDAT", compressed);
   appendChunk(file, "IEND", {});
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-  return out ? std::string() : "cannot write " + path.string();
+  return base::writeFileBytes(path, file);
 }
 
 }  // namespace torvane::graphics

@@ -4,7 +4,6 @@
 #include "engine/engine.h"
 
 #include <algorithm>
-#include <fstream>
 #include <vector>
 
 namespace torvane::host {
@@ -60,12 +59,6 @@ std::string formatTextDump(const Engine& engine) {
   std::string out;
   for (const std::string& line : engine.text.displayedLines) out += escaped(line) + "\n";
   return out;
-}
-
-std::string writeTextFile(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  return out ? std::string() : "cannot write " + path.string();
 }
 
 }  // namespace torvane::host

@@ -2,7 +2,6 @@
 // What a run leaves behind for tests and batch rendering: the variables, the displayed text and
 // the screen.
 
-#include <filesystem>
 #include <string>
 
 namespace torvane {
@@ -16,8 +15,5 @@ namespace torvane::host {
 std::string formatVariableDump(const Engine& engine);
 // One displayed line a line, UTF-8, escaped as the variable dump escapes strings.
 std::string formatTextDump(const Engine& engine);
-
-// Each gives an error text, empty on success.
-std::string writeTextFile(const std::filesystem::path& path, const std::string& text);
 
 }  // namespace torvane::host

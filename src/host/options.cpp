@@ -18,6 +18,11 @@ Options parseOptions(const std::vector<std::string>& arguments) {
       if (i + 1 >= arguments.size()) throw OptionsError{argument + " needs a value"};
       return arguments[++i];
     };
+    auto fileName = [&]() -> std::filesystem::path {
+      const std::string& name = value();
+      if (name.empty()) throw OptionsError{argument + " needs a file name, not an empty one"};
+      return name;
+    };
     if (argument == "--headless") {
       options.headless = true;
     } else if (argument == "--fullscreen") {
@@ -27,13 +32,13 @@ Options parseOptions(const std::vector<std::string>& arguments) {
     } else if (argument == "--help" || argument == "-h") {
       options.showHelp = true;
     } else if (argument == "--input") {
-      options.inputFile = value();
+      options.inputFile = fileName();
     } else if (argument == "--dump-vars") {
-      options.dumpVarsFile = value();
+      options.dumpVarsFile = fileName();
     } else if (argument == "--dump-text") {
-      options.dumpTextFile = value();
+      options.dumpTextFile = fileName();
     } else if (argument == "--screenshot") {
-      options.screenshotFile = value();
+      options.screenshotFile = fileName();
     } else if (argument == "--time-limit") {
       const std::string& text = value();
       uint32_t limit = 0;

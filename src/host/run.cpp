@@ -11,6 +11,7 @@
 #include "host/startup.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/stop_signals.h"
 #include "script/error.h"
 #include "script/error_report.h"
 
@@ -18,7 +19,9 @@
 
 #include <cstdio>
 #include <iostream>
+#include <iterator>
 #include <memory>
+#include <new>
 
 namespace torvane::host {
 namespace fs = std::filesystem;
@@ -29,8 +32,9 @@ constexpr const char* kVersion = "torvane 0.1";
 
 std::vector<platform::InputEvent> readInput(const Options& options) {
   if (!options.inputFile) return {};
-  std::optional<std::vector<uint8_t>> bytes = base::readFileBytes(*options.inputFile);
-  if (!bytes) throw OptionsError{"cannot read the input file " + options.inputFile->string()};
+  std::string failure;
+  std::optional<std::vector<uint8_t>> bytes = base::readFileBytes(*options.inputFile, &failure);
+  if (!bytes) throw OptionsError{failure};
   std::string text(bytes->begin(), bytes->end());
   try {
     return platform::parseInputScript(text);
@@ -57,21 +61,61 @@ void reportScriptError(Engine& engine, const script::ScriptError& error) {
                                platform::MessageBoxIcon::None);
 }
 
-void writeDumps(const Engine& engine, const Options& options) {
-  auto report = [](const std::string& problem) {
-    if (!problem.empty()) std::cerr << "torvane: " << problem << "\n";
+// Gives whether every dump asked for was written.
+bool writeDumps(const Engine& engine, const Options& options) {
+  bool written = true;
+  auto report = [&](const std::string& problem) {
+    if (problem.empty()) return;
+    std::cerr << "torvane: " << problem << "\n";
+    written = false;
   };
-  if (options.dumpVarsFile) report(writeTextFile(*options.dumpVarsFile, formatVariableDump(engine)));
-  if (options.dumpTextFile) report(writeTextFile(*options.dumpTextFile, formatTextDump(engine)));
+  if (options.dumpVarsFile) report(base::writeFileBytes(*options.dumpVarsFile, formatVariableDump(engine)));
+  if (options.dumpTextFile) report(base::writeFileBytes(*options.dumpTextFile, formatTextDump(engine)));
   // What the window shows, which is not the ScreenSurface while a command draws straight onto it.
   const graphics::Surface& shown = engine.graphics.windowContents;
   if (options.screenshotFile && shown.hasImage()) report(graphics::writePng(shown, *options.screenshotFile));
+  return written;
 }
 
-// Output files named relative to where torvane was started, before it moves into the game.
-void makeOutputPathsAbsolute(Options& options) {
-  for (auto* path : {&options.inputFile, &options.dumpVarsFile, &options.dumpTextFile, &options.screenshotFile})
-    if (*path) **path = fs::absolute(**path);
+// Every end of a run comes here once, whatever ended it: `end`, a confirmed close, a script
+// error, the time limit, the input running out, a stop signal. A dump that cannot be written
+// turns a clean end into a failure: a test or a batch run must not take it for success.
+int endRun(Engine& engine, const Options& options, int status) {
+  const bool dumped = writeDumps(engine, options);
+  if (!dumped && status == static_cast<int>(base::ExitStatus::Normal))
+    return static_cast<int>(base::ExitStatus::ScriptError);
+  return status;
+}
+
+// File names given relative to where torvane was started, resolved before it moves into the
+// game. Two outputs at one path would leave only the one written last.
+void resolveFilePaths(Options& options) {
+  for (auto* path : {&options.inputFile, &options.dumpVarsFile, &options.dumpTextFile, &options.screenshotFile}) {
+    if (!*path) continue;
+    std::error_code error;
+    fs::path resolved = fs::weakly_canonical(fs::absolute(**path), error);
+    **path = error ? fs::absolute(**path).lexically_normal() : resolved;
+  }
+  const std::pair<const char*, const std::optional<fs::path>*> outputs[] = {
+      {"--dump-vars", &options.dumpVarsFile},
+      {"--dump-text", &options.dumpTextFile},
+      {"--screenshot", &options.screenshotFile}};
+  for (size_t i = 0; i < std::size(outputs); ++i)
+    for (size_t j = i + 1; j < std::size(outputs); ++j)
+      if (*outputs[i].second && *outputs[i].second == *outputs[j].second)
+        throw OptionsError{std::string(outputs[i].first) + " and " + outputs[j].first + " name the same file " +
+                           (*outputs[i].second)->string()};
+}
+
+// What the environment failed to give the run: a display, a lock, a temporary folder, fonts,
+// memory.
+int couldNotStart(const std::string& reason) {
+  std::cerr << "torvane: could not start: " << reason << "\n";
+  return static_cast<int>(base::ExitStatus::CouldNotStart);
+}
+
+std::string reasonOf(const std::exception& error) {
+  return dynamic_cast<const std::bad_alloc*>(&error) ? "out of memory" : error.what();
 }
 
 int playGame(Options& options) {
@@ -86,7 +130,7 @@ int playGame(Options& options) {
   if (!lock) {
     platform->messageBox("同時に二つ実行しないでください", "起動エラー", platform::MessageBoxButtons::Ok,
                          platform::MessageBoxIcon::Error);
-    return 0;
+    return couldNotStart("another copy of the game is running");
   }
   if (chdir(gameFolder.c_str()) != 0) {
     std::cerr << "torvane: cannot enter " << gameFolder << "\n";
@@ -96,14 +140,14 @@ int playGame(Options& options) {
   Engine engine(*platform, gameFolder);
   engine.host.tempFolder = tempFolder.path();
   engine.host.fullScreenAtShow = options.fullScreen;
-  platform->setWindowScale(options.windowScale);
-  platform->createWindow(engine.script.screenWidth, engine.script.screenHeight);
   int status = 0;
   try {
+    platform->setWindowScale(options.windowScale);
+    platform->createWindow(engine.script.screenWidth, engine.script.screenHeight);
     initialiseEngine(engine);
     gameLoop(engine);
   } catch (const base::ProgramExit& exit) {
-    status = static_cast<int>(exit.status);
+    status = exit.code();
   } catch (const script::ScriptError& scriptError) {
     lock->release();
     try {
@@ -112,9 +156,10 @@ int playGame(Options& options) {
       // The report is shown once; a time limit running out meanwhile changes nothing.
     }
     status = static_cast<int>(base::ExitStatus::ScriptError);
+  } catch (const std::exception& failure) {
+    status = couldNotStart(reasonOf(failure));
   }
-  writeDumps(engine, options);
-  return status;
+  return endRun(engine, options, status);
 }
 
 }  // namespace
@@ -131,14 +176,14 @@ int run(const std::vector<std::string>& arguments) {
       std::cout << kVersion << "\n";
       return 0;
     }
-    makeOutputPathsAbsolute(options);
+    resolveFilePaths(options);
+    platform::catchStopSignals();
     return playGame(options);
   } catch (const OptionsError& error) {
     std::cerr << "torvane: " << error.message << "\n" << kUsage;
     return static_cast<int>(base::ExitStatus::BadUsage);
   } catch (const std::exception& error) {
-    std::cerr << "torvane: " << error.what() << "\n";
-    return static_cast<int>(base::ExitStatus::ScriptError);
+    return couldNotStart(reasonOf(error));
   }
 }
 

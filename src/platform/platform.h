@@ -2,6 +2,7 @@
 // The engine's view of the operating system: one window, a message queue, a clock, the
 // keyboard and message boxes. Two backends fill it: sdl/ (the real window) and headless/.
 
+#include "base/exit_status.h"
 #include "platform/message.h"
 #include "platform/viewport.h"
 
@@ -78,6 +79,10 @@ class Platform {
   // Appends the input that is due to the queue. `playerWaiting` is true while the engine waits
   // for the player (a click wait, a choice, a message box, ...).
   virtual void pollMessages(MessageQueue& queue, bool playerWaiting) = 0;
+
+  // Ends the run (ProgramExit) when it must end whatever the script does: a stop signal came or
+  // the time limit has passed. Cheap enough for the executor to call between statements.
+  virtual void checkRunEnd() = 0;
 
   // A 32-bit millisecond counter and a sleep; both virtual in headless mode.
   virtual uint32_t milliseconds() = 0;

@@ -164,6 +164,9 @@ void runExecutor(Engine& engine, Phase phase) {
   skipBlanks(engine);
   bool pretextDone = false;
   while (!script.engineRestart) {
+    // A script that loops without ever waiting never pumps: the time limit and stop signals
+    // are looked at here too.
+    engine.platform.checkRunEnd();
     if (script.resetRequested) {
       resetGame(engine);
       script.resetRequested = false;

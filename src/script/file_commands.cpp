@@ -12,7 +12,13 @@
 #include "script/lexer.h"
 #include "script/variables.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
+#include <iostream>
 
 namespace torvane::script {
 
@@ -65,8 +71,15 @@ void readfileCommand(Engine& engine) {
   engine.variables.setStr(variable, readUpToNul(*path));
 }
 
+// A file that cannot be made leaves the script going as before, with one line on standard error.
 void filecreateCommand(Engine& engine) {
-  std::ofstream(engine.files.pathForWriting(readStrTerm(engine)), std::ios::binary | std::ios::trunc);
+  fs::path path = engine.files.pathForWriting(readStrTerm(engine));
+  int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (descriptor < 0) {
+    std::cerr << "torvane: warning: cannot create " << path.string() << ": " << std::strerror(errno) << '\n';
+    return;
+  }
+  ::close(descriptor);
 }
 
 void fileremoveCommand(Engine& engine) {

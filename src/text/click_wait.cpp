@@ -82,15 +82,26 @@ void waitForEscapeRelease(Engine& engine) {
 
 enum class WaitEnd { Finished, AtOnce };
 
+// A wait that auto click or auto mode ends by itself does not wait for the player. Auto mode
+// can be switched on or off while the wait runs (the AUTO item, a click that ends it), so this
+// is looked at again after every message taken.
+void markPlayerWait(Engine& engine, std::optional<host::PlayerWait>& playerWait) {
+  if (engine.waits.autoClick || engine.script.autoMode) playerWait.reset();
+  else if (!playerWait) playerWait.emplace(engine);
+}
+
 WaitEnd runWaitLoop(Engine& engine, std::optional<CursorOnScreen>& cursor) {
   TextWaitState& waits = engine.waits;
   host::HostState& host = engine.host;
   const uint32_t start = engine.platform.milliseconds();
+  std::optional<host::PlayerWait> playerWait;
   while (!engine.script.resetRequested) {
+    markPlayerWait(engine, playerWait);
     const uint32_t elapsed = engine.platform.milliseconds() - start;
     if (engine.script.autoMode && !voiceStillPlaying(engine) && elapsed >= autoModeDelay(engine)) break;
     if (waits.autoClick && elapsed >= static_cast<uint32_t>(waits.autoClickTime)) break;
     const bool pumped = host::pumpOne(engine);
+    markPlayerWait(engine, playerWait);  // before the idle tick pumps again
     if (!waits.autoClick) {
       if (host.clickFlag || host::skipKeyHeld(engine)) {
         host.clickFlag = false;
@@ -127,10 +138,8 @@ void clickWait(Engine& engine, WaitKind kind) {
   engine.host.clickFlag = false;
   engine.host.rightClickFlag = false;
   if (!waits.autoClick && (host::skipKeyHeld(engine) || engine.script.skipMode)) return;
-  // Marked only now, so the stale input thrown away above is never the player's answer. A wait
-  // that auto click or auto mode ends by itself does not wait for the player.
-  std::optional<host::PlayerWait> playerWait;
-  if (!waits.autoClick && !engine.script.autoMode) playerWait.emplace(engine);
+  // The player is waited for only in the loop, so the stale input thrown away above is never
+  // the player's answer.
   std::optional<CursorOnScreen> cursor;
   if (waits.cursorKind != CursorKind::None) {
     int entry = waits.cursorKind == CursorKind::PageWait ? 1 : 0;

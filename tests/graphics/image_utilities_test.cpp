@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 namespace torvane::testing {
@@ -128,6 +131,32 @@ TEST(Screenshots, SecondFormKeepsTheScreenshotAndDeleteDropsIt) {
   EXPECT_EQ(rgbAt(readPicture(game, "a.bmp"), 5, 5), 0xFFFFFFu);
   EXPECT_EQ(readPicture(game, "b.bmp").width, 32);
   EXPECT_FALSE(fs::exists(game.path() / "c.bmp"));
+}
+
+TEST(Screenshots, AWriteThatFailsIsReportedAndTheScriptGoesOn) {
+  GameFolder game;
+  std::filesystem::create_directories(game.path() / "taken.bmp");  // a folder holds the name
+  std::filesystem::create_directories(game.path() / "locked");
+  chmod((game.path() / "locked").c_str(), 0555);
+  const struct {
+    const char* name;
+    std::filesystem::path file;
+    const char* reason;
+  } cases[] = {
+      {"taken.bmp", game.path() / "taken.bmp", "is a folder"},
+      {"locked\\shot.bmp", game.path() / "locked" / "shot.bmp", "Permission denied"},
+  };
+  for (const auto& test : cases) {
+    // Permissions do not bind root: the read-only folder is only a case for other users.
+    if (geteuid() == 0 && std::string(test.reason) == "Permission denied") continue;
+    RunResult result =
+        runUtility(game, std::string("getscreenshot 32,24\nsavescreenshot \"") + test.name + "\"\nmov %0,1");
+    EXPECT_EQ(result.status, 0) << result.standardError;
+    EXPECT_EQ(result.variables, "%0=1\n");
+    EXPECT_NE(result.standardError.find("torvane: warning: cannot write " + test.file.string() + ": " + test.reason),
+              std::string::npos)
+        << result.standardError;
+  }
 }
 
 uint32_t gradientPixel(int x, int y) { return static_cast<uint32_t>(x << 16 | y << 8 | 7); }

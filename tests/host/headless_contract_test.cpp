@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 
 namespace torvane::testing {
@@ -114,8 +116,9 @@ TEST(Headless, ASecondCopyOfTheSameGameIsRefused) {
   auto held = host::InstanceLock::acquire(game.path());
   ASSERT_TRUE(held);
   RunResult second = runHeadless(game);
-  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(second.status, 5);
   EXPECT_NE(second.standardError.find("起動エラー: 同時に二つ実行しないでください"), std::string::npos);
+  EXPECT_NE(second.standardError.find("could not start: another copy of the game is running"), std::string::npos);
   EXPECT_EQ(second.variables, "");
   held->release();
   EXPECT_EQ(runHeadless(game).variables, "%0=1\n");
@@ -128,8 +131,10 @@ TEST(Headless, TheTemporaryFolderIsRemovedAtTheEnd) {
   RunResult result = runHeadless(game);
   unsetenv("TMPDIR");
   EXPECT_EQ(result.status, 0);
+  // Only the folder of the lock files stays (when there is no $XDG_RUNTIME_DIR).
+  const std::string lockFolder = "torvane-" + std::to_string(getuid());
   for (const auto& entry : std::filesystem::directory_iterator(temp.path()))
-    EXPECT_FALSE(entry.is_directory()) << entry.path();
+    EXPECT_EQ(entry.path().filename(), lockFolder) << entry.path();
 }
 
 TEST(InputScript, ParsesEveryAction) {
@@ -152,6 +157,14 @@ TEST(InputScript, ParsesEveryAction) {
   EXPECT_EQ(events[11].answer, platform::MessageBoxAnswer::No);
   EXPECT_EQ(events[12].text, "山田 太郎");
   EXPECT_EQ(events[13].action, Action::Close);
+}
+
+TEST(InputScript, AByteOrderMarkAndAJapaneseCharacterAreTakenIn) {
+  GameFolder game;
+  game.writeScript("0.txt", gameScript("wait 1000\nmov %0,1"));
+  RunResult result = runHeadless(game, {.input = "\xEF\xBB\xBF+10 char あ\n+10 key Return\n"});
+  EXPECT_EQ(result.status, 0) << result.standardError;
+  EXPECT_EQ(result.variables, "%0=1\n");
 }
 
 TEST(InputScript, NamesTheLineOfAMistake) {

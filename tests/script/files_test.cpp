@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -72,6 +73,31 @@ TEST(Filecreate, CreatesOrEmptiesAFile) {
   EXPECT_TRUE(fs::exists(game.path() / "new.txt"));
   EXPECT_EQ(game.readBytes("old.txt"), "");
   EXPECT_FALSE(fs::exists(game.path() / "OLD.TXT"));
+}
+
+TEST(Filecreate, AFileThatCannotBeMadeIsReportedAndTheScriptGoesOn) {
+  GameFolder game;
+  fs::create_directories(game.path() / "taken.txt");  // a folder holds the name
+  fs::create_directories(game.path() / "locked");
+  chmod((game.path() / "locked").c_str(), 0555);
+  const struct {
+    const char* name;
+    fs::path file;
+    const char* reason;
+  } cases[] = {
+      {"taken.txt", game.path() / "taken.txt", "Is a directory"},
+      {"locked\\new.txt", game.path() / "locked" / "new.txt", "Permission denied"},
+  };
+  for (const auto& test : cases) {
+    // Permissions do not bind root: the read-only folder is only a case for other users.
+    if (geteuid() == 0 && std::string(test.reason) == "Permission denied") continue;
+    RunResult result = run(game, std::string("filecreate \"") + test.name + "\"\nmov %0,1");
+    EXPECT_EQ(result.status, 0) << result.standardError;
+    EXPECT_EQ(result.variables, "%0=1\n");
+    EXPECT_NE(result.standardError.find("torvane: warning: cannot create " + test.file.string() + ": " + test.reason),
+              std::string::npos)
+        << result.standardError;
+  }
 }
 
 TEST(Fileremove, DeletesAFileAndIgnoresAMissingOne) {

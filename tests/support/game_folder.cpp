@@ -88,8 +88,13 @@ RunResult runTorvane(const std::vector<std::string>& arguments, int killAfterSec
 
 RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments, int killAfterSeconds,
                      const std::vector<std::string>& environment) {
-  fs::path outputs = makeTempFolder("torvane-test-run-");
-  fs::path out = outputs / "stdout", err = outputs / "stderr";
+  return BackgroundRun(program, arguments, environment).finish(killAfterSeconds);
+}
+
+BackgroundRun::BackgroundRun(const std::string& program, const std::vector<std::string>& arguments,
+                             const std::vector<std::string>& environment)
+    : outputs_(makeTempFolder("torvane-test-run-")) {
+  fs::path out = outputs_ / "stdout", err = outputs_ / "stderr";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -104,29 +109,41 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
   std::vector<char*> environmentPointers;
   for (std::string& variable : variables) environmentPointers.push_back(variable.data());
   environmentPointers.push_back(nullptr);
-  pid_t child = 0;
-  RunResult result;
-  if (posix_spawn(&child, program.c_str(), &actions, nullptr, pointers.data(), environmentPointers.data()) != 0)
-    throw std::runtime_error("cannot start " + program);
+  int spawned = posix_spawn(&child_, program.c_str(), &actions, nullptr, pointers.data(), environmentPointers.data());
   posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) throw std::runtime_error("cannot start " + program);
+}
+
+BackgroundRun::~BackgroundRun() {
+  if (child_ > 0) {
+    kill(child_, SIGKILL);
+    waitpid(child_, nullptr, 0);
+  }
+  std::error_code error;
+  fs::remove_all(outputs_, error);
+}
+
+void BackgroundRun::signal(int number) const { kill(child_, number); }
+
+RunResult BackgroundRun::finish(int killAfterSeconds) {
+  RunResult result;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(killAfterSeconds);
   int status = 0;
   for (;;) {
-    pid_t done = waitpid(child, &status, WNOHANG);
-    if (done == child) break;
+    pid_t done = waitpid(child_, &status, WNOHANG);
+    if (done == child_) break;
     if (std::chrono::steady_clock::now() > deadline) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
+      kill(child_, SIGKILL);
+      waitpid(child_, &status, 0);
       result.standardError = "killed after " + std::to_string(killAfterSeconds) + " s\n";
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  child_ = -1;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.standardOutput = readFile(out);
-  result.standardError += readFile(err);
-  std::error_code error;
-  fs::remove_all(outputs, error);
+  result.standardOutput = readFile(outputs_ / "stdout");
+  result.standardError += readFile(outputs_ / "stderr");
   return result;
 }
 

@@ -56,6 +56,24 @@ RunResult runTorvane(const std::vector<std::string>& arguments, int killAfterSec
 RunResult runProgram(const std::string& program, const std::vector<std::string>& arguments, int killAfterSeconds = 30,
                      const std::vector<std::string>& environment = {});
 
+// A program running in the background, for tests that act on it while it runs; killed if the
+// test leaves it running.
+class BackgroundRun {
+ public:
+  BackgroundRun(const std::string& program, const std::vector<std::string>& arguments,
+                const std::vector<std::string>& environment = {});
+  ~BackgroundRun();
+  BackgroundRun(const BackgroundRun&) = delete;
+  BackgroundRun& operator=(const BackgroundRun&) = delete;
+  void signal(int number) const;
+  // Waits for the end (killing the program after `killAfterSeconds`) and gives its outputs.
+  RunResult finish(int killAfterSeconds = 30);
+
+ private:
+  std::filesystem::path outputs_;
+  int child_ = -1;
+};
+
 // The script of a game with an empty *define block: `body` runs from *start.
 std::string gameScript(const std::string& body, const std::string& define = "");
 

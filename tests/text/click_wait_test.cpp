@@ -151,6 +151,62 @@ TEST(ClickWait, AutoModeEndsItAfterItsTimeOrTheTimePerCharacter) {
   }
 }
 
+// Stands for the player choosing AUTO from the menu once the click wait has begun: the window
+// procedure sets the flag between two turns of the wait.
+class AutoModeOnInTheWait : public platform::HeadlessPlatform {
+ public:
+  AutoModeOnInTheWait() : HeadlessPlatform({}, platform::TimeLimit(60000)) {}
+  void pollMessages(platform::MessageQueue& queue, bool playerWaiting) override {
+    if (playerWaiting && engine && !engine->script.autoMode) {
+      engine->script.autoMode = true;
+      return;
+    }
+    HeadlessPlatform::pollMessages(queue, playerWaiting);
+  }
+  Engine* engine = nullptr;
+};
+
+TEST(ClickWait, AutoModeSwitchedOnInTheWaitEndsItWithoutInput) {
+  GameFolder game;
+  game.writeScript("0.txt", gameScript(""));
+  auto platform = std::make_unique<AutoModeOnInTheWait>();
+  AutoModeOnInTheWait& autoMenu = *platform;
+  InProcessRun run = prepareInProcess(game, std::move(platform));
+  autoMenu.engine = run.engine.get();
+  run.engine->text.autoModeTime = 200;
+  std::optional<base::ExitStatus> ended;
+  try {
+    text::clickWait(*run.engine, text::WaitKind::Click);
+  } catch (const base::ProgramExit& exit) {
+    ended = exit.status;
+  }
+  EXPECT_EQ(ended, std::nullopt);  // not the input running out while the player was waited for
+  EXPECT_TRUE(run.engine->script.autoMode);
+}
+
+TEST(ClickWait, AClickThatEndsAutoModeLeavesAWaitForThePlayer) {
+  GameFolder game;
+  game.writeScript("0.txt", gameScript(""));
+  // The first click (about 500 ms into the wait: the start spent the rest) only ends auto mode;
+  // the second, given when the player is waited for, ends the wait.
+  InProcessRun run = prepareInProcess(
+      game, std::make_unique<platform::HeadlessPlatform>(platform::parseInputScript("+1000 click 1 1\nwait click 2 2\n"),
+                                                        platform::TimeLimit(60000)));
+  run.engine->script.autoMode = true;
+  run.engine->text.autoModeTime = 5000;
+  const uint32_t start = run.engine->platform.milliseconds();
+  std::optional<base::ExitStatus> ended;
+  try {
+    text::clickWait(*run.engine, text::WaitKind::Click);
+  } catch (const base::ProgramExit& exit) {
+    ended = exit.status;
+  }
+  EXPECT_EQ(ended, std::nullopt);
+  EXPECT_FALSE(run.engine->script.autoMode);
+  EXPECT_LT(run.engine->platform.milliseconds() - start, 5000u);  // the click ended it, not the auto-mode time
+  EXPECT_EQ(run.engine->host.clickX, 2);
+}
+
 TEST(ClickWait, ARightClickOrEscapeCallsTheRgosubSubroutine) {
   for (const char* input : {"wait rclick 1 1\n", "wait key Escape\n"}) {
     // Returning from the subroutine shows the interrupted wait again, which the click ends.

@@ -162,6 +162,27 @@ TEST(TvaUsage, BadUsageExitsWithTwo) {
   }
 }
 
+TEST(TvaFiles, AFolderReadAndAFullDiskWrittenAreFailuresWithTheReason) {
+  GameFolder work;
+  work.writeBytes("a.txt", "a");
+  const std::string file = (work.path() / "a.txt").string(), folder = work.path().string();
+  const struct {
+    std::vector<std::string> arguments;
+    std::string message;
+  } cases[] = {
+      {{"scramble", "--key", "dat", folder, (work.path() / "out").string()}, "cannot read " + folder + ": is a folder"},
+      {{"scramble", "--key", "dat", file, "/dev/full"}, "cannot write /dev/full: No space left on device"},
+      {{"pack", "-o", "/dev/full", "-C", folder, "a.txt"}, "cannot write /dev/full: No space left on device"},
+  };
+  for (const auto& test : cases) {
+    RunResult result = runTva(test.arguments);
+    EXPECT_EQ(result.status, 1) << ::testing::PrintToString(test.arguments);
+    EXPECT_NE(result.standardError.find(test.message), std::string::npos) << result.standardError;
+  }
+  EXPECT_FALSE(fs::exists(work.path() / "out"));
+  EXPECT_TRUE(fs::is_character_file("/dev/full"));  // written in place, never replaced
+}
+
 TEST(TvaPack, RefusesNamesOutsideTheBaseFolder) {
   GameFolder work;
   work.writeBytes("inside/a.txt", "a");

@@ -2,6 +2,7 @@
 
 #include "base/cp932.h"
 #include "base/exit_status.h"
+#include "platform/stop_signals.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -67,7 +68,13 @@ void HeadlessPlatform::setCursorImage(const uint8_t* rgba, int width, int height
 
 void HeadlessPlatform::sleep(uint32_t milliseconds) {
   now_ += milliseconds;
+  checkRunEnd();
+}
+
+void HeadlessPlatform::checkRunEnd() {
+  checkStopSignal();
   timeLimit_.check(now_);
+  timeLimit_.checkRealTime();
 }
 
 bool HeadlessPlatform::isDue(const InputEvent& event, bool playerWaiting) const {
@@ -76,7 +83,7 @@ bool HeadlessPlatform::isDue(const InputEvent& event, bool playerWaiting) const 
 }
 
 void HeadlessPlatform::pollMessages(MessageQueue& queue, bool playerWaiting) {
-  timeLimit_.check(now_);
+  checkRunEnd();
   if (pendingKeyRelease_) {
     heldKeys_.erase(pendingKeyRelease_);
     Message release;
@@ -207,7 +214,7 @@ void HeadlessPlatform::advanceToFrontEvent() {
   const InputEvent& event = input_.front();
   if (event.timing == InputEvent::Timing::After && now_ < lastDelivery_ + event.delay) {
     now_ = lastDelivery_ + event.delay;
-    timeLimit_.check(now_);
+    checkRunEnd();
   }
   lastDelivery_ = now_;
 }

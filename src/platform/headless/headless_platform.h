@@ -33,6 +33,8 @@ class HeadlessPlatform : public Platform {
   void setStandardCursor() override { cursor_ = {}; }
 
   void pollMessages(MessageQueue& queue, bool playerWaiting) override;
+  // Virtual time ends the run at the limit, and real time at the same number of milliseconds.
+  void checkRunEnd() override;
   uint32_t milliseconds() override { return static_cast<uint32_t>(now_); }
   void sleep(uint32_t milliseconds) override;
   bool isKeyHeld(int virtualKey) override { return heldKeys_.count(virtualKey) != 0; }

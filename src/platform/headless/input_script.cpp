@@ -150,6 +150,8 @@ InputEvent parseLine(const std::string& line, int lineNumber) {
 }  // namespace
 
 std::vector<InputEvent> parseInputScript(std::string_view text) {
+  // Editors on other systems start UTF-8 files with a byte-order mark.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   std::vector<InputEvent> events;
   std::istringstream lines{std::string(text)};
   std::string line;

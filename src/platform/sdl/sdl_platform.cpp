@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include "base/cp932.h"
+#include "platform/stop_signals.h"
 #include "platform/viewport.h"
 #include "platform/sdl/imgui_layer.h"
 
@@ -94,6 +95,9 @@ bool isVirtualKeyHeld(const Uint8* state, int virtualKey) {
 }  // namespace
 
 SdlPlatform::SdlPlatform(TimeLimit timeLimit) : timeLimit_(timeLimit), startNanoseconds_(monotonicNanoseconds()) {
+  // SDL would turn SIGINT and SIGTERM into a quit event, which asks "終了しますか？"; the engine
+  // catches them itself and ends without asking.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
 }
@@ -254,8 +258,14 @@ void SdlPlatform::setStandardCursor() {
   cursor_ = nullptr;
 }
 
+void SdlPlatform::checkRunEnd() {
+  checkStopSignal();
+  timeLimit_.checkRealTime();
+}
+
 void SdlPlatform::pollMessages(MessageQueue& queue, bool) {
-  timeLimit_.check((monotonicNanoseconds() - startNanoseconds_) / 1000000);
+  checkStopSignal();
+  timeLimit_.check(milliseconds());
   showPendingFrame();
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
@@ -361,7 +371,8 @@ uint32_t SdlPlatform::milliseconds() {
 void SdlPlatform::sleep(uint32_t milliseconds) {
   SDL_Delay(milliseconds);
   showPendingFrame();
-  timeLimit_.check((monotonicNanoseconds() - startNanoseconds_) / 1000000);
+  checkStopSignal();
+  timeLimit_.check(this->milliseconds());
 }
 
 GamePoint SdlPlatform::pointerPosition() {

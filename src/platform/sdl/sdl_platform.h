@@ -38,6 +38,7 @@ class SdlPlatform : public Platform {
   void setStandardCursor() override;
 
   void pollMessages(MessageQueue& queue, bool playerWaiting) override;
+  void checkRunEnd() override;
   uint32_t milliseconds() override;
   void sleep(uint32_t milliseconds) override;
   bool isKeyHeld(int virtualKey) override;

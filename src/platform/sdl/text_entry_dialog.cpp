@@ -3,6 +3,7 @@
 
 #include "platform/sdl/imgui_layer.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/stop_signals.h"
 
 #include <SDL.h>
 #include <imgui.h>
@@ -82,6 +83,8 @@ TextEntryResult SdlPlatform::textEntry(const TextEntryRequest& request) {
   // the previous dialog.
   const std::string title = request.captionUtf8 + "###textentry" + std::to_string(++dialogSerial_);
   while (event == DialogEvent::None) {
+    // A stop signal closes the dialog; the next pump ends the run.
+    if (pendingStopSignal()) event = DialogEvent::Cancel;
     SDL_Event input;
     bool got = SDL_WaitEventTimeout(&input, 16) != 0;
     while (got) {

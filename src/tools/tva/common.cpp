@@ -3,9 +3,6 @@
 #include "tools/tva/tva.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 
 namespace torvane::tva {
 namespace fs = std::filesystem;
@@ -50,31 +47,14 @@ Arguments parseArguments(const std::vector<std::string>& arguments, const std::v
 }
 
 std::vector<uint8_t> readWholeFile(const fs::path& path) {
-  std::optional<std::vector<uint8_t>> bytes = base::readFileBytes(path);
-  if (!bytes) throw Failure(path.string() + ": cannot read: " + std::strerror(errno));
+  std::string failure;
+  std::optional<std::vector<uint8_t>> bytes = base::readFileBytes(path, &failure);
+  if (!bytes) throw Failure(failure);
   return std::move(*bytes);
 }
 
 void writeWholeFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
-  fs::path temporary = path;
-  temporary += ".part";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    if (!file) throw Failure(path.string() + ": cannot write: " + std::strerror(errno));
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    file.close();
-    if (!file) {
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      throw Failure(path.string() + ": cannot write");
-    }
-  }
-  std::error_code error;
-  fs::rename(temporary, path, error);
-  if (error) {
-    fs::remove(temporary, error);
-    throw Failure(path.string() + ": cannot write");
-  }
+  if (std::string failure = base::writeFileBytes(path, bytes); !failure.empty()) throw Failure(failure);
 }
 
 std::string displayName(const std::string& sjisName) { return base::sjisToUtf8(sjisName); }

@@ -39,8 +39,8 @@ int extractAction(const Arguments& arguments);
 int packAction(const Arguments& arguments);
 int scrambleAction(const Arguments& arguments);
 
+// base::readFileBytes and base::writeFileBytes, throwing Failure with their reason.
 std::vector<uint8_t> readWholeFile(const std::filesystem::path& path);
-// Writes through a temporary file beside the target, so a failure leaves no half-written file.
 void writeWholeFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 
 // Entry names as a terminal shows them.
