@@ -5,15 +5,12 @@
 #include <ctime>
 
 namespace torvane::platform {
-namespace {
 
 uint64_t monotonicNanoseconds() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<uint64_t>(now.tv_sec) * 1000000000ull + static_cast<uint64_t>(now.tv_nsec);
 }
-
-}  // namespace
 
 TimeLimit::TimeLimit(std::optional<uint32_t> limit) : limit_(limit), startNanoseconds_(monotonicNanoseconds()) {}
 

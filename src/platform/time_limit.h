@@ -6,6 +6,9 @@
 
 namespace torvane::platform {
 
+// CLOCK_MONOTONIC: never set back, unlike the wall clock.
+uint64_t monotonicNanoseconds();
+
 class TimeLimit {
  public:
   // The real clock starts now.

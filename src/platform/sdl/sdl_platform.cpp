@@ -10,18 +10,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <stdexcept>
 #include <string>
 
 namespace torvane::platform {
 namespace {
-
-uint64_t monotonicNanoseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<uint64_t>(now.tv_sec) * 1000000000ull + static_cast<uint64_t>(now.tv_nsec);
-}
 
 int virtualKeyOf(SDL_Keycode code) {
   if (code >= SDLK_a && code <= SDLK_z) return 'A' + (code - SDLK_a);
