@@ -51,6 +51,7 @@ struct HostState {
   int clickY = 0;
   bool clickFlag = false;
   bool rightClickFlag = false;
+  bool leftButtonHeld = false;  // between a left-button press and its release
 };
 
 }  // namespace torvane::host

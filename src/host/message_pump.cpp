@@ -76,6 +76,15 @@ void postPointerMove(Engine& engine) {
   engine.host.queue.push_back(move);
 }
 
+void movePointer(Engine& engine, int x, int y) {
+  engine.platform.warpPointer(x, y);
+  platform::Message move;
+  move.kind = platform::MessageKind::MouseMove;
+  move.x = x;
+  move.y = y;
+  engine.host.queue.push_back(move);
+}
+
 void startEngineTimer(Engine& engine) {
   engine.host.engineTimer.running = true;
   engine.host.engineTimer.lastTick = engine.platform.milliseconds();

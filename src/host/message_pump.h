@@ -28,6 +28,8 @@ void removePendingMessages(Engine& engine, const std::function<bool(const platfo
 // Posts a mouse move to where the pointer is now, so that what lies under it is looked at again
 // without the player moving the mouse.
 void postPointerMove(Engine& engine);
+// Moves the pointer to a game pixel, with the mouse-move message a real pointer would bring.
+void movePointer(Engine& engine, int x, int y);
 
 void startEngineTimer(Engine& engine);
 void stopEngineTimer(Engine& engine);

@@ -87,6 +87,9 @@ class Platform {
   virtual bool isKeyHeld(int virtualKey) = 0;
   // Where the pointer is now, in game pixels (clamped to the game area).
   virtual GamePoint pointerPosition() = 0;
+  // Puts the pointer on a game pixel (mapped through the window's scaling); headless moves the
+  // virtual pointer.
+  virtual void warpPointer(int x, int y) = 0;
 
   // A modal message box; texts in UTF-8.
   virtual MessageBoxAnswer messageBox(std::string_view textUtf8, std::string_view titleUtf8,

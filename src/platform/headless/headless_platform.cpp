@@ -138,6 +138,8 @@ void HeadlessPlatform::deliver(const InputEvent& event, MessageQueue& queue) {
   };
   switch (event.action) {
     case Action::Click:
+      // A real pointer gets there before it clicks.
+      if (pointer_.x != event.x || pointer_.y != event.y) mouse(MessageKind::MouseMove);
       mouse(MessageKind::LeftButtonDown);
       mouse(MessageKind::LeftButtonUp);
       break;

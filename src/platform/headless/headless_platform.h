@@ -38,6 +38,7 @@ class HeadlessPlatform : public Platform {
   bool isKeyHeld(int virtualKey) override { return heldKeys_.count(virtualKey) != 0; }
   // Where the last mouse event of the input left the pointer.
   GamePoint pointerPosition() override { return pointer_; }
+  void warpPointer(int x, int y) override { pointer_ = {x, y}; }
   MessageBoxAnswer messageBox(std::string_view textUtf8, std::string_view titleUtf8, MessageBoxButtons buttons,
                               MessageBoxIcon icon) override;
   // Confirms the text of the next `type` input line.

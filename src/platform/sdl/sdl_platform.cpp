@@ -372,6 +372,17 @@ GamePoint SdlPlatform::pointerPosition() {
   return {position.x, position.y};
 }
 
+void SdlPlatform::warpPointer(int x, int y) {
+  if (gameWidth_ <= 0 || gameHeight_ <= 0) return;
+  int windowWidth = 0, windowHeight = 0;
+  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+  Viewport viewport = fitViewport(windowWidth, windowHeight, gameWidth_, gameHeight_);
+  // The middle of the game pixel, so that mapping back gives the same pixel.
+  const int windowX = viewport.x + (2 * x + 1) * viewport.width / (2 * gameWidth_);
+  const int windowY = viewport.y + (2 * y + 1) * viewport.height / (2 * gameHeight_);
+  SDL_WarpMouseInWindow(window_, windowX, windowY);
+}
+
 bool SdlPlatform::isKeyHeld(int virtualKey) {
   if (SDL_GetKeyboardFocus() != window_) return false;
   return isVirtualKeyHeld(SDL_GetKeyboardState(nullptr), virtualKey);

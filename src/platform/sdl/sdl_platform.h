@@ -42,6 +42,7 @@ class SdlPlatform : public Platform {
   void sleep(uint32_t milliseconds) override;
   bool isKeyHeld(int virtualKey) override;
   GamePoint pointerPosition() override;
+  void warpPointer(int x, int y) override;
   MessageBoxAnswer messageBox(std::string_view textUtf8, std::string_view titleUtf8, MessageBoxButtons buttons,
                               MessageBoxIcon icon) override;
   // Drawn with Dear ImGui inside the window, over the last frame; Japanese comes through the
