@@ -55,7 +55,8 @@ class ButtonWait {
     if (mode_ == WaitMode::Text && skippingText()) return 0;
     drawChoiceButtons();
     if (!engine_.text.noMouseNudge) host::postPointerMove(engine_);
-    host::PlayerWait playerWait(engine_);
+    // A wait that ends by itself is no wait for the player.
+    host::PlayerWait playerWait(engine_, settings_.timeoutMs < 0);
     start_ = engine_.platform.milliseconds();
     while (true) {
       if (std::optional<int> ended = turn()) return *ended;
@@ -131,6 +132,9 @@ class ButtonWait {
     if (mode_ == WaitMode::Text && engine_.waits.autoClick &&
         elapsed() >= static_cast<uint32_t>(engine_.waits.autoClickTime))
       return 0;
+    // Keys are read as held before the pump, which may let a short press go again.
+    if (!settings_.keys.cursor) walkPointer();
+    if (std::optional<int> keyed = keys()) return keyed;
     const bool pumped = host::pumpOne(engine_);
     if (pumped && host.lastMessage == MessageKind::MouseMove) {
       if (leftTheArea(host.clickY)) {
@@ -143,8 +147,6 @@ class ButtonWait {
       }
       hover(buttonAt(engine_, host.clickX, host.clickY));
     }
-    if (!settings_.keys.cursor) walkPointer();
-    if (std::optional<int> keyed = keys()) return keyed;
     if (host.clickFlag || (settings_.leftDownIsClick && host.leftButtonHeld)) {
       host.clickFlag = false;
       return finish(hover_ >= 0 ? buttons_.slots[static_cast<size_t>(hover_)].number : 0);

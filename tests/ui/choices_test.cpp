@@ -8,6 +8,7 @@
 #include "support/scene_game.h"
 #include "support/script_cases.h"
 #include "platform/headless/input_script.h"
+#include "script/executor.h"
 
 #include <gtest/gtest.h>
 
@@ -116,9 +117,11 @@ TEST(ChoiceSkip, SkipModeIsOffAfterAChoice) {
   game.writeScript("0.txt", gameScript("select \"あ\",*a\n*a\nisskip %1\nmov %2,1"));
   InProcessRun run = prepareInProcess(game, std::make_unique<platform::HeadlessPlatform>(
                                                 platform::parseInputScript("wait click 30 20\n"), platform::TimeLimit()));
+  ASSERT_FALSE(run.error);
+  script::resetGame(*run.engine);
   run.engine->script.skipMode = true;
-  playInProcess(run);
-  EXPECT_FALSE(run.error);
+  EXPECT_THROW(script::runExecutor(*run.engine, script::Phase::Game), base::ProgramExit);
+  EXPECT_FALSE(run.engine->script.skipMode);
   EXPECT_EQ(run.engine->variables.getNum(1), 0);
   EXPECT_EQ(run.engine->variables.getNum(2), 1);
 }
