@@ -169,6 +169,7 @@ int chooseOne(Engine& engine, const std::vector<std::string>& texts, int startCo
   if (choices.menuMode) {
     showTintedScene(engine);
   } else {
+    host::PlayerWait notWaiting(engine, false);
     const bool wasShown = engine.text.shown;
     engine.graphics.display.layerVisible = true;
     graphics::compose(engine);

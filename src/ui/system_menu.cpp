@@ -160,6 +160,7 @@ void prepareScreen(Engine& engine) {
     engine.ui.choices.tintPending = true;
     return;
   }
+  host::PlayerWait notWaiting(engine, false);
   graphics::compose(engine);
   const text::TextState& text = engine.text;
   graphics::run_effect(engine, 1, 0, {}, graphics::ClipRect{text.windowLeft, text.windowTop, text.windowRight,
@@ -222,10 +223,15 @@ class Handler {
     host.rightClickFlag = false;
     {
       host::PlayerWait playerWait(engine);
-      while (!host.clickFlag && !host.rightClickFlag && !engine.platform.isKeyHeld(platform::key::Space) &&
-             !engine.platform.isKeyHeld(platform::key::Escape)) {
+      auto ended = [&] {
+        return host.clickFlag || host.rightClickFlag || engine.platform.isKeyHeld(platform::key::Space) ||
+               engine.platform.isKeyHeld(platform::key::Escape);
+      };
+      // The tick after the ending message could take in input meant for the wait that follows.
+      while (!ended()) {
         if (engine.script.resetRequested) return;
         host::pumpOne(engine);
+        if (ended()) break;
         graphics::idleTick(engine);
       }
     }
@@ -243,7 +249,9 @@ class Handler {
   }
 
  private:
+  // The window's own effects are not the player's to answer.
   void runWindowEffect() {
+    host::PlayerWait notWaiting(engine_, false);
     const graphics::EffectSlot& effect = engine_.graphics.effects.windowEffect;
     graphics::run_effect(engine_, effect.kind, effect.duration, effect.image);
   }
@@ -261,6 +269,7 @@ class Handler {
   }
 
   void refresh() {
+    host::PlayerWait notWaiting(engine_, false);
     graphics::compose(engine_);
     graphics::run_effect(engine_, 1, 0, {});
   }
