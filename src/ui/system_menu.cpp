@@ -314,9 +314,12 @@ class Handler {
         text::pageLayers(engine_).clear();
         if (askYesNo(engine_, sjis("終了します。よろしいですか？")) == 1) throw base::ProgramExit{base::ExitStatus::Normal};
         return notConfirmed(fromMenu);
+      case kSaveDialog:
+      case kLoadDialog:
+        // The menu bar's save and load dialog is not in this build yet: the page comes back.
+        restoreScreen();
+        return false;
       default:
-        // Also the save and load dialogs of the menu bar, which this build does not have: the
-        // page is cleared and the window taken down.
         text::newPage(engine_);
         engine_.graphics.display.layerVisible = false;
         engine_.text.shown = false;
@@ -352,8 +355,8 @@ class Handler {
       const int answer = askYesNo(engine_, question);
       if (engine_.script.resetRequested) return;
       if (answer != 1) continue;
-      // The slot file (slot.index + 1) is written or read here by the save subsystem.
-      if (!saving) engine_.waits.gameLoaded = true;
+      // The save subsystem writes or reads slot file slot.index + 1 here; a load also sets
+      // waits.gameLoaded.
       restoreScreen();
       return;
     }

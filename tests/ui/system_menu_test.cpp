@@ -145,6 +145,42 @@ TEST(SlotScreen, SavingAsksAboutTheSlotByItsLabel) {
             (std::vector<std::string>{"open.wav", "click.wav", "open.wav", "yes.wav"}));
 }
 
+TEST(MenuScreen, TheDefaultRightClickTakesTheWindowAwayUntilTheNextClick) {
+  GameFolder game;
+  game.writeScript("0.txt", gameScript("bg #ffffff,1\nあ@"));
+  ScreenshotRun shown = runForScreenshot(game, {.input = "wait move 1 1\n"});
+  EXPECT_EQ(shown.image.at(600, 400), rgbOf(0x999999)) << "white under the window's tint";
+  ScreenshotRun erased = runForScreenshot(game, {.input = "wait rclick 1 1\n"});
+  EXPECT_EQ(erased.image.at(600, 400), rgbOf(0xFFFFFF));
+  ScreenshotRun back = runForScreenshot(game, {.input = "wait rclick 1 1\nwait click 1 1\nwait move 2 2\n"});
+  EXPECT_EQ(back.image.at(600, 400), rgbOf(0x999999));
+}
+
+TEST(MenuVoices, TheMenuPlaysOpenOverAndCancel) {
+  GameFolder game;
+  game.writeScript("0.txt", gameScript("あ@\nmov %1,1", std::string(kMenu) +
+                                                           "\nmenuselectvoice \"open.wav\",\"cancel.wav\",\"over.wav\","
+                                                           "\"click.wav\",\"\",\"\",\"\""));
+  InProcessRun run = runInProcess(game, std::make_unique<platform::HeadlessPlatform>(
+                                            platform::parseInputScript("wait rclick 1 1\nwait move 300 215\n"
+                                                                       "wait rclick 1 1\nwait click 1 1\n"),
+                                            platform::TimeLimit()));
+  EXPECT_FALSE(run.error);
+  EXPECT_EQ(run.engine->variables.getNum(1), 1);
+  EXPECT_EQ(run.engine->sound.waitSoundRequests, (std::vector<std::string>{"open.wav", "over.wav", "cancel.wav"}));
+}
+
+TEST(MenuVoices, WithRlookbackASystemCallOpensTheLookbackScreen) {
+  // The log is empty, so the lookback screen gives the invalid voice instead of asking to reset.
+  GameFolder game;
+  game.writeScript("0.txt", gameScript("systemcall reset\nmov %1,1",
+                                       "rlookback\nmenuselectvoice \"\",\"\",\"\",\"\",\"invalid.wav\",\"\",\"\""));
+  InProcessRun run = runInProcess(game);
+  EXPECT_FALSE(run.error);
+  EXPECT_EQ(run.engine->variables.getNum(1), 1);
+  EXPECT_EQ(run.engine->sound.waitSoundRequests, std::vector<std::string>{"invalid.wav"});
+}
+
 TEST(SlotFiles, ASlotsDateIsItsFilesLocalModificationTimeInFullWidth) {
   GameFolder game;
   game.writeBytes("save3.dat", "x");
