@@ -44,7 +44,7 @@ bool isKeyboardMessage(const platform::Message& message) {
 
 bool pumpOneTo(Engine& engine, PumpSleep sleep, const KeyboardFocus* focus) {
   if (sleep == PumpSleep::Yes) engine.platform.sleep(2);
-  engine.platform.pollMessages(engine.host.queue, engine.host.waitingForPlayer);
+  engine.platform.pollMessages(engine.host.queue, engine.host.waitingForPlayer, engine.host.waitEndsByItself);
   postTimerIfDue(engine);
   if (engine.host.queue.empty()) return false;
   platform::Message message = translateAccelerator(engine.host.queue.front());
@@ -97,5 +97,11 @@ PlayerWait::PlayerWait(Engine& engine, bool waiting) : engine_(engine), previous
 }
 
 PlayerWait::~PlayerWait() { engine_.host.waitingForPlayer = previous_; }
+
+SelfEndingWait::SelfEndingWait(Engine& engine) : engine_(engine), previous_(engine.host.waitEndsByItself) {
+  engine.host.waitEndsByItself = true;
+}
+
+SelfEndingWait::~SelfEndingWait() { engine_.host.waitEndsByItself = previous_; }
 
 }  // namespace torvane::host

@@ -49,4 +49,17 @@ class PlayerWait {
   bool previous_;
 };
 
+// Marks a wait for the player that also ends by itself after a time.
+class SelfEndingWait {
+ public:
+  explicit SelfEndingWait(Engine& engine);
+  ~SelfEndingWait();
+  SelfEndingWait(const SelfEndingWait&) = delete;
+  SelfEndingWait& operator=(const SelfEndingWait&) = delete;
+
+ private:
+  Engine& engine_;
+  bool previous_;
+};
+
 }  // namespace torvane::host

@@ -76,8 +76,9 @@ class Platform {
   virtual void setStandardCursor() = 0;
 
   // Appends the input that is due to the queue. `playerWaiting` is true while the engine waits
-  // for the player (a click wait, a choice, a message box, ...).
-  virtual void pollMessages(MessageQueue& queue, bool playerWaiting) = 0;
+  // for the player (a click wait, a choice, a message box, ...); `waitEndsByItself` when that
+  // wait also ends on its own (a time-out), so that no more input is no dead end.
+  virtual void pollMessages(MessageQueue& queue, bool playerWaiting, bool waitEndsByItself) = 0;
 
   // A 32-bit millisecond counter and a sleep; both virtual in headless mode.
   virtual uint32_t milliseconds() = 0;

@@ -55,8 +55,9 @@ class ButtonWait {
     if (mode_ == WaitMode::Text && skippingText()) return 0;
     drawChoiceButtons();
     if (!engine_.text.noMouseNudge) host::postPointerMove(engine_);
-    // A wait that ends by itself is no wait for the player.
-    host::PlayerWait playerWait(engine_, settings_.timeoutMs < 0);
+    host::PlayerWait playerWait(engine_);
+    std::optional<host::SelfEndingWait> timed;
+    if (settings_.timeoutMs >= 0) timed.emplace(engine_);
     start_ = engine_.platform.milliseconds();
     while (true) {
       if (std::optional<int> ended = turn()) return *ended;

@@ -75,7 +75,7 @@ bool HeadlessPlatform::isDue(const InputEvent& event, bool playerWaiting) const 
   return now_ >= lastDelivery_ + event.delay;
 }
 
-void HeadlessPlatform::pollMessages(MessageQueue& queue, bool playerWaiting) {
+void HeadlessPlatform::pollMessages(MessageQueue& queue, bool playerWaiting, bool waitEndsByItself) {
   timeLimit_.check(now_);
   if (pendingKeyRelease_) {
     heldKeys_.erase(pendingKeyRelease_);
@@ -109,7 +109,7 @@ void HeadlessPlatform::pollMessages(MessageQueue& queue, bool playerWaiting) {
     // One event a poll while the player is waited for, so that each `wait` line meets a wait.
     if (playerWaiting) break;
   }
-  if (playerWaiting && !delivered && input_.empty() && queue.empty()) inputExhausted();
+  if (playerWaiting && !waitEndsByItself && !delivered && input_.empty() && queue.empty()) inputExhausted();
 }
 
 void HeadlessPlatform::deliver(const InputEvent& event, MessageQueue& queue) {

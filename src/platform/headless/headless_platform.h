@@ -32,7 +32,8 @@ class HeadlessPlatform : public Platform {
   void setCursorImage(const uint8_t* rgba, int width, int height, int hotX, int hotY) override;
   void setStandardCursor() override { cursor_ = {}; }
 
-  void pollMessages(MessageQueue& queue, bool playerWaiting) override;
+  void pollMessages(MessageQueue& queue, bool playerWaiting, bool waitEndsByItself) override;
+  void pollMessages(MessageQueue& queue, bool playerWaiting) { pollMessages(queue, playerWaiting, false); }
   uint32_t milliseconds() override { return static_cast<uint32_t>(now_); }
   void sleep(uint32_t milliseconds) override;
   bool isKeyHeld(int virtualKey) override { return heldKeys_.count(virtualKey) != 0; }

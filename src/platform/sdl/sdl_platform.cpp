@@ -254,7 +254,7 @@ void SdlPlatform::setStandardCursor() {
   cursor_ = nullptr;
 }
 
-void SdlPlatform::pollMessages(MessageQueue& queue, bool) {
+void SdlPlatform::pollMessages(MessageQueue& queue, bool, bool) {
   timeLimit_.check((monotonicNanoseconds() - startNanoseconds_) / 1000000);
   showPendingFrame();
   SDL_Event event;

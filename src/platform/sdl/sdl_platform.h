@@ -37,7 +37,7 @@ class SdlPlatform : public Platform {
   void setCursorImage(const uint8_t* rgba, int width, int height, int hotX, int hotY) override;
   void setStandardCursor() override;
 
-  void pollMessages(MessageQueue& queue, bool playerWaiting) override;
+  void pollMessages(MessageQueue& queue, bool playerWaiting, bool waitEndsByItself) override;
   uint32_t milliseconds() override;
   void sleep(uint32_t milliseconds) override;
   bool isKeyHeld(int virtualKey) override;
