@@ -77,6 +77,9 @@ void postPointerMove(Engine& engine) {
 }
 
 void movePointer(Engine& engine, int x, int y) {
+  // The pointer never leaves the game area.
+  x = std::clamp(x, 0, std::max(engine.script.screenWidth - 1, 0));
+  y = std::clamp(y, 0, std::max(engine.script.screenHeight - 1, 0));
   engine.platform.warpPointer(x, y);
   platform::Message move;
   move.kind = platform::MessageKind::MouseMove;

@@ -108,8 +108,7 @@ void spbtn2Command(Engine& engine) {
     appendButton(engine, std::move(slot));
     return;
   }
-  slot.right = slot.left + slot.width - 1;
-  slot.bottom = slot.top + slot.height - 1;
+  setButtonCorners(slot);
   *existing = std::move(slot);
   checkButtonOverflow(engine);
 }

@@ -12,7 +12,6 @@
 #include "text/text_window.h"
 #include "text/waits.h"
 #include "ui/buttons.h"
-#include "ui/draw_string.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,6 +1,7 @@
 #include "ui/buttons.h"
 
 #include "base/cp932.h"
+#include "base/wrap.h"
 #include "graphics/compose.h"
 #include "graphics/draw.h"
 #include "graphics/scene.h"
@@ -21,11 +22,16 @@ void checkButtonOverflow(const Engine& engine) {
     script::scriptError(sjis("ボタン定義がオーバーフローしました。btndef命令は適切に使われていますか？"), sjis("エラー"));
 }
 
+void setButtonCorners(ButtonSlot& slot) {
+  // Far-off rectangles wrap as 32-bit arithmetic does instead of overflowing.
+  slot.right = base::wrap32(int64_t{slot.left} + slot.width - 1);
+  slot.bottom = base::wrap32(int64_t{slot.top} + slot.height - 1);
+}
+
 void appendButton(Engine& engine, ButtonSlot slot) {
   ButtonState& buttons = engine.ui.buttons;
   checkButtonOverflow(engine);
-  slot.right = slot.left + slot.width - 1;
-  slot.bottom = slot.top + slot.height - 1;
+  setButtonCorners(slot);
   buttons.slots[static_cast<size_t>(buttons.buttonCount)] = std::move(slot);
   ++buttons.buttonCount;
   checkButtonOverflow(engine);

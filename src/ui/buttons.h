@@ -15,6 +15,8 @@ namespace torvane::ui {
 // Appends a slot at `buttonCount` (right and bottom computed here); 512 or more slots is the
 // overflow error.
 void appendButton(Engine& engine, ButtonSlot slot);
+// right and bottom from the rectangle.
+void setButtonCorners(ButtonSlot& slot);
 // The overflow test every definition ends with.
 void checkButtonOverflow(const Engine& engine);
 

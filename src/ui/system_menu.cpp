@@ -12,7 +12,6 @@
 #include "script/labels.h"
 #include "text/text_log.h"
 #include "text/text_window.h"
-#include "text/waits.h"
 #include "ui/choices.h"
 #include "ui/draw_string.h"
 #include "ui/slot_files.h"
