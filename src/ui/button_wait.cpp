@@ -86,7 +86,7 @@ class ButtonWait {
     if (mode_ == WaitMode::Select) removeFirst(MessageKind::Command);
     if (mode_ == WaitMode::Text) {
       const bool left = removeFirst(MessageKind::LeftButtonUp);
-      const bool right = left && removeFirst(MessageKind::RightButtonUp);
+      const bool right = removeFirst(MessageKind::RightButtonUp);
       if (left || right) script.skipMode = script.autoMode = false;
     }
     host::removePendingMessages(engine_, [](const platform::Message& message) {
