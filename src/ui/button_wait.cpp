@@ -56,7 +56,8 @@ class ButtonWait {
     if (!engine_.text.noMouseNudge) host::postPointerMove(engine_);
     host::PlayerWait playerWait(engine_);
     std::optional<host::SelfEndingWait> timed;
-    if (settings_.timeoutMs >= 0) timed.emplace(engine_);
+    const bool automatic = mode_ == WaitMode::Text && (engine_.script.autoMode || engine_.waits.autoClick);
+    if (settings_.timeoutMs >= 0 || automatic) timed.emplace(engine_);
     start_ = engine_.platform.milliseconds();
     while (true) {
       if (std::optional<int> ended = turn()) return *ended;
@@ -123,8 +124,7 @@ class ButtonWait {
   std::optional<int> turn() {
     script::ScriptState& script = engine_.script;
     host::HostState& host = engine_.host;
-    if (settings_.keys.skipOff && script.skipMode != skipAtEntry_) return result::SkipChanged;
-    if (settings_.keys.skipOff && script.autoMode != autoAtEntry_) return result::AutoChanged;
+    if (std::optional<int> changed = modeChanged()) return changed;
     if (mode_ == WaitMode::Text && skippingText()) return 0;
     if (script.resetRequested) return 0;
     if (std::optional<int> timedOut = timeout()) return timedOut;
@@ -136,6 +136,8 @@ class ButtonWait {
     if (!settings_.keys.cursor) walkPointer();
     if (std::optional<int> keyed = keys()) return keyed;
     const bool pumped = host::pumpOne(engine_);
+    // Looked at again at once: the message just taken may have been what changed a mode.
+    if (std::optional<int> changed = modeChanged()) return changed;
     if (pumped && host.lastMessage == MessageKind::MouseMove) {
       if (leftTheArea(host.clickY)) {
         if (!settings_.noWindowErase) {
@@ -161,6 +163,13 @@ class ButtonWait {
       const int number = buttons_.slots[static_cast<size_t>(hover_)].number;
       if (settings_.hoverReturnMin <= number && number <= settings_.hoverReturnMax) return number;
     }
+    return std::nullopt;
+  }
+
+  std::optional<int> modeChanged() const {
+    if (!settings_.keys.skipOff) return std::nullopt;
+    if (engine_.script.skipMode != skipAtEntry_) return result::SkipChanged;
+    if (engine_.script.autoMode != autoAtEntry_) return result::AutoChanged;
     return std::nullopt;
   }
 

@@ -230,5 +230,37 @@ TEST(TextButtonWait, SkipModeEndsItAtOnce) {
   EXPECT_EQ(run.engine->variables.getNum(1), 0);
 }
 
+// Auto mode is on when the wait starts; a click ends auto mode instead of picking.
+struct AutoModeRun {
+  InProcessRun run;
+  explicit AutoModeRun(const std::string& body, const std::string& input) {
+    game.writeScript("0.txt", gameScript("btndef \"\"\nbtn 3,100,100,50,20,0,0\nmov %1,9\n" + body));
+    run = prepareInProcess(game, std::make_unique<platform::HeadlessPlatform>(platform::parseInputScript(input),
+                                                                              platform::TimeLimit()));
+    EXPECT_FALSE(run.error);
+    script::resetGame(*run.engine);
+    run.engine->script.autoMode = true;
+    try {
+      script::runExecutor(*run.engine, script::Phase::Game);
+    } catch (const base::ProgramExit&) {
+    }
+  }
+  GameFolder game;
+};
+
+TEST(ButtonWaitModes, GetskipoffReportsAutoModeEndedByAClick) {
+  AutoModeRun ended("getskipoff\nbtnwait %1", "wait click 110 110\n");
+  EXPECT_EQ(ended.run.engine->variables.getNum(1), -61);
+  AutoModeRun plain("btnwait %1", "wait click 110 110\nwait click 110 110\n");
+  EXPECT_EQ(plain.run.engine->variables.getNum(1), 3) << "the first click only ended auto mode";
+}
+
+TEST(ButtonWaitModes, AutoModeEndsATextButtonWaitAfterItsTime) {
+  AutoModeRun text("automode_time 500\nresettimer\ntextbtnwait %1\ngettimer %2", "");
+  EXPECT_EQ(text.run.engine->variables.getNum(1), 0);
+  EXPECT_GE(text.run.engine->variables.getNum(2), 500);
+  EXPECT_LT(text.run.engine->variables.getNum(2), 600);
+}
+
 }  // namespace
 }  // namespace torvane::testing
