@@ -75,7 +75,6 @@ class ButtonWait {
   // Steps 1 to 4: the window, skip mode, stale input, and every sprite button shown unlit.
   void prepare() {
     script::ScriptState& script = engine_.script;
-    if (mode_ == WaitMode::Plain && !settings_.noWindowErase) text::eraseWindow(engine_);
     if (mode_ != WaitMode::Text) script.skipMode = false;
     auto& queue = engine_.host.queue;
     auto removeFirst = [&](MessageKind kind) {
@@ -97,6 +96,8 @@ class ButtonWait {
     host::pumpOne(engine_, host::PumpSleep::No);
     engine_.host.clickFlag = false;
     engine_.host.rightClickFlag = false;
+    // After the stale input is gone, so what arrives while the window goes is kept for the wait.
+    if (mode_ == WaitMode::Plain && !settings_.noWindowErase) text::eraseWindow(engine_);
     bool extended = false;
     for (int i = 0; i < buttons_.buttonCount; ++i) {
       const ButtonSlot& slot = buttons_.slots[static_cast<size_t>(i)];

@@ -166,6 +166,12 @@ int chooseOne(Engine& engine, const std::vector<std::string>& texts, int startCo
   playMenuVoice(engine, choices.menuMode ? choices.menuVoices.open : choices.voices.open);
   engine.waits.systemCallReturned = false;
   engine.script.skipMode = false;
+  // Stale input goes first, so what arrives while the choices come up is kept for them.
+  host::removePendingMessages(engine, [](const platform::Message& message) {
+    return message.kind == MessageKind::LeftButtonUp || message.kind == MessageKind::Char;
+  });
+  engine.host.clickFlag = false;
+  engine.host.rightClickFlag = false;
   if (choices.menuMode) {
     showTintedScene(engine);
   } else {
@@ -179,11 +185,6 @@ int chooseOne(Engine& engine, const std::vector<std::string>& texts, int startCo
   }
   ChoiceLoop loop(engine, texts, startColumn, startLine);
   loop.drawAll();
-  host::removePendingMessages(engine, [](const platform::Message& message) {
-    return message.kind == MessageKind::LeftButtonUp || message.kind == MessageKind::Char;
-  });
-  engine.host.clickFlag = false;
-  engine.host.rightClickFlag = false;
   if (!engine.text.noMouseNudge) host::postPointerMove(engine);
   return loop.run();
 }

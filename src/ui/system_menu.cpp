@@ -66,8 +66,6 @@ class MenuList {
   int run() {
     host::HostState& host = engine_.host;
     const MenuVoices& voices = engine_.ui.choices.menuVoices;
-    host.clickFlag = false;
-    host.rightClickFlag = false;
     host::PlayerWait playerWait(engine_);
     while (!engine_.script.resetRequested) {
       stepWithKeys();
@@ -386,6 +384,12 @@ void callRightClickSubroutine(Engine& engine) {
   script::jumpToLabel(engine, engine.subroutines.rightClickLabel);
 }
 
+// Before a screen of the menu is drawn, so that what arrives meanwhile is kept for it.
+void clearClicks(Engine& engine) {
+  engine.host.clickFlag = false;
+  engine.host.rightClickFlag = false;
+}
+
 }  // namespace
 
 void rightClick(Engine& engine, int code) {
@@ -409,6 +413,7 @@ void rightClick(Engine& engine, int code) {
 }
 
 int askYesNo(Engine& engine, const std::string& question) {
+  clearClicks(engine);
   prepareScreen(engine);
   engine.script.skipMode = false;
   engine.graphics.display.layerVisible = true;
@@ -437,6 +442,7 @@ int askYesNo(Engine& engine, const std::string& question) {
 }
 
 SlotChoice chooseSlot(Engine& engine, bool saving) {
+  clearClicks(engine);
   prepareScreen(engine);
   engine.graphics.display.layerVisible = true;
   engine.text.shown = true;

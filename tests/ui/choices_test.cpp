@@ -25,6 +25,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ScriptCase{"a_click_on_the_second_line_picks_the_second_choice", "", kTwoChoices, "%1=2\n",
                    "wait click 30 50\n"},
+        ScriptCase{"a_click_while_the_choices_come_up_is_kept_for_them", "",
+                   "windoweffect 10,2000\nselect \"あい\",*a,\"うえ\",*b\nend\n*a\nmov %1,1\nend\n*b\nmov %1,2",
+                   "%1=2\n", "+300 click 30 50\n"},
         ScriptCase{"a_click_beside_the_choices_picks_nothing", "", kTwoChoices, "%1=1\n",
                    "wait click 80 20\nwait click 30 20\n"},
         ScriptCase{"down_from_no_highlight_lights_the_first_choice", "", kTwoChoices, "%1=1\n",
