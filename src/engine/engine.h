@@ -22,6 +22,7 @@
 #include "text/log_state.h"
 #include "text/text_state.h"
 #include "text/wait_state.h"
+#include "ui/ui_state.h"
 
 #include <random>
 
@@ -50,6 +51,7 @@ class Engine {
   text::OverlayFont overlayGlyphs;
   text::TextWaitState waits;
   text::TextLog log;
+  ui::UiState ui;
   sound::SoundState sound;
   archive::ArchiveSet archive;
   graphics::Surface screenSurface;  // the ScreenSurface: what the window is painted from

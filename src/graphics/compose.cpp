@@ -246,7 +246,8 @@ void idleTick(Engine& engine) {
   bool changed = false;
   bool interrupted = false;
   for (int number = 0; number < kSpriteCount && !interrupted; ++number) {
-    if (number % kSpritesBetweenPolls == 0) engine.platform.pollMessages(engine.host.queue, engine.host.waitingForPlayer);
+    if (number % kSpritesBetweenPolls == 0) engine.platform.pollMessages(engine.host.queue, engine.host.waitingForPlayer,
+                                                                    engine.host.waitEndsByItself);
     if ((interrupted = inputWaiting(engine))) break;
     SpriteSlot& sprite = graphics.sprites[static_cast<size_t>(number)];
     // Layer sprites advance through their layer's Timer entry, which arrives with `setlayer`.

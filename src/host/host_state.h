@@ -42,6 +42,7 @@ struct HostState {
   EngineTimer engineTimer;
   // Set while a wait is waiting for the player; headless input lines timed `wait` arrive then.
   bool waitingForPlayer = false;
+  bool waitEndsByItself = false;  // the wait for the player has a time-out
 
   // Written by the window procedure.
   platform::MessageKind lastMessage = platform::MessageKind::Paint;
@@ -51,6 +52,7 @@ struct HostState {
   int clickY = 0;
   bool clickFlag = false;
   bool rightClickFlag = false;
+  bool leftButtonHeld = false;  // between a left-button press and its release
 };
 
 }  // namespace torvane::host

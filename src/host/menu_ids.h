@@ -8,6 +8,7 @@ constexpr int Full = 40002;
 constexpr int Window = 40003;
 constexpr int Skip = 40006;
 constexpr int ClickDefault = 40008;  // click-page mode off
+constexpr int AutoMode = 40019;
 constexpr int ToggleFullScreen = 40029;  // the accelerator Alt+Return
 
 }  // namespace torvane::host::menu_id

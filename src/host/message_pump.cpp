@@ -44,7 +44,7 @@ bool isKeyboardMessage(const platform::Message& message) {
 
 bool pumpOneTo(Engine& engine, PumpSleep sleep, const KeyboardFocus* focus) {
   if (sleep == PumpSleep::Yes) engine.platform.sleep(2);
-  engine.platform.pollMessages(engine.host.queue, engine.host.waitingForPlayer);
+  engine.platform.pollMessages(engine.host.queue, engine.host.waitingForPlayer, engine.host.waitEndsByItself);
   postTimerIfDue(engine);
   if (engine.host.queue.empty()) return false;
   platform::Message message = translateAccelerator(engine.host.queue.front());
@@ -81,6 +81,18 @@ void postPointerMove(Engine& engine) {
   engine.host.queue.push_back(move);
 }
 
+void movePointer(Engine& engine, int x, int y) {
+  // The pointer never leaves the game area.
+  x = std::clamp(x, 0, std::max(engine.script.screenWidth - 1, 0));
+  y = std::clamp(y, 0, std::max(engine.script.screenHeight - 1, 0));
+  engine.platform.warpPointer(x, y);
+  platform::Message move;
+  move.kind = platform::MessageKind::MouseMove;
+  move.x = x;
+  move.y = y;
+  engine.host.queue.push_back(move);
+}
+
 void startEngineTimer(Engine& engine) {
   engine.host.engineTimer.running = true;
   engine.host.engineTimer.lastTick = engine.platform.milliseconds();
@@ -93,5 +105,11 @@ PlayerWait::PlayerWait(Engine& engine, bool waiting) : engine_(engine), previous
 }
 
 PlayerWait::~PlayerWait() { engine_.host.waitingForPlayer = previous_; }
+
+SelfEndingWait::SelfEndingWait(Engine& engine) : engine_(engine), previous_(engine.host.waitEndsByItself) {
+  engine.host.waitEndsByItself = true;
+}
+
+SelfEndingWait::~SelfEndingWait() { engine_.host.waitEndsByItself = previous_; }
 
 }  // namespace torvane::host

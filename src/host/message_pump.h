@@ -32,6 +32,8 @@ void removePendingMessages(Engine& engine, const std::function<bool(const platfo
 // Posts a mouse move to where the pointer is now, so that what lies under it is looked at again
 // without the player moving the mouse.
 void postPointerMove(Engine& engine);
+// Moves the pointer to a game pixel, with the mouse-move message a real pointer would bring.
+void movePointer(Engine& engine, int x, int y);
 
 void startEngineTimer(Engine& engine);
 void stopEngineTimer(Engine& engine);
@@ -45,6 +47,19 @@ class PlayerWait {
   ~PlayerWait();
   PlayerWait(const PlayerWait&) = delete;
   PlayerWait& operator=(const PlayerWait&) = delete;
+
+ private:
+  Engine& engine_;
+  bool previous_;
+};
+
+// Marks a wait for the player that also ends by itself after a time.
+class SelfEndingWait {
+ public:
+  explicit SelfEndingWait(Engine& engine);
+  ~SelfEndingWait();
+  SelfEndingWait(const SelfEndingWait&) = delete;
+  SelfEndingWait& operator=(const SelfEndingWait&) = delete;
 
  private:
   Engine& engine_;

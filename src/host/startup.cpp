@@ -13,6 +13,7 @@
 #include "script/labels.h"
 #include "script/loader.h"
 #include "text/text_log.h"
+#include "ui/system_menu.h"
 
 #include <fstream>
 
@@ -39,6 +40,7 @@ void setEngineStartValues(Engine& engine) {
   engine.archive = archive::ArchiveSet{};
   engine.fonts = text::FontSettings{};
   graphics::setEngineStartValues(engine);
+  ui::setMenuEngineStartValues(engine);
   engine.variables.clearArrays();
   engine.variables.clearLimits();
   engine.variables.numAliases.clear();

@@ -128,11 +128,16 @@ Handling windowProc(Engine& engine, const platform::Message& message) {
       onMouseMove(engine, message);
       break;
     case MessageKind::LeftButtonDown:
+      host.leftButtonHeld = true;
+      host.clickX = message.x;
+      host.clickY = message.y;
+      break;
     case MessageKind::RightButtonDown:
       host.clickX = message.x;
       host.clickY = message.y;
       break;
     case MessageKind::LeftButtonUp:
+      host.leftButtonHeld = false;
       onButtonUp(engine, message, host.clickFlag);
       break;
     case MessageKind::RightButtonUp:

@@ -77,8 +77,9 @@ class Platform {
   virtual void setStandardCursor() = 0;
 
   // Appends the input that is due to the queue. `playerWaiting` is true while the engine waits
-  // for the player (a click wait, a choice, a message box, ...).
-  virtual void pollMessages(MessageQueue& queue, bool playerWaiting) = 0;
+  // for the player (a click wait, a choice, a message box, ...); `waitEndsByItself` when that
+  // wait also ends on its own (a time-out), so that no more input is no dead end.
+  virtual void pollMessages(MessageQueue& queue, bool playerWaiting, bool waitEndsByItself) = 0;
 
   // Ends the run (ProgramExit) when it must end whatever the script does: a stop signal came or
   // the time limit has passed. Cheap enough for the executor to call between statements.
@@ -92,6 +93,9 @@ class Platform {
   virtual bool isKeyHeld(int virtualKey) = 0;
   // Where the pointer is now, in game pixels (clamped to the game area).
   virtual GamePoint pointerPosition() = 0;
+  // Puts the pointer on a game pixel (mapped through the window's scaling); headless moves the
+  // virtual pointer.
+  virtual void warpPointer(int x, int y) = 0;
 
   // A modal message box; texts in UTF-8.
   virtual MessageBoxAnswer messageBox(std::string_view textUtf8, std::string_view titleUtf8,

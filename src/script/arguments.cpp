@@ -30,6 +30,15 @@ int readStringVariable(Engine& engine, std::string_view messageUtf8, std::string
   return readVariable(engine, '$', messageUtf8, titleUtf8, form);
 }
 
+int32_t readColourArgument(Engine& engine, std::string_view messageUtf8) {
+  ScriptState& script = engine.script;
+  if (skipBlanks(engine) != '#') scriptError(base::sjis(messageUtf8), base::sjis("エラー"));
+  const int32_t colour = parseColor(script.buffer.c_str() + script.cursor + 1);
+  script.cursor += 7;
+  skipBlanks(engine);
+  return colour;
+}
+
 int32_t textToNumber(std::string_view text) {
   size_t at = 0;
   while (at < text.size() && isBlank(static_cast<unsigned char>(text[at]))) ++at;

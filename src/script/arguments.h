@@ -22,6 +22,9 @@ int readNumericVariable(Engine& engine, std::string_view messageUtf8, std::strin
 int readStringVariable(Engine& engine, std::string_view messageUtf8, std::string_view titleUtf8 = "構文エラー",
                        VariableNumber form = VariableNumber::Term);
 
+// A colour written #rrggbb; reports `messageUtf8` titled "エラー" when the '#' is missing.
+int32_t readColourArgument(Engine& engine, std::string_view messageUtf8);
+
 // A number as atoi reads it: leading blanks, an optional sign, digits; 0 when there are none.
 int32_t textToNumber(std::string_view text);
 

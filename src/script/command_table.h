@@ -38,5 +38,9 @@ std::span<const CommandRow> textFieldCommands();
 std::span<const CommandRow> textDisplayCommands();
 std::span<const CommandRow> screenEffectCommands();
 std::span<const CommandRow> imageUtilityCommands();
+std::span<const CommandRow> choiceCommands();
+std::span<const CommandRow> systemMenuCommands();
+std::span<const CommandRow> buttonCommands();
+std::span<const CommandRow> buttonWaitCommands();
 
 }  // namespace torvane::script

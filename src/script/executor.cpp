@@ -11,6 +11,7 @@
 #include "text/display.h"
 #include "text/text_log.h"
 #include "text/text_window.h"
+#include "ui/buttons.h"
 
 namespace torvane::script {
 
@@ -91,6 +92,7 @@ bool atLineStart(const ScriptState& script) {
 }
 
 void runCommand(Engine& engine, Phase phase) {
+  engine.script.statementStart = engine.script.cursor;
   std::string name = readToken(engine);
   dispatchCommand(engine, name, phase);
 }
@@ -219,6 +221,7 @@ void resetGame(Engine& engine) {
   script.saveOn = true;
   graphics::resetScene(engine);
   text::setWaitGameStartValues(engine);
+  ui::setButtonGameStartValues(engine);
   engine.log.logEnabled = true;  // lookbackoff lasts until the next start of a game
   text::clearLog(engine);
   engine.variables.clearLocals(script.globalBorder);

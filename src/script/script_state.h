@@ -21,6 +21,7 @@ struct ScriptState {
   // ScriptBuffer: the whole script; std::string keeps the terminating NUL at buffer[size()].
   std::string buffer;
   int cursor = 0;  // ScriptCursor
+  int statementStart = 0;  // where the command being run begins
   std::array<int, kScriptFileCount> fileEnds{};
   bool plainForm = false;
   std::string singleFileName;  // "tscript.dat" or "tscript.zat" when not plainForm

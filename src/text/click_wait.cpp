@@ -1,15 +1,13 @@
 #include "text/click_wait.h"
 
-#include "base/cp932.h"
 #include "graphics/compose.h"
 #include "graphics/draw.h"
 #include "graphics/image_loader.h"
 #include "graphics/screen.h"
 #include "engine/engine.h"
 #include "host/message_pump.h"
-#include "script/error.h"
-#include "script/labels.h"
 #include "text/text_log.h"
+#include "ui/system_menu.h"
 
 namespace torvane::text {
 
@@ -70,12 +68,6 @@ class CursorOnScreen {
   bool saved_ = false;
 };
 
-uint32_t autoModeDelay(const Engine& engine) {
-  const int time = engine.text.autoModeTime;
-  if (time >= 0) return static_cast<uint32_t>(time);
-  return static_cast<uint32_t>(-static_cast<int64_t>(time) * engine.waits.lastLineChars);
-}
-
 void waitForEscapeRelease(Engine& engine) {
   while (engine.platform.isKeyHeld(platform::key::Escape) && !engine.script.resetRequested) host::pumpOne(engine);
 }
@@ -115,7 +107,7 @@ WaitEnd runWaitLoop(Engine& engine, std::optional<CursorOnScreen>& cursor) {
       waitForEscapeRelease(engine);
       host.rightClickFlag = false;
       if (engine.subroutines.rightClickMode == 2 && cursor) cursor->remove();
-      runRightClickHandler(engine);
+      ui::rightClick(engine, ui::kUserRightClick);
       if (engine.subroutines.rightClickMode == 2 || engine.script.resetRequested || waits.gameLoaded)
         return WaitEnd::AtOnce;
     }
@@ -150,6 +142,12 @@ void clickWait(Engine& engine, WaitKind kind) {
   if (cursor) cursor->remove();
 }
 
+uint32_t autoModeDelay(const Engine& engine) {
+  const int time = engine.text.autoModeTime;
+  if (time >= 0) return static_cast<uint32_t>(time);
+  return static_cast<uint32_t>(-static_cast<int64_t>(time) * engine.waits.lastLineChars);
+}
+
 void setWaitGameStartValues(Engine& engine) {
   engine.waits.trap.label.clear();
   engine.waits.timerTrap.label.clear();
@@ -165,19 +163,6 @@ void setWaitGameStartValues(Engine& engine) {
     cursor.relative = true;
   }
   engine.graphics.loader.dummyOnMissing = dummyBefore;
-}
-
-void runRightClickHandler(Engine& engine) {
-  script::Subroutines& subroutines = engine.subroutines;
-  if (subroutines.rightClickMode == -1) {
-    lookback(engine);
-  } else if (subroutines.rightClickMode == 2) {
-    if (engine.callStack.full())
-      script::scriptError(base::sjis("rgosub処理のせいでスタックが溢れました。"), base::sjis("スタックエラー"));
-    subroutines.subroutineEntered = true;
-    engine.callStack.push(engine.script.cursor);
-    script::jumpToLabel(engine, subroutines.rightClickLabel);
-  }
 }
 
 }  // namespace torvane::text

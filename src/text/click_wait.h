@@ -3,6 +3,8 @@
 // key, auto mode, auto click or skip mode; a right click runs the right-click handler and the
 // wheel opens the lookback screen.
 
+#include <cstdint>
+
 namespace torvane {
 class Engine;
 }
@@ -14,16 +16,14 @@ enum class WaitKind { Click, Page };
 // Shows the cursor the display code chose (`waits.cursorKind` at `waits.cursorX`, `cursorY`).
 void clickWait(Engine& engine, WaitKind kind);
 
+// How long auto mode lets a wait last.
+uint32_t autoModeDelay(const Engine& engine);
+
 // A new game: both trap labels cleared, and the cursors cursor0.bmp and cursor1.bmp (three
 // ping-pong cells of 160 ms), a missing file giving a blank image.
 void setWaitGameStartValues(Engine& engine);
 
 // Before each statement: jumps to a trap label that fired.
 void checkTraps(Engine& engine);
-
-// Until a right-click menu exists: the modes that need only the script and the lookback
-// screen are carried out here (rgosub, rlookback); window erase and the system menu are the
-// system menu's.
-void runRightClickHandler(Engine& engine);
 
 }  // namespace torvane::text

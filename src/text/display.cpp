@@ -67,6 +67,16 @@ Lookahead lookAhead(std::string_view line, size_t from) {
   return result;
 }
 
+// How many of the next characters must stay on the line with the one just placed: an opening
+// bracket keeps its follower, a closing mark keeps its predecessor.
+size_t kinsokuRun(const Lookahead& ahead) {
+  size_t k = 0;
+  while (k + 1 < ahead.characters.size() &&
+         (inList(kinsokuOpening(), ahead.characters[k]) || inList(kinsokuClosing(), ahead.characters[k + 1])))
+    ++k;
+  return k;
+}
+
 // How a wait ended: the display line goes on, or stops here.
 enum class Flow { Continue, EndLine };
 
@@ -337,10 +347,7 @@ Flow LineWalk::character() {
   moveAlong(text_.vertical ? text_.pitchY : text_.pitchX);
   text_.column = wrap32(static_cast<int64_t>(text_.column) + 1);
 
-  size_t k = 0;
-  while (k + 1 < ahead.characters.size() &&
-         (inList(kinsokuOpening(), ahead.characters[k]) || inList(kinsokuClosing(), ahead.characters[k + 1])))
-    ++k;
+  const size_t k = kinsokuRun(ahead);
   const int length = text_.vertical ? text_.lineCount : text_.charsPerLine;
   if (static_cast<int64_t>(text_.column) + static_cast<int64_t>(k) >= length) {
     newLine();
@@ -488,6 +495,8 @@ void LineWalk::rubyClose() {
 }
 
 }  // namespace
+
+size_t kinsokuRunAfter(std::string_view line, size_t from) { return kinsokuRun(lookAhead(line, from)); }
 
 RubyGroupLayout rubyGroupLayout(const TextState& text, int baseUnits, int readingUnits) {
   const int rubyWidth = text.ruby.width == -1 ? text.fontWidth / 2 : text.ruby.width;

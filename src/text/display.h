@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace torvane {
@@ -37,6 +38,10 @@ struct RubyGroupLayout {
   int span = 0;
 };
 RubyGroupLayout rubyGroupLayout(const TextState& text, int baseUnits, int readingUnits);
+
+// After a character that ends before `from`: how many of the characters that follow (within
+// 128 bytes) must stay on its line by the kinsoku rules.
+size_t kinsokuRunAfter(std::string_view line, size_t from);
 
 // Shows a display line from the script.
 void displayText(Engine& engine, const ScriptDisplayLine& line);

@@ -313,8 +313,11 @@ class LookbackScreen {
 
 int lookback(Engine& engine) {
   TextLog& log = engine.log;
-  // The invalid voice of the right-click menu is played here once that menu exists.
-  if (log.pageCount() == 0) return 0;
+  if (log.pageCount() == 0) {
+    const std::string& invalid = engine.ui.choices.menuVoices.invalid;
+    if (!invalid.empty()) engine.sound.waitSoundRequests.push_back(invalid);
+    return 0;
+  }
   log.textHiddenForLookback = true;
   LookbackScreen screen(engine);
   // The window effects of opening and closing are not the player's to answer.

@@ -116,8 +116,6 @@ void showWindowForText(Engine& engine) {
                   {text.windowLeft, text.windowTop, saturatingAdd(text.windowRight, 2), saturatingAdd(text.windowBottom, 2)});
 }
 
-namespace {
-
 void tint(graphics::Surface& target, const ClipRect& rect, int32_t colour) {
   const uint8_t blue = colour & 0xFF, green = (colour >> 8) & 0xFF, red = (colour >> 16) & 0xFF;
   for (int y = rect.top; y <= rect.bottom; ++y) {
@@ -129,6 +127,8 @@ void tint(graphics::Surface& target, const ClipRect& rect, int32_t colour) {
     }
   }
 }
+
+namespace {
 
 void darken(graphics::Surface& target, int x, int y, uint8_t keep) {
   uint8_t* pixel = target.rowFromTop(y) + x * 3;

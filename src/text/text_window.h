@@ -26,6 +26,12 @@ void showWindowForText(Engine& engine);
 // Composes the window rectangle grown by `grow` pixels right and below and shows it with an effect.
 void refreshWindowRect(Engine& engine, int grow, const graphics::EffectSlot& effect);
 
+// Shows or hides the window chips (windowchip sprites) with the window.
+void setChipsVisible(Engine& engine, int visible);
+
+// Multiplies each pixel of the rectangle (inside the target) by the colour 0xRRGGBB.
+void tint(graphics::Surface& target, const graphics::ClipRect& rect, int32_t colour);
+
 // Background, text and shadow of the window over `target`; with `checks`, nothing at `textmode`
 // 0 and no text while hidden.
 void drawWindowLayer(Engine& engine, graphics::Surface& target, const graphics::ClipRect* clip, bool checks);

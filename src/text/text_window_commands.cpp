@@ -17,6 +17,16 @@
 #include "text/text_window.h"
 
 namespace torvane::text {
+
+void setChipsVisible(Engine& engine, int visible) {
+  for (int number : engine.text.windowChips) {
+    if (graphics::SpriteSlot* sprite = graphics::spriteAt(engine, number)) {
+      sprite->visible = visible;
+      graphics::dirty_add_sprite(engine, number);
+    }
+  }
+}
+
 namespace {
 
 using base::sjis;
@@ -111,14 +121,6 @@ void setwindow2Command(Engine& engine) {
   host::presentScreen(engine);
 }
 
-void setChipsVisible(Engine& engine, int visible) {
-  for (int number : engine.text.windowChips) {
-    if (graphics::SpriteSlot* sprite = graphics::spriteAt(engine, number)) {
-      sprite->visible = visible;
-      graphics::dirty_add_sprite(engine, number);
-    }
-  }
-}
 
 void textoffCommand(Engine& engine) {
   TextState& text = engine.text;

@@ -1,5 +1,6 @@
-// The bundled demo, a short story, played headlessly: clicked through to its last page, its
-// lookback opened with the wheel, and its click cursors seen on screen.
+// The bundled demo, a short story, played headlessly: started from its title screen, clicked
+// through to its last page over one of its two branches, its lookback opened with the wheel,
+// its click cursors seen on screen and its right-click menu opened.
 
 #include "support/game_folder.h"
 #include "support/png_image.h"
@@ -39,13 +40,21 @@ const char* const kStory =
     "みっつ、&2ずっと、このままでいられますように#ffffff。\\\\\n"
     "&1「灯は、なにをお願いしたの？」#ffffff@\n"
     "たずねると、灯は少しだけ考えてから笑った。@\n"
-    "&1「!s160……ないしょ。!s40」#ffffff@\n"
+    "&1「!s160……ないしょ。!s40」#ffffff\\\\\n"
+    "ぼくは灯のとなりにすわって、空を見上げた。@\n"
+    "&1「……きれいだね。」#ffffff@\n"
+    "肩のふれたところが、すこしあたたかかった。\\\\\n"
     "その夜の星空を、ぼくは今でも覚えている。\\\\\n"
     "――おしまい。@\n"
     "（ウィンドウは閉じるボタンで閉じられます）\n";
 
-// Waits for the player from the first line to the last page.
-constexpr int kStoryWaits = 24;
+// The title's "はじめる" button, and the second of the two choices near the end (the text
+// window's second line).
+constexpr const char* kStart = "wait click 300 262\n";
+constexpr const char* kStay = "wait click 100 364\n";
+// Waits for the player from the first line to the choice, and after it to the last page.
+constexpr int kWaitsBeforeChoice = 22;
+constexpr int kWaitsAfterChoice = 5;
 
 std::string clicks(int count) {
   std::string input;
@@ -82,8 +91,9 @@ bool anyPixel(const PngImage& image, int left, int top, int right, int bottom, c
 
 TEST(Demo, PlaysTheStoryToItsLastPageAndThenWaitsForTheClose) {
   // On the third page the player looks back two pages with the wheel and returns.
-  std::string input = clicks(6) + "wait wheel up\nwait wheel up\nwait wheel down\nwait wheel down\n" +
-                      clicks(kStoryWaits - 6) + "+5000 close\n+0 answer yes\n";
+  std::string input = kStart + clicks(6) + "wait wheel up\nwait wheel up\nwait wheel down\nwait wheel down\n" +
+                      clicks(kWaitsBeforeChoice - 6) + kStay + clicks(kWaitsAfterChoice) +
+                      "+5000 close\n+0 answer yes\n";
   Played played = play(input, "last-page");
   ASSERT_EQ(played.result.status, 0) << played.result.standardError;
   EXPECT_EQ(played.result.text, kStory);
@@ -96,7 +106,7 @@ TEST(Demo, PlaysTheStoryToItsLastPageAndThenWaitsForTheClose) {
 
 TEST(Demo, WheelShowsAnEarlierPageInTheLookbackColourWithItsButton) {
   // Two wheel turns at the first wait of the third page: the second page, then the first.
-  Played played = play(clicks(6) + "wait wheel up\nwait wheel up\n", "lookback");
+  Played played = play(kStart + clicks(6) + "wait wheel up\nwait wheel up\n", "lookback");
   ASSERT_EQ(played.result.status, 4) << played.result.standardError;
   ASSERT_EQ(played.screen.width, 640);
   const Rgb lookbackText{255, 255, 64}, newerPageButton{140, 160, 210};
@@ -118,12 +128,42 @@ TEST(Demo, CursorsAnimateAfterTheLastCharacterOfAWait) {
   for (const Case& each : cases) {
     SCOPED_TRACE(each.wait);
     // The pointer moves twice, a second apart, so the wait sees its cursor change cells.
-    Played played = play(clicks(each.clicksBefore) + "wait move 320 200\n+1000 move 320 201\n", "cursor");
+    Played played = play(kStart + clicks(each.clicksBefore) + "wait move 320 200\n+1000 move 320 201\n", "cursor");
     ASSERT_EQ(played.result.status, 4) << played.result.standardError;
     ASSERT_EQ(played.screen.width, 640);
     const int top = kFirstLineTop + each.line * kLinePitch;
     EXPECT_TRUE(anyPixel(played.screen, kWindowLeft, top, kWindowRight, top + kLinePitch - 1, each.colour));
   }
+}
+
+TEST(Demo, TheTitleScreenLightsItsButtonsAndEndsWithTheKeyboard) {
+  // "はじめる" lights in the choice colour under the pointer; Up from no button walks to the
+  // last button, "おわる", and Return picks it.
+  Played lit = play("wait move 300 262\n", "title");
+  ASSERT_EQ(lit.result.status, 4) << lit.result.standardError;
+  EXPECT_TRUE(anyPixel(lit.screen, 268, 250, 372, 278, Rgb{255, 216, 144}));
+  EXPECT_FALSE(anyPixel(lit.screen, 255, 295, 385, 323, Rgb{255, 216, 144}));
+  Played ended = play("wait move 1 1\nwait key Up\nwait key Return\n", "title-end");
+  EXPECT_EQ(ended.result.status, 0) << ended.result.standardError;
+  EXPECT_EQ(ended.result.text, "");
+}
+
+TEST(Demo, TheChoiceBranchesTheStory) {
+  Played chased = play(kStart + clicks(kWaitsBeforeChoice) + "wait click 100 330\n" + clicks(1), "chase");
+  ASSERT_EQ(chased.result.status, 4) << chased.result.standardError;
+  EXPECT_NE(chased.result.text.find("ぼくは丘の上まで走って、流れ星を追いかけた。@\n"), std::string::npos);
+  EXPECT_EQ(chased.result.text.find("ぼくは灯のとなりにすわって"), std::string::npos);
+}
+
+TEST(Demo, TheRightClickMenuOffersSavingOverTheTintedScene) {
+  // The menu's six entries of at most sixteen bytes: x from 216, rows of 28 from y 156.
+  Played menu = play(kStart + clicks(1) + "wait rclick 320 200\nwait move 230 160\n", "menu");
+  ASSERT_EQ(menu.result.status, 4) << menu.result.standardError;
+  EXPECT_TRUE(anyPixel(menu.screen, 216, 156, 320, 183, Rgb{255, 255, 255})) << "セーブ is lit";
+  Played slots = play(kStart + clicks(1) + "wait rclick 320 200\nwait click 230 160\nwait move 1 1\n", "slots");
+  ASSERT_EQ(slots.result.status, 4) << slots.result.standardError;
+  // The title "＜セーブ＞" in the text colour, white, above the five slot rows.
+  EXPECT_TRUE(anyPixel(slots.screen, 250, 156, 390, 183, Rgb{255, 255, 255}));
 }
 
 }  // namespace

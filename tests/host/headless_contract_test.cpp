@@ -179,6 +179,16 @@ TEST(InputScript, NamesTheLineOfAMistake) {
   }
 }
 
+TEST(InputScript, AClickWherePointerIsBringsNoMove) {
+  platform::HeadlessPlatform headless(platform::parseInputScript("+0 move 5 6\n+0 click 5 6\n"), platform::TimeLimit());
+  platform::MessageQueue queue;
+  headless.pollMessages(queue, false);
+  ASSERT_EQ(queue.size(), 3u);
+  EXPECT_EQ(queue[0].kind, platform::MessageKind::MouseMove);
+  EXPECT_EQ(queue[1].kind, platform::MessageKind::LeftButtonDown);
+  EXPECT_EQ(queue[2].kind, platform::MessageKind::LeftButtonUp);
+}
+
 }  // namespace
 }  // namespace torvane::testing
 
@@ -191,12 +201,13 @@ TEST(InputScript, AWaitLineGoesToAWaitThatTookInWhatCameBefore) {
   headless.pollMessages(queue, false);
   EXPECT_TRUE(queue.empty());  // nobody waits for the player yet
   headless.pollMessages(queue, true);
-  ASSERT_EQ(queue.size(), 2u);
+  ASSERT_EQ(queue.size(), 3u);  // the pointer moves there, then presses and releases
   headless.pollMessages(queue, true);
-  EXPECT_EQ(queue.size(), 2u);  // the first click is not taken in yet: the second line waits
+  EXPECT_EQ(queue.size(), 3u);  // the first click is not taken in yet: the second line waits
   queue.clear();
   headless.pollMessages(queue, true);
-  ASSERT_EQ(queue.size(), 2u);
+  ASSERT_EQ(queue.size(), 3u);
+  EXPECT_EQ(queue.front().kind, platform::MessageKind::MouseMove);
   EXPECT_EQ(queue.front().x, 2);
   queue.clear();
   EXPECT_THROW(headless.pollMessages(queue, true), base::ProgramExit);  // input ran out in a wait

@@ -19,6 +19,7 @@ namespace {
 RunResult runCase(const ScriptCase& test) {
   GameFolder game;
   game.writeScript("0.txt", gameScript(test.body, test.define));
+  if (test.prepare) test.prepare(game);
   RunOptions options;
   options.input = test.input;
   return runHeadless(game, options);

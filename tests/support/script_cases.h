@@ -16,6 +16,7 @@ struct ScriptCase {
   // The --dump-vars text, or for an error case the error line "TITLE: MESSAGE".
   const char* expected;
   const char* input = "";  // headless input, if any
+  void (*prepare)(GameFolder&) = nullptr;  // puts the case's pictures or files into the folder
 };
 
 // gtest prints a failing case by its name.

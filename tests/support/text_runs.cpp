@@ -7,9 +7,9 @@
 
 namespace torvane::testing {
 
-void CountingPlatform::pollMessages(platform::MessageQueue& queue, bool playerWaiting) {
+void CountingPlatform::pollMessages(platform::MessageQueue& queue, bool playerWaiting, bool waitEndsByItself) {
   const size_t before = queue.size();
-  HeadlessPlatform::pollMessages(queue, playerWaiting);
+  HeadlessPlatform::pollMessages(queue, playerWaiting, waitEndsByItself);
   if (!playerWaiting) return;
   answeredClicks_ += static_cast<int>(std::count_if(queue.begin() + static_cast<long>(std::min(before, queue.size())),
                                                     queue.end(), [](const platform::Message& message) {

@@ -20,7 +20,7 @@ namespace torvane::testing {
 class CountingPlatform : public platform::HeadlessPlatform {
  public:
   using HeadlessPlatform::HeadlessPlatform;
-  void pollMessages(platform::MessageQueue& queue, bool playerWaiting) override;
+  void pollMessages(platform::MessageQueue& queue, bool playerWaiting, bool waitEndsByItself) override;
   int answeredClicks() const { return answeredClicks_; }
 
  private:

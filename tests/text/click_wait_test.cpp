@@ -156,12 +156,12 @@ TEST(ClickWait, AutoModeEndsItAfterItsTimeOrTheTimePerCharacter) {
 class AutoModeOnInTheWait : public platform::HeadlessPlatform {
  public:
   AutoModeOnInTheWait() : HeadlessPlatform({}, platform::TimeLimit(60000)) {}
-  void pollMessages(platform::MessageQueue& queue, bool playerWaiting) override {
+  void pollMessages(platform::MessageQueue& queue, bool playerWaiting, bool waitEndsByItself) override {
     if (playerWaiting && engine && !engine->script.autoMode) {
       engine->script.autoMode = true;
       return;
     }
-    HeadlessPlatform::pollMessages(queue, playerWaiting);
+    HeadlessPlatform::pollMessages(queue, playerWaiting, waitEndsByItself);
   }
   Engine* engine = nullptr;
 };

@@ -82,7 +82,7 @@ bool HeadlessPlatform::isDue(const InputEvent& event, bool playerWaiting) const 
   return now_ >= lastDelivery_ + event.delay;
 }
 
-void HeadlessPlatform::pollMessages(MessageQueue& queue, bool playerWaiting) {
+void HeadlessPlatform::pollMessages(MessageQueue& queue, bool playerWaiting, bool waitEndsByItself) {
   checkRunEnd();
   if (pendingKeyRelease_) {
     heldKeys_.erase(pendingKeyRelease_);
@@ -116,7 +116,7 @@ void HeadlessPlatform::pollMessages(MessageQueue& queue, bool playerWaiting) {
     // One event a poll while the player is waited for, so that each `wait` line meets a wait.
     if (playerWaiting) break;
   }
-  if (playerWaiting && !delivered && input_.empty() && queue.empty()) inputExhausted();
+  if (playerWaiting && !waitEndsByItself && !delivered && input_.empty() && queue.empty()) inputExhausted();
 }
 
 void HeadlessPlatform::deliver(const InputEvent& event, MessageQueue& queue) {
@@ -145,6 +145,8 @@ void HeadlessPlatform::deliver(const InputEvent& event, MessageQueue& queue) {
   };
   switch (event.action) {
     case Action::Click:
+      // A real pointer gets there before it clicks.
+      if (pointer_.x != event.x || pointer_.y != event.y) mouse(MessageKind::MouseMove);
       mouse(MessageKind::LeftButtonDown);
       mouse(MessageKind::LeftButtonUp);
       break;

@@ -32,7 +32,8 @@ class HeadlessPlatform : public Platform {
   void setCursorImage(const uint8_t* rgba, int width, int height, int hotX, int hotY) override;
   void setStandardCursor() override { cursor_ = {}; }
 
-  void pollMessages(MessageQueue& queue, bool playerWaiting) override;
+  void pollMessages(MessageQueue& queue, bool playerWaiting, bool waitEndsByItself) override;
+  void pollMessages(MessageQueue& queue, bool playerWaiting) { pollMessages(queue, playerWaiting, false); }
   // Virtual time ends the run at the limit, and real time at the same number of milliseconds.
   void checkRunEnd() override;
   uint32_t milliseconds() override { return static_cast<uint32_t>(now_); }
@@ -40,6 +41,7 @@ class HeadlessPlatform : public Platform {
   bool isKeyHeld(int virtualKey) override { return heldKeys_.count(virtualKey) != 0; }
   // Where the last mouse event of the input left the pointer.
   GamePoint pointerPosition() override { return pointer_; }
+  void warpPointer(int x, int y) override { pointer_ = {x, y}; }
   MessageBoxAnswer messageBox(std::string_view textUtf8, std::string_view titleUtf8, MessageBoxButtons buttons,
                               MessageBoxIcon icon) override;
   // Confirms the text of the next `type` input line.

@@ -256,7 +256,7 @@ void SdlPlatform::checkRunEnd() {
   timeLimit_.checkRealTime();
 }
 
-void SdlPlatform::pollMessages(MessageQueue& queue, bool) {
+void SdlPlatform::pollMessages(MessageQueue& queue, bool, bool) {
   checkStopSignal();
   timeLimit_.check(milliseconds());
   showPendingFrame();
@@ -374,6 +374,17 @@ GamePoint SdlPlatform::pointerPosition() {
   Message position;
   mapToGame(windowX, windowY, position);
   return {position.x, position.y};
+}
+
+void SdlPlatform::warpPointer(int x, int y) {
+  if (gameWidth_ <= 0 || gameHeight_ <= 0) return;
+  int windowWidth = 0, windowHeight = 0;
+  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+  Viewport viewport = fitViewport(windowWidth, windowHeight, gameWidth_, gameHeight_);
+  // The middle of the game pixel, so that mapping back gives the same pixel.
+  const int windowX = viewport.x + (2 * x + 1) * viewport.width / (2 * gameWidth_);
+  const int windowY = viewport.y + (2 * y + 1) * viewport.height / (2 * gameHeight_);
+  SDL_WarpMouseInWindow(window_, windowX, windowY);
 }
 
 bool SdlPlatform::isKeyHeld(int virtualKey) {

@@ -37,12 +37,13 @@ class SdlPlatform : public Platform {
   void setCursorImage(const uint8_t* rgba, int width, int height, int hotX, int hotY) override;
   void setStandardCursor() override;
 
-  void pollMessages(MessageQueue& queue, bool playerWaiting) override;
+  void pollMessages(MessageQueue& queue, bool playerWaiting, bool waitEndsByItself) override;
   void checkRunEnd() override;
   uint32_t milliseconds() override;
   void sleep(uint32_t milliseconds) override;
   bool isKeyHeld(int virtualKey) override;
   GamePoint pointerPosition() override;
+  void warpPointer(int x, int y) override;
   MessageBoxAnswer messageBox(std::string_view textUtf8, std::string_view titleUtf8, MessageBoxButtons buttons,
                               MessageBoxIcon icon) override;
   // Drawn with Dear ImGui inside the window, over the last frame; Japanese comes through the
