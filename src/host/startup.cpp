@@ -38,6 +38,7 @@ void setEngineStartValues(Engine& engine) {
   // The *define block registers the archives and fonts again.
   engine.archive = archive::ArchiveSet{};
   engine.fonts = text::FontSettings{};
+  engine.sound.soundPressPlugins.clear();
   graphics::setEngineStartValues(engine);
   engine.variables.clearArrays();
   engine.variables.clearLimits();

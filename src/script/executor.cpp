@@ -11,6 +11,7 @@
 #include "text/display.h"
 #include "text/text_log.h"
 #include "text/text_window.h"
+#include "sound/players.h"
 
 namespace torvane::script {
 
@@ -212,6 +213,7 @@ void resetGame(Engine& engine) {
   ScriptState& script = engine.script;
   text::resetTextWindow(engine);
   script.skipMode = false;
+  sound::startGame(engine);
   script.resetPending = false;
   script.saveOn = true;
   graphics::resetScene(engine);

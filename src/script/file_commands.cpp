@@ -10,6 +10,8 @@
 #include "script/command_table.h"
 #include "script/language_tables.h"
 #include "script/lexer.h"
+#include "sound/cd_player.h"
+#include "sound/players.h"
 
 #include <fstream>
 
@@ -88,7 +90,8 @@ void winexecCommand(Engine& engine) {
   std::string commandLine = readStrTerm(engine);
   expectComma(engine);
   int32_t wait = readNumExpr(engine);
-  // The CD audio and the wave channel stop here once the sound channels exist.
+  sound::cdStop(engine);
+  sound::stopWave(engine);
   std::optional<platform::ChildProcess> child = platform::ChildProcess::start(programArguments(engine, commandLine));
   if (!child || wait == 0) return;
   // The wait ends when the program ends; the window keeps answering meanwhile.

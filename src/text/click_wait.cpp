@@ -9,6 +9,7 @@
 #include "host/message_pump.h"
 #include "script/error.h"
 #include "script/labels.h"
+#include "sound/players.h"
 #include "text/text_log.h"
 #include "text/waits.h"
 
@@ -22,12 +23,6 @@ bool isReleaseOrCharacter(const platform::Message& message) {
   return message.kind == MessageKind::LeftButtonUp || message.kind == MessageKind::Char;
 }
 
-// Until the sound channels exist no voice is ever playing, so auto mode waits for time alone.
-bool voiceStillPlaying(const Engine&) { return false; }
-
-void playWaitSound(Engine& engine, const std::string& specification) {
-  if (!specification.empty()) engine.sound.waitSoundRequests.push_back(specification);
-}
 
 // The screen below the cursor, so the cursor can be drawn and taken away again.
 class CursorOnScreen {
@@ -89,7 +84,7 @@ WaitEnd runWaitLoop(Engine& engine, std::optional<CursorOnScreen>& cursor) {
   const uint32_t start = engine.platform.milliseconds();
   while (!engine.script.resetRequested) {
     const uint32_t elapsed = engine.platform.milliseconds() - start;
-    if (engine.script.autoMode && !voiceStillPlaying(engine) && elapsed >= autoModeDelay(engine)) break;
+    if (engine.script.autoMode && !sound::voiceIsPlaying(engine) && elapsed >= autoModeDelay(engine)) break;
     if (waits.autoClick && elapsed >= static_cast<uint32_t>(waits.autoClickTime)) break;
     const bool pumped = host::pumpOne(engine);
     if (!waits.autoClick) {
@@ -138,7 +133,7 @@ void clickWait(Engine& engine, WaitKind kind) {
     cursor.emplace(engine, waits.cursors[static_cast<size_t>(entry)]);
   }
   if (runWaitLoop(engine, cursor) == WaitEnd::AtOnce) return;
-  if (!engine.script.skipMode) playWaitSound(engine, waits.clickVoices[kind == WaitKind::Page ? 1 : 0]);
+  if (!engine.script.skipMode) sound::playSystemSound(engine, waits.clickVoices[kind == WaitKind::Page ? 1 : 0]);
   if (cursor) cursor->remove();
 }
 
