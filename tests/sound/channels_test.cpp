@@ -162,6 +162,23 @@ TEST(SoundChannels, DecodesEveryWavLayoutToTheMixerFormat) {
   }
 }
 
+TEST(SoundChannels, CompressedWavsAreConvertedWhenLoaded) {
+  struct Case {
+    const char* name;
+    int samples;  // at 8000 Hz, mono: 50 ms of a 440 Hz tone, ADPCM padded to whole blocks
+  };
+  for (auto [name, samples] : {Case{"ima.wav", 505}, Case{"ms.wav", 500}, Case{"ulaw.wav", 400}}) {
+    std::string bytes = readFileBytes(std::string(TORVANE_SOUND_FIXTURES) + "/" + name);
+    std::string reason;
+    auto sound = platform::decodeSound(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), reason);
+    ASSERT_TRUE(sound) << name << ": " << reason;
+    EXPECT_NEAR(static_cast<double>(sound->frames()), samples * 44100.0 / 8000, 6.0) << name;
+    int16_t loudest = *std::max_element(sound->samples.begin(), sound->samples.end());
+    EXPECT_GT(loudest, 10000) << name;
+    EXPECT_EQ(sound->samples[0], sound->samples[1]) << name << ": mono on both sides";
+  }
+}
+
 TEST(SoundChannels, AnOggShorterThanASecondLastsASecond) {
   SoundGame game;
   game.file("short.ogg", readFileBytes(std::string(TORVANE_SOUND_FIXTURES) + "/short.ogg"));
