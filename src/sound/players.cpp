@@ -171,7 +171,9 @@ Mixer& mixer(Engine& engine) {
   return *sound.mixer;
 }
 
-void startGame(Engine& engine) {
+namespace {
+
+void stopAllMusicWithoutFades(Engine& engine) {
   SoundState& sound = engine.sound;
   int fadeOut = sound.switches.musicFadeOutMs;
   int cdFade = sound.cd.fadeOutMs;
@@ -180,8 +182,40 @@ void startGame(Engine& engine) {
   stopAllMusic(engine, true);
   sound.switches.musicFadeOutMs = fadeOut;
   sound.cd.fadeOutMs = cdFade;
+}
+
+}  // namespace
+
+void startGame(Engine& engine) {
+  stopAllMusicWithoutFades(engine);
   cdClose(engine);
-  sound.music = {};
+  engine.sound.music = {};
+}
+
+void stopAllSoundAtOnce(Engine& engine) {
+  stopAllMusicWithoutFades(engine);
+  stopWave(engine);
+  for (int channel = 0; channel < kDirectSoundChannels; ++channel) dsStop(engine, channel);
+  cdClose(engine);
+  engine.sound.music = {};
+}
+
+void restartMusic(Engine& engine, const MusicState& saved) {
+  if (saved.cdTrack != -1) cdPlay(engine, saved.cdTrack, saved.cdLoop);
+  if (!saved.midiFile.empty()) playMidi(engine, saved.midiFile, saved.midiLoop);
+  if (!saved.waveFile.empty() && saved.waveLoop) playWave(engine, saved.waveFile, true);
+  if (!saved.mp3File.empty()) {
+    playMusic(engine, saved.mp3File, saved.mp3Loop);
+    engine.sound.music.mp3Saved = saved.mp3Saved;
+  }
+  if (!saved.loopIntroFile.empty()) playLoopMusic(engine, saved.loopIntroFile, saved.loopLoopFile);
+}
+
+bool mp3VoicePlaying(Engine& engine) {
+  if (!engine.sound.musicPlayerHoldsVoice || !engine.sound.mixer) return false;
+  Mixer& mix = mixer(engine);
+  Lock lock(mix.mutex);
+  return mix.channels[kMusicChannel].playing;
 }
 
 void releaseSound(Engine& engine) {
@@ -318,6 +352,7 @@ void stopMusicPlayer(Engine& engine) {
 
 void playMusic(Engine& engine, const std::string& name, bool loop) {
   stopMusicPlayer(engine);
+  engine.sound.musicPlayerHoldsVoice = false;
   if (name.empty()) return;
   engine.sound.music.mp3File = name;
   engine.sound.music.mp3Loop = loop;
@@ -328,6 +363,7 @@ void playMusicVoice(Engine& engine, const std::string& name) {
   engine.sound.switches.mp3VoiceMode = true;
   setMusicVolume(engine, engine.sound.volumes.voiceAttenuation);
   playMusic(engine, name, false);
+  engine.sound.musicPlayerHoldsVoice = true;
 }
 
 // --- loop music --------------------------------------------------------------------------------

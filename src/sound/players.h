@@ -11,6 +11,7 @@ class Engine;
 namespace torvane::sound {
 
 class Mixer;
+struct MusicState;
 
 // The mixer, started with the backend's output (and the worker) on first use.
 Mixer& mixer(Engine& engine);
@@ -48,6 +49,12 @@ void playLoopMusic(Engine& engine, const std::string& intro, const std::string& 
 void stopLoopMusic(Engine& engine);
 
 void stopAllMusic(Engine& engine, bool withEffects);
+// Loading a save: every sound stops at once (fade times treated as 0 and kept), the music
+// names are cleared; then the saved music starts again.
+void stopAllSoundAtOnce(Engine& engine);
+void restartMusic(Engine& engine, const MusicState& saved);
+// An `mv` voice sounds on the music player (saves then store no music file).
+bool mp3VoicePlaying(Engine& engine);
 void setMusicVolume(Engine& engine, int attenuation);
 int currentMusicAttenuation(Engine& engine);
 

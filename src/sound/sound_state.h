@@ -83,6 +83,7 @@ struct SoundState {
   CdPlayer cd;
   std::vector<std::string> soundPressPlugins;  // "library|extension", lower case
   bool directSoundRunning = false;
+  bool musicPlayerHoldsVoice = false;  // the last file of the music player was an `mv` voice
   MusicFade fade;
   bool inTimerTick = false;  // a restart inside the tick never runs the tick again
   std::unique_ptr<platform::MidiSong> midi;

@@ -132,11 +132,14 @@ TEST(SoundChannels, MissingAndDamagedFiles) {
       {"nodv_not_for_wave", "nodv", "wave \"nope.wav\"", "ロードエラー: ファイルnope.wavを開けません。"},
       {"noloaderror_silences_all", "noloaderror", "wave \"nope.wav\"\nbgm \"nope.ogg\"\nloopbgm \"a.wav\",\"b.wav\"", ""},
       {"damaged_plays_nothing", "", "dwave 1,\"bad.wav\"\nwave \"bad.wav\"", ""},
+      {"nothing_decoded_plays_nothing", "", "dwave 1,\"empty.wav\"\nwait 10", ""},
   };
   for (const Case& test : cases) {
     SoundGame game;
     game.file("bad.wav", "RIFF\x10\0\0\0WAVEfmt \xff\xff\xff\x7f" + std::string(40, '\x01'));
     game.file("se.mp3", wavOfMilliseconds(100));
+    // An ADPCM file whose blocks decode to no frame at all.
+    game.file("empty.wav", readFileBytes(std::string(TORVANE_SOUND_FIXTURES) + "/empty-data.wav"));
     game.play(test.body, test.define);
     EXPECT_EQ(game.error(), test.error) << test.name;
     if (!*test.error) {

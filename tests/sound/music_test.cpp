@@ -275,3 +275,35 @@ TEST(CdTracks, VolumeCommands) {
 
 }  // namespace
 }  // namespace torvane::testing
+
+namespace torvane::testing {
+namespace {
+
+TEST(SavedMusic, StopsAtOnceAndStartsAgainFromTheSavedState) {
+  CdGame game({"track02.wav"});
+  game.file("w.wav", wavOfMilliseconds(300));
+  game.file("m.wav", wavOfMilliseconds(300));
+  game.file("intro.wav", wavOfMilliseconds(300));
+  game.file("loop.wav", wavOfMilliseconds(300));
+  game.play("bgmfadeout 1000\nplay \"*2\"\nwaveloop \"w.wav\"\nbgm \"m.wav\"\nloopbgm \"intro.wav\",\"loop.wav\"\n"
+            "dwaveloop 7,\"w.wav\"");
+  ASSERT_EQ(game.error(), "");
+  Engine& engine = game.engine();
+  const sound::MusicState saved = engine.sound.music;
+  uint32_t before = engine.platform.milliseconds();
+  sound::stopAllSoundAtOnce(engine);
+  EXPECT_EQ(engine.platform.milliseconds(), before) << "no fades";
+  EXPECT_EQ(engine.sound.switches.musicFadeOutMs, 1000);
+  for (int channel : {7, sound::kWaveChannel, sound::kMusicChannel, sound::kLoopIntroChannel, sound::kCdChannel})
+    EXPECT_FALSE(game.channel(channel).playing) << channel;
+  EXPECT_EQ(engine.sound.music.cdTrack, -1);
+  sound::restartMusic(engine, saved);
+  for (int channel : {sound::kWaveChannel, sound::kMusicChannel, sound::kLoopIntroChannel, sound::kCdChannel})
+    EXPECT_TRUE(game.channel(channel).playing) << channel;
+  EXPECT_EQ(engine.sound.music.cdTrack, 2);
+  EXPECT_TRUE(engine.sound.music.mp3Saved);
+  EXPECT_EQ(engine.sound.music.loopLoopFile, "loop.wav");
+}
+
+}  // namespace
+}  // namespace torvane::testing

@@ -72,8 +72,10 @@ std::shared_ptr<const PcmSound> decodeSound(std::span<const uint8_t> bytes, std:
     return nullptr;
   }
   auto sound = std::make_shared<PcmSound>();
-  sound->samples.resize(chunk->alen / sizeof(int16_t));
-  std::memcpy(sound->samples.data(), chunk->abuf, sound->samples.size() * sizeof(int16_t));
+  // Whole stereo frames only; an empty sound has no buffer at all.
+  sound->samples.resize(chunk->alen / (2 * sizeof(int16_t)) * 2);
+  if (!sound->samples.empty())
+    std::memcpy(sound->samples.data(), chunk->abuf, sound->samples.size() * sizeof(int16_t));
   Mix_FreeChunk(chunk);
   return sound;
 }
