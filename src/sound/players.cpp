@@ -417,6 +417,19 @@ void setMusicVolume(Engine& engine, int attenuation) {
   mix.setMusicVolume(std::clamp(attenuation, 0, 100));
 }
 
+void applyVolumes(Engine& engine) {
+  Volumes& volumes = engine.sound.volumes;
+  Mixer& mix = mixer(engine);
+  Lock lock(mix.mutex);
+  volumes.voiceAttenuation = std::clamp(volumes.voiceAttenuation, 0, 100);
+  volumes.effectAttenuation = std::clamp(volumes.effectAttenuation, 0, 100);
+  volumes.musicAttenuation = std::clamp(volumes.musicAttenuation, 0, 100);
+  mix.setAttenuation(kVoiceChannel, volumes.voiceAttenuation);
+  for (int channel = 1; channel < kLoopIntroChannel; ++channel) mix.setAttenuation(channel, volumes.effectAttenuation);
+  volumes.currentMusicAttenuation = volumes.musicAttenuation;
+  mix.setMusicVolume(volumes.musicAttenuation);
+}
+
 int currentMusicAttenuation(Engine& engine) {
   Mixer& mix = mixer(engine);
   Lock lock(mix.mutex);

@@ -56,6 +56,9 @@ void restartMusic(Engine& engine, const MusicState& saved);
 // An `mv` voice sounds on the music player (saves then store no music file).
 bool mp3VoicePlaying(Engine& engine);
 void setMusicVolume(Engine& engine, int attenuation);
+// After the volumes were set from outside (envdata, the volume dialog): each reaches its channels,
+// and the music plays at `musicAttenuation`.
+void applyVolumes(Engine& engine);
 int currentMusicAttenuation(Engine& engine);
 
 // Click voices, choice and menu voices, the lookback's page sound: channel 10 once the

@@ -254,3 +254,25 @@ TEST(SoundDucking, AVoiceBringsTheMusicToHalfAndBackInStepsOfTwo) {
 
 }  // namespace
 }  // namespace torvane::testing
+
+namespace torvane::testing {
+namespace {
+
+TEST(SoundVolumes, VolumesSetFromOutsideReachTheChannels) {
+  SoundGame game;
+  game.file("se.wav", wavOfMilliseconds(1000));
+  game.file("m.wav", wavOfMilliseconds(1000));
+  game.play("dwaveload 4,\"se.wav\"\nbgm \"m.wav\"");
+  sound::Volumes& volumes = game.engine().sound.volumes;
+  volumes.voiceAttenuation = 10;
+  volumes.effectAttenuation = 140;  // out of range, as a damaged envdata could hold
+  volumes.musicAttenuation = 30;
+  sound::applyVolumes(game.engine());
+  EXPECT_EQ(game.channel(sound::kVoiceChannel).attenuation, 10);
+  EXPECT_EQ(game.channel(4).attenuation, 100);
+  EXPECT_EQ(sound::currentMusicAttenuation(game.engine()), 30);
+  EXPECT_NEAR(game.channel(sound::kMusicChannel).gain, sound::gainOfMillibels(-750), 1e-4);
+}
+
+}  // namespace
+}  // namespace torvane::testing
