@@ -182,6 +182,16 @@ TEST(SoundChannels, CompressedWavsAreConvertedWhenLoaded) {
   }
 }
 
+TEST(SoundChannels, AChunkLongerThanTheFileIsCutToIt) {
+  // Its data chunk claims almost 4 GB; the file holds a few hundred bytes of IMA ADPCM.
+  std::string bytes = readFileBytes(std::string(TORVANE_SOUND_FIXTURES) + "/huge-data-chunk.wav");
+  std::string reason;
+  auto sound = platform::decodeSound(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), reason);
+  ASSERT_TRUE(sound) << reason;
+  EXPECT_GT(sound->frames(), 0u);
+  EXPECT_LT(sound->frames(), 10000u);
+}
+
 TEST(SoundChannels, AnOggShorterThanASecondLastsASecond) {
   SoundGame game;
   game.file("short.ogg", readFileBytes(std::string(TORVANE_SOUND_FIXTURES) + "/short.ogg"));

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -35,6 +36,34 @@ void chooseMidiSynthesiser() {
   if (std::filesystem::exists(kFreepatsConfig)) Mix_SetTimidityCfg(kFreepatsConfig);
 }
 
+uint32_t read32(const uint8_t* bytes) {
+  return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+}
+
+void write32(uint8_t* bytes, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// A damaged WAV may claim chunks far longer than the file, and the decoder would reserve memory
+// for all of it: such lengths are cut to what the file holds.
+std::vector<uint8_t> withChunksInsideTheFile(std::span<const uint8_t> bytes) {
+  std::vector<uint8_t> fixed(bytes.begin(), bytes.end());
+  if (fixed.size() < 12 || std::memcmp(fixed.data(), "RIFF", 4) != 0 || std::memcmp(fixed.data() + 8, "WAVE", 4) != 0)
+    return fixed;
+  write32(fixed.data() + 4, std::min<uint32_t>(read32(fixed.data() + 4), static_cast<uint32_t>(fixed.size() - 8)));
+  size_t position = 12;
+  while (position + 8 <= fixed.size()) {
+    size_t room = fixed.size() - position - 8;
+    uint32_t length = read32(fixed.data() + position + 4);
+    if (length > room) {
+      write32(fixed.data() + position + 4, static_cast<uint32_t>(room));
+      break;
+    }
+    position += 8 + length + (length & 1);
+  }
+  return fixed;
+}
+
 }  // namespace
 
 bool openMixer(bool onDevice) {
@@ -65,7 +94,8 @@ std::shared_ptr<const PcmSound> decodeSound(std::span<const uint8_t> bytes, std:
     reason = "empty file";
     return nullptr;
   }
-  SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  std::vector<uint8_t> file = withChunksInsideTheFile(bytes);
+  SDL_RWops* stream = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
   Mix_Chunk* chunk = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
   if (!chunk) {
     reason = Mix_GetError();
