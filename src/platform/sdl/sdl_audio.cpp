@@ -64,6 +64,18 @@ std::vector<uint8_t> withChunksInsideTheFile(std::span<const uint8_t> bytes) {
   return fixed;
 }
 
+// WAV, OGG, FLAC, MP3 (tagged, or from its first frame header). Anything else is refused before
+// the decoder sees it: it would try every decoder it has on the bytes.
+bool hasSoundSignature(std::span<const uint8_t> bytes) {
+  auto startsWith = [&](const char* magic, size_t at = 0) {
+    size_t length = std::strlen(magic);
+    return bytes.size() >= at + length && std::memcmp(bytes.data() + at, magic, length) == 0;
+  };
+  if (startsWith("RIFF") && startsWith("WAVE", 8)) return true;
+  if (startsWith("OggS") || startsWith("fLaC") || startsWith("ID3")) return true;
+  return bytes.size() >= 2 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0;
+}
+
 }  // namespace
 
 bool openMixer(bool onDevice) {
@@ -90,8 +102,8 @@ std::shared_ptr<const PcmSound> decodeSound(std::span<const uint8_t> bytes, std:
     reason = std::string("no sound decoder: ") + SDL_GetError();
     return nullptr;
   }
-  if (bytes.empty()) {
-    reason = "empty file";
+  if (!hasSoundSignature(bytes)) {
+    reason = "not a WAV, OGG, MP3 or FLAC file";
     return nullptr;
   }
   std::vector<uint8_t> file = withChunksInsideTheFile(bytes);
