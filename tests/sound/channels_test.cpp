@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace torvane::testing {
 namespace {
@@ -282,6 +283,29 @@ TEST(SoundVolumes, VolumesSetFromOutsideReachTheChannels) {
   EXPECT_EQ(game.channel(4).attenuation, 100);
   EXPECT_EQ(sound::currentMusicAttenuation(game.engine()), 30);
   EXPECT_NEAR(game.channel(sound::kMusicChannel).gain, sound::gainOfMillibels(-750), 1e-4);
+}
+
+}  // namespace
+}  // namespace torvane::testing
+
+namespace torvane::testing {
+namespace {
+
+TEST(SoundPress, APluginDecodesItsExtensionForTheChannels) {
+  SoundGame game;
+  std::filesystem::copy_file(TORVANE_TEST_SOUND_PRESS, game.game.path() / "testpress.so");
+  game.file("se.snd", "PRESS" + wavOfMilliseconds(1000));
+  GameFolder temporary;
+  game.beforeStart = [&](Engine& engine) { engine.host.tempFolder = temporary.path(); };
+  game.play("dwave 3,\"se.snd\"\nwave \"se.snd\"", "soundpressplgin \"TestPress.dll|SND\"");
+  ASSERT_EQ(game.error(), "");
+  EXPECT_TRUE(game.channel(3).playing);
+  EXPECT_TRUE(game.channel(sound::kWaveChannel).playing);
+  EXPECT_FALSE(std::filesystem::exists(temporary.path() / "Torvtmp.wav")) << "the decoded file is removed";
+  SoundGame without;
+  without.file("se.snd", "PRESS" + wavOfMilliseconds(1000));
+  without.play("dwave 3,\"se.snd\"");
+  EXPECT_EQ(without.error(), "ロードエラー: ファイルse.sndを開けません。");
 }
 
 }  // namespace

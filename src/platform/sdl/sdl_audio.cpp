@@ -97,6 +97,14 @@ bool openMixer(bool onDevice) {
   return mixerOpen;
 }
 
+void closeMixer() {
+  std::lock_guard lock(mixerMutex);
+  if (!mixerOpen) return;
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  mixerOpen = mixerOnDevice = false;
+}
+
 std::shared_ptr<const PcmSound> decodeSound(std::span<const uint8_t> bytes, std::string& reason) {
   if (!openMixer(false)) {
     reason = std::string("no sound decoder: ") + SDL_GetError();

@@ -13,6 +13,8 @@ namespace torvane::platform {
 // Opens the mixer once for the process: on the sound device when asked (falling back to the
 // dummy driver when there is none), otherwise on the dummy driver, for decoding only.
 bool openMixer(bool onDevice);
+// Before SDL itself is shut down.
+void closeMixer();
 
 // A MIDI song played by the synthesiser on the device.
 std::unique_ptr<MidiSong> loadDeviceMidiSong(std::vector<uint8_t> bytes, std::string& reason);

@@ -100,6 +100,7 @@ SdlPlatform::SdlPlatform(TimeLimit timeLimit) : timeLimit_(timeLimit), startNano
 
 SdlPlatform::~SdlPlatform() {
   audio_.stop();
+  closeMixer();
   if (cursor_) SDL_FreeCursor(cursor_);
   imgui_.reset();
   if (texture_) SDL_DestroyTexture(texture_);
