@@ -116,7 +116,9 @@ std::shared_ptr<const PcmSound> decodeSound(std::span<const uint8_t> bytes, std:
   }
   std::vector<uint8_t> file = withChunksInsideTheFile(bytes);
   SDL_RWops* stream = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
-  Mix_Chunk* chunk = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
+  // The stream is closed here: the decoder leaves it open on some of its failures.
+  Mix_Chunk* chunk = stream ? Mix_LoadWAV_RW(stream, 0) : nullptr;
+  if (stream) SDL_RWclose(stream);
   if (!chunk) {
     reason = Mix_GetError();
     return nullptr;
@@ -137,7 +139,7 @@ Mix_Music* loadMixMusic(const std::vector<uint8_t>& bytes, std::string& reason) 
   }
   SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   Mix_Music* music = stream ? Mix_LoadMUSType_RW(stream, MUS_MID, 1) : nullptr;
-  if (!music) reason = Mix_GetError();
+  if (!music) reason = stream ? Mix_GetError() : SDL_GetError();
   return music;
 }
 
