@@ -22,8 +22,7 @@ constexpr int kMissedPollsBeforeRestart = 10;
 
 // "trackNN.ext" in any letter case, NN two digits: NN, else 0.
 int trackNumberOf(const std::string& fileName) {
-  std::string lower = fileName;
-  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  std::string lower = asciiLower(fileName);
   if (lower.size() < 8 || lower.compare(0, 5, "track") != 0 || lower[7] != '.') return 0;
   if (lower[5] < '0' || lower[5] > '9' || lower[6] < '0' || lower[6] > '9') return 0;
   std::string extension = lower.substr(8);

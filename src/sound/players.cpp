@@ -93,15 +93,17 @@ void fadeOutAndStop(Engine& engine, bool musicPlayer, bool loopMusic) {
   SoundState& sound = engine.sound;
   if (sound.fade.kind != MusicFade::Kind::None) finishFade(engine);
   Mixer& mix = mixer(engine);
-  bool audible;
+  const bool fadesSet = sound.switches.musicFadeOutMs > 0 && !sound.switches.mp3VoiceMode;
+  bool fades;
   int from;
   {
     Lock lock(mix.mutex);
-    audible = (musicPlayer && mix.channels[kMusicChannel].playing) || (loopMusic && loopMusicSounds(mix));
+    bool audible = (musicPlayer && mix.channels[kMusicChannel].playing) || (loopMusic && loopMusicSounds(mix));
+    fades = audible && fadesSet;
     from = sound.volumes.currentMusicAttenuation;
-    if (audible && sound.switches.musicFadeOutMs > 0 && !sound.switches.mp3VoiceMode) mix.musicFadeOutRunning = true;
+    mix.musicFadeOutRunning = fades;
   }
-  if (audible && sound.switches.musicFadeOutMs > 0 && !sound.switches.mp3VoiceMode) {
+  if (fades) {
     beginFade(engine, MusicFade::Kind::Out, from, 100, sound.switches.musicFadeOutMs);
     sound.fade.stopsMusicPlayer = musicPlayer;
     sound.fade.stopsLoopMusic = loopMusic;

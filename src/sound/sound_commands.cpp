@@ -10,6 +10,7 @@
 #include "sound/cd_player.h"
 #include "sound/mixer.h"
 #include "sound/players.h"
+#include "sound/sound_files.h"
 
 namespace torvane::sound {
 
@@ -194,8 +195,7 @@ void soundpressplginCommand(Engine& engine) {
   std::string entry = readStrTerm(engine);
   if (engine.sound.soundPressPlugins.size() >= kMaxSoundPressPlugins)
     script::scriptError(sjis("Sound press plug-in設定が多すぎます。"), sjis("エラー"));
-  for (char& c : entry) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  engine.sound.soundPressPlugins.push_back(entry);
+  engine.sound.soundPressPlugins.push_back(asciiLower(entry));
 }
 
 // --- CD volume -------------------------------------------------------------------------------

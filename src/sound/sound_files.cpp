@@ -54,12 +54,14 @@ std::optional<fs::path> expandWithPlugin(Engine& engine, const fs::path& source,
 
 }  // namespace
 
+std::string asciiLower(std::string text) {
+  for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return text;
+}
+
 std::string lowerExtension(const std::string& name) {
   size_t dot = name.rfind('.');
-  if (dot == std::string::npos) return {};
-  std::string extension = name.substr(dot + 1);
-  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  return extension;
+  return dot == std::string::npos ? std::string() : asciiLower(name.substr(dot + 1));
 }
 
 void warnSound(const std::string& name, const std::string& reason) {
