@@ -85,7 +85,9 @@ void cdPlayTrack(Engine& engine, int track) {
   char name[32];
   std::snprintf(name, sizeof name, "cd\\track%02d", track);
   if (!path) {
-    warnSound(name, "no such track file");
+    // A looping track is tried again every few ticks: one warning is enough.
+    if (cd.missingTrackWarned != track) warnSound(name, "no such track file");
+    cd.missingTrackWarned = track;
     return;
   }
   std::optional<std::vector<uint8_t>> bytes = base::readFileBytes(*path);

@@ -61,6 +61,7 @@ struct CdPlayer {
   int missedPolls = 0;
   int restoreVolume = -1;
   int volume = 65535;  // the tracks' gain in the device's units, 0 … 65535
+  int missingTrackWarned = 0;  // the track whose file was last reported missing
 };
 
 // A music fade in progress, stepped by the 10 ms sound tick.

@@ -307,3 +307,19 @@ TEST(SavedMusic, StopsAtOnceAndStartsAgainFromTheSavedState) {
 
 }  // namespace
 }  // namespace torvane::testing
+
+namespace torvane::testing {
+namespace {
+
+TEST(CdTracks, AMissingTrackOfTheDiscIsReportedOnceWhileItsLoopRetries) {
+  CdGame game({"track02.wav", "track04.wav"});
+  ::testing::internal::CaptureStderr();
+  game.play("cdfadeout 0\nplay \"*3\"\nwait 1000");
+  std::string warnings = ::testing::internal::GetCapturedStderr();
+  ASSERT_EQ(game.error(), "");
+  EXPECT_EQ(warnings, "torvane: cd\\track03: no such track file\n");
+  EXPECT_EQ(game.engine().sound.music.cdTrack, 3);
+}
+
+}  // namespace
+}  // namespace torvane::testing
