@@ -164,7 +164,7 @@ TEST(WaveChannel, LoopsAndStops) {
 }
 
 TEST(Midi, PlaysAndStops) {
-  // One note of a quarter second, format 0.
+  // One note of half a second (a quarter at 120 beats a minute), format 0.
   const std::string track =
       std::string("\x00\x90\x3c\x64", 4) + std::string("\x83\x60\x80\x3c\x00", 5) + std::string("\x00\xff\x2f\x00", 4);
   std::string midi = std::string("MThd\0\0\0\6\0\0\0\1\1\xe0", 14) + "MTrk" + std::string("\0\0\0", 3) +
@@ -177,6 +177,13 @@ TEST(Midi, PlaysAndStops) {
   EXPECT_TRUE(game.engine().sound.music.midiLoop);
   ASSERT_TRUE(game.engine().sound.midi);
   EXPECT_TRUE(game.engine().sound.midi->playing());
+  SoundGame once;
+  once.file("song.mid", midi);
+  once.play("playonce \"song.mid\"\nwait 450");
+  ASSERT_TRUE(once.engine().sound.midi);
+  EXPECT_TRUE(once.engine().sound.midi->playing());
+  once.advance(60);
+  EXPECT_FALSE(once.engine().sound.midi->playing()) << "half a second, on the virtual clock";
   SoundGame stopped;
   stopped.file("song.mid", midi);
   stopped.play("playonce \"song.mid\"\nplaystop");
