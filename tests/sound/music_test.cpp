@@ -92,6 +92,20 @@ TEST(MusicFades, FadeOutWaitsItsTimeStopsAndRestoresTheVolume) {
   EXPECT_FALSE(game.channel(sound::kMusicChannel).playing);
 }
 
+TEST(MusicFades, SkipModeFadesEightTimesFaster) {
+  SoundGame game;
+  game.file("m.wav", wavOfMilliseconds(5000));
+  game.play("bgmfadeout 800\nbgm \"m.wav\"");
+  ASSERT_EQ(game.error(), "");
+  Engine& engine = game.engine();
+  engine.script.skipMode = true;
+  uint32_t start = engine.platform.milliseconds();
+  sound::stopMusicPlayer(engine);
+  EXPECT_GE(engine.platform.milliseconds() - start, 100u);
+  EXPECT_LE(engine.platform.milliseconds() - start, 115u);
+  EXPECT_FALSE(game.channel(sound::kMusicChannel).playing);
+}
+
 TEST(MusicFades, NothingPlayingMeansNoWait) {
   SoundGame game;
   game.play("bgmfadeout 1000\nresettimer\nbgmstop\nloopbgmstop\ngettimer %1");
