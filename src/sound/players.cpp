@@ -362,7 +362,12 @@ void playMusic(Engine& engine, const std::string& name, bool loop) {
 }
 
 void playMusicVoice(Engine& engine, const std::string& name) {
-  engine.sound.switches.mp3VoiceMode = true;
+  {
+    // The worker reads the switch when it ducks.
+    Mixer& mix = mixer(engine);
+    Lock lock(mix.mutex);
+    engine.sound.switches.mp3VoiceMode = true;
+  }
   setMusicVolume(engine, engine.sound.volumes.voiceAttenuation);
   playMusic(engine, name, false);
   engine.sound.musicPlayerHoldsVoice = true;
