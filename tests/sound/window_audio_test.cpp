@@ -20,6 +20,45 @@ std::string sine(int milliseconds) {
   });
 }
 
+// What the device played: the left channel from the first sound on, and the run's result.
+struct DeviceRun {
+  RunResult result;
+  std::vector<int16_t> left;
+};
+
+DeviceRun playInTheWindow(GameFolder& game) {
+  const std::string output = (game.path() / "device.raw").string();
+  DeviceRun run;
+  run.result = runProgram("/usr/bin/xvfb-run", {"-a", TORVANE_BINARY, game.path().string()}, 60,
+                          {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + output, "ASAN_OPTIONS=detect_leaks=0"});
+  std::ifstream in(output, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  bool started = false;
+  for (size_t i = 0; i + 3 < bytes.size(); i += 4) {
+    auto sample = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8));
+    started = started || sample != 0;
+    if (started) run.left.push_back(sample);
+  }
+  return run;
+}
+
+TEST(WindowSound, TheWorkerThreadDucksTheMusicUnderAVoice) {
+  GameFolder game;
+  game.writeBytes("intro.wav", wavOfMilliseconds(100, 8000));
+  game.writeBytes("loop.wav", wavOfMilliseconds(1000, 8000));
+  game.writeBytes("voice/quiet.wav", wavOfMilliseconds(1000, 0));
+  game.writeScript("0.txt", gameScript("bgmdownmode 1\nloopbgm \"intro.wav\",\"loop.wav\"\nwait 500\ndvquiet\n"
+                                       "wait 2000\nend"));
+  DeviceRun run = playInTheWindow(game);
+  ASSERT_EQ(run.result.status, 0) << run.result.standardError;
+  ASSERT_GT(run.left.size(), 44100u * 5 / 2);
+  auto at = [&](double seconds) { return run.left[static_cast<size_t>(seconds * 44100)]; };
+  EXPECT_EQ(at(0.3), 8000) << "full before the voice";
+  // Attenuation 50: −12.5 dB, a factor of 0.237.
+  EXPECT_NEAR(at(1.3), 1897, 20) << "half loudness under the voice";
+  EXPECT_EQ(at(2.4), 8000) << "full again after it";
+}
+
 TEST(WindowSound, TheDeviceGetsTheLoopMusicWithoutAGap) {
   GameFolder game;
   // 0.5 s holds whole periods of 440 Hz, so the loop goes on the intro's wave exactly; the wave
@@ -27,21 +66,13 @@ TEST(WindowSound, TheDeviceGetsTheLoopMusicWithoutAGap) {
   game.writeBytes("intro.wav", sine(500));
   game.writeBytes("loop.wav", sine(1000));
   game.writeScript("0.txt", gameScript("loopbgm \"intro.wav\",\"loop.wav\"\nwait 1800\nend"));
-  const std::string output = (game.path() / "device.raw").string();
-  RunResult result = runProgram("/usr/bin/xvfb-run", {"-a", TORVANE_BINARY, game.path().string()}, 60,
-                                {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + output, "ASAN_OPTIONS=detect_leaks=0"});
-  ASSERT_EQ(result.status, 0) << result.standardError;
-  std::ifstream in(output, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), {});
-  std::vector<int16_t> left;
-  for (size_t i = 0; i + 3 < bytes.size(); i += 4)
-    left.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | (static_cast<uint8_t>(bytes[i + 1]) << 8)));
-  size_t start = 0;
-  while (start < left.size() && left[start] == 0) ++start;
-  ASSERT_GT(left.size(), start + 44100 + 22050) << "at least the intro and a second of the loop";
+  DeviceRun run = playInTheWindow(game);
+  ASSERT_EQ(run.result.status, 0) << run.result.standardError;
+  const std::vector<int16_t>& left = run.left;
+  ASSERT_GT(left.size(), 44100u + 22050u) << "at least the intro and a second of the loop";
   int steepest = 0;
   double energy = 0;
-  for (size_t i = start; i < start + 44100 + 22050; ++i) {
+  for (size_t i = 0; i < 44100 + 22050; ++i) {
     steepest = std::max(steepest, std::abs(left[i + 1] - left[i]));
     energy += static_cast<double>(left[i]) * left[i];
   }
