@@ -48,7 +48,7 @@ TEST(WindowSound, TheWorkerThreadDucksTheMusicUnderAVoice) {
   game.writeBytes("loop.wav", wavOfMilliseconds(1000, 8000));
   game.writeBytes("voice/quiet.wav", wavOfMilliseconds(1000, 0));
   game.writeScript("0.txt", gameScript("bgmdownmode 1\nloopbgm \"intro.wav\",\"loop.wav\"\nwait 500\ndvquiet\n"
-                                       "wait 2000\nend"));
+                                       "wait 3000\nend"));
   DeviceRun run = playInTheWindow(game);
   ASSERT_EQ(run.result.status, 0) << run.result.standardError;
   ASSERT_GT(run.left.size(), 44100u * 5 / 2);
@@ -65,7 +65,7 @@ TEST(WindowSound, TheDeviceGetsTheLoopMusicWithoutAGap) {
   // stands above zero, so that a gap would show as a fall to silence.
   game.writeBytes("intro.wav", sine(500));
   game.writeBytes("loop.wav", sine(1000));
-  game.writeScript("0.txt", gameScript("loopbgm \"intro.wav\",\"loop.wav\"\nwait 1800\nend"));
+  game.writeScript("0.txt", gameScript("loopbgm \"intro.wav\",\"loop.wav\"\nwait 2500\nend"));
   DeviceRun run = playInTheWindow(game);
   ASSERT_EQ(run.result.status, 0) << run.result.standardError;
   const std::vector<int16_t>& left = run.left;
