@@ -1,8 +1,13 @@
 #include "engine/engine.h"
 
+#include "sound/players.h"
+
 namespace torvane {
 
 Engine::Engine(platform::Platform& platform, std::filesystem::path gameFolder)
     : platform(platform), files(std::move(gameFolder)) {}
+
+// The sound backend pulls frames from the mixer until it is told to stop.
+Engine::~Engine() { sound::releaseSound(*this); }
 
 }  // namespace torvane

@@ -31,6 +31,9 @@ namespace torvane {
 class Engine {
  public:
   Engine(platform::Platform& platform, std::filesystem::path gameFolder);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
 
   platform::Platform& platform;
   base::GameFiles files;

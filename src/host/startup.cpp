@@ -39,6 +39,7 @@ void setEngineStartValues(Engine& engine) {
   // The *define block registers the archives and fonts again.
   engine.archive = archive::ArchiveSet{};
   engine.fonts = text::FontSettings{};
+  engine.sound.soundPressPlugins.clear();
   graphics::setEngineStartValues(engine);
   ui::setMenuEngineStartValues(engine);
   engine.variables.clearArrays();

@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "host/menu_ids.h"
 #include "host/message_pump.h"
+#include "sound/players.h"
 
 namespace torvane::host {
 
@@ -33,16 +34,18 @@ void onChar(Engine& engine, const platform::Message& message) {
   }
 }
 
-void onButtonUp(Engine& engine, const platform::Message& message, bool& flag) {
+// Whether the click counts (sets its flag).
+bool onButtonUp(Engine& engine, const platform::Message& message, bool& flag) {
   // While skipping or in auto mode, a click only ends both modes.
   if (engine.script.autoMode || engine.script.skipMode) {
     engine.script.autoMode = false;
     engine.script.skipMode = false;
-    return;
+    return false;
   }
   flag = true;
   engine.host.clickX = message.x;
   engine.host.clickY = message.y;
+  return true;
 }
 
 void onMouseMove(Engine& engine, const platform::Message& message) {
@@ -117,6 +120,7 @@ Handling windowProc(Engine& engine, const platform::Message& message) {
       displayModeCommand(engine, message.commandId);
       break;
     case MessageKind::Timer:
+      sound::timerTick(engine);
       break;
     case MessageKind::Paint:
       presentScreen(engine);
@@ -138,7 +142,7 @@ Handling windowProc(Engine& engine, const platform::Message& message) {
       break;
     case MessageKind::LeftButtonUp:
       host.leftButtonHeld = false;
-      onButtonUp(engine, message, host.clickFlag);
+      if (onButtonUp(engine, message, host.clickFlag)) sound::stopWaveOnClick(engine);
       break;
     case MessageKind::RightButtonUp:
       onButtonUp(engine, message, host.rightClickFlag);

@@ -3,6 +3,7 @@
 // keyboard and message boxes. Two backends fill it: sdl/ (the real window) and headless/.
 
 #include "base/exit_status.h"
+#include "platform/audio.h"
 #include "platform/message.h"
 #include "platform/viewport.h"
 
@@ -109,6 +110,13 @@ class Platform {
   // the input method puts its candidates near the field (a rectangle in game pixels).
   virtual void beginTextField(int left, int top, int width, int height) = 0;
   virtual void endTextField() = 0;
+
+  // Sound output: from now on the backend pulls the source's frames (the device, or virtual time
+  // as it passes) and runs its worker turns every kWorkerPeriodMs, until stopAudio.
+  virtual void startAudio(AudioSource& source) = 0;
+  virtual void stopAudio() = 0;
+  // Null with a reason when the bytes are no MIDI file the synthesiser reads.
+  virtual std::unique_ptr<MidiSong> loadMidi(std::vector<uint8_t> bytes, std::string& reason) = 0;
 
   // Whether this backend shows a window (false for headless).
   virtual bool hasWindow() const = 0;

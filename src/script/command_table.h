@@ -42,5 +42,6 @@ std::span<const CommandRow> choiceCommands();
 std::span<const CommandRow> systemMenuCommands();
 std::span<const CommandRow> buttonCommands();
 std::span<const CommandRow> buttonWaitCommands();
+std::span<const CommandRow> soundCommands();
 
 }  // namespace torvane::script

@@ -56,7 +56,7 @@ void okcancelboxCommand(Engine& engine) {
 }
 
 void testfuncCommand(Engine& engine) {
-  showBox(engine, engine.sound.cdDrive, "testfunc:", MessageBoxButtons::Ok);
+  showBox(engine, engine.sound.cd.cdDrive, "testfunc:", MessageBoxButtons::Ok);
 }
 
 // The optional sizes after the other arguments: dialog width and height, edit box width and

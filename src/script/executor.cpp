@@ -12,6 +12,7 @@
 #include "text/text_log.h"
 #include "text/text_window.h"
 #include "ui/buttons.h"
+#include "sound/players.h"
 
 namespace torvane::script {
 
@@ -217,6 +218,7 @@ void resetGame(Engine& engine) {
   ScriptState& script = engine.script;
   text::resetTextWindow(engine);
   script.skipMode = false;
+  sound::startGame(engine);
   script.resetPending = false;
   script.saveOn = true;
   graphics::resetScene(engine);

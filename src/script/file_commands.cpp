@@ -11,6 +11,8 @@
 #include "script/language_tables.h"
 #include "script/lexer.h"
 #include "script/variables.h"
+#include "sound/cd_player.h"
+#include "sound/players.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -103,7 +105,8 @@ void winexecCommand(Engine& engine) {
   std::string commandLine = readStrTerm(engine);
   expectComma(engine);
   int32_t wait = readNumExpr(engine);
-  // The CD audio and the wave channel stop here once the sound channels exist.
+  sound::cdStop(engine);
+  sound::stopWave(engine);
   std::optional<platform::ChildProcess> child = platform::ChildProcess::start(programArguments(engine, commandLine));
   if (!child || wait == 0) return;
   // The wait ends when the program ends; the window keeps answering meanwhile.

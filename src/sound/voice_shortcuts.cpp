@@ -1,12 +1,24 @@
 #include "sound/voice_shortcuts.h"
 
 #include "engine/engine.h"
+#include "sound/mixer.h"
+#include "sound/players.h"
 
 namespace torvane::sound {
 
 void playVoiceShortcut(Engine& engine, VoiceShortcut kind, const std::string& rest) {
-  std::string file = "voice\\" + rest + (kind == VoiceShortcut::Mp3 ? ".mp3" : ".wav");
-  engine.sound.voiceRequests.push_back({kind, std::move(file)});
+  switch (kind) {
+    case VoiceShortcut::Wave:
+      playWave(engine, "voice\\" + rest + ".wav", false);
+      engine.sound.switches.stopWaveOnClick = true;
+      break;
+    case VoiceShortcut::Channel0:
+      playOnChannel(engine, kVoiceChannel, "voice\\" + rest + ".wav", false);
+      break;
+    case VoiceShortcut::Mp3:
+      playMusicVoice(engine, "voice\\" + rest + ".mp3");
+      break;
+  }
 }
 
 }  // namespace torvane::sound

@@ -16,11 +16,6 @@ enum class VoiceShortcut {
   Mp3,       // mv NAME: "voice\NAME.mp3" once through the MP3 player
 };
 
-struct VoiceRequest {
-  VoiceShortcut kind;
-  std::string file;  // Shift-JIS, as the script names it
-};
-
 void playVoiceShortcut(Engine& engine, VoiceShortcut kind, const std::string& rest);
 
 }  // namespace torvane::sound

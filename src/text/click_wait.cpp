@@ -6,6 +6,7 @@
 #include "graphics/screen.h"
 #include "engine/engine.h"
 #include "host/message_pump.h"
+#include "sound/players.h"
 #include "text/text_log.h"
 #include "ui/system_menu.h"
 
@@ -19,12 +20,6 @@ bool isReleaseOrCharacter(const platform::Message& message) {
   return message.kind == MessageKind::LeftButtonUp || message.kind == MessageKind::Char;
 }
 
-// Until the sound channels exist no voice is ever playing, so auto mode waits for time alone.
-bool voiceStillPlaying(const Engine&) { return false; }
-
-void playWaitSound(Engine& engine, const std::string& specification) {
-  if (!specification.empty()) engine.sound.waitSoundRequests.push_back(specification);
-}
 
 // The screen below the cursor, so the cursor can be drawn and taken away again.
 class CursorOnScreen {
@@ -90,7 +85,7 @@ WaitEnd runWaitLoop(Engine& engine, std::optional<CursorOnScreen>& cursor) {
   while (!engine.script.resetRequested) {
     markPlayerWait(engine, playerWait);
     const uint32_t elapsed = engine.platform.milliseconds() - start;
-    if (engine.script.autoMode && !voiceStillPlaying(engine) && elapsed >= autoModeDelay(engine)) break;
+    if (engine.script.autoMode && !sound::voiceIsPlaying(engine) && elapsed >= autoModeDelay(engine)) break;
     if (waits.autoClick && elapsed >= static_cast<uint32_t>(waits.autoClickTime)) break;
     const bool pumped = host::pumpOne(engine);
     markPlayerWait(engine, playerWait);  // before the idle tick pumps again
@@ -138,7 +133,7 @@ void clickWait(Engine& engine, WaitKind kind) {
     cursor.emplace(engine, waits.cursors[static_cast<size_t>(entry)]);
   }
   if (runWaitLoop(engine, cursor) == WaitEnd::AtOnce) return;
-  if (!engine.script.skipMode) playWaitSound(engine, waits.clickVoices[kind == WaitKind::Page ? 1 : 0]);
+  if (!engine.script.skipMode) sound::playSystemSound(engine, waits.clickVoices[kind == WaitKind::Page ? 1 : 0]);
   if (cursor) cursor->remove();
 }
 

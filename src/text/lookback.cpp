@@ -10,6 +10,7 @@
 #include "host/message_pump.h"
 #include "text/display.h"
 #include "text/text_log.h"
+#include "sound/players.h"
 
 #include <algorithm>
 #include <array>
@@ -122,7 +123,7 @@ class LookbackScreen {
   bool newerOrClose() { return page_ > 1 ? turnTo(page_ - 1) : false; }
 
   bool turnTo(int page) {
-    if (!log_.lookbackVoice.empty()) engine_.sound.waitSoundRequests.push_back(log_.lookbackVoice);
+    sound::playSystemSound(engine_, log_.lookbackVoice);
     show(page, false);
     return true;
   }
@@ -315,7 +316,7 @@ int lookback(Engine& engine) {
   TextLog& log = engine.log;
   if (log.pageCount() == 0) {
     const std::string& invalid = engine.ui.choices.menuVoices.invalid;
-    if (!invalid.empty()) engine.sound.waitSoundRequests.push_back(invalid);
+    if (!invalid.empty()) sound::playSystemSound(engine, invalid);
     return 0;
   }
   log.textHiddenForLookback = true;

@@ -7,6 +7,7 @@
 #include "graphics/scene.h"
 #include "graphics/screen.h"
 #include "engine/engine.h"
+#include "sound/players.h"
 #include "script/error.h"
 #include "ui/draw_string.h"
 
@@ -151,7 +152,7 @@ class ActionReader {
     if (!next(',') || !next('(')) fail();
     const size_t close = action_.find(')', at_);
     if (close == std::string::npos || close - at_ > 255) fail();
-    engine_.sound.channelRequests.push_back({channel, action_.substr(at_, close - at_)});
+    sound::playOnChannel(engine_, channel, action_.substr(at_, close - at_), false);
     at_ = close + 1;
   }
 

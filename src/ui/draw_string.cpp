@@ -5,6 +5,7 @@
 #include "graphics/effects.h"
 #include "graphics/screen.h"
 #include "engine/engine.h"
+#include "sound/players.h"
 #include "host/message_pump.h"
 #include "text/display.h"
 #include "text/text_window.h"
@@ -50,7 +51,7 @@ text::TextColour colourOf(int32_t colour) {
 }  // namespace
 
 void playMenuVoice(Engine& engine, const std::string& voice) {
-  if (!voice.empty()) engine.sound.waitSoundRequests.push_back(voice);
+  if (!voice.empty()) sound::playSystemSound(engine, voice);
 }
 
 void showTintedScene(Engine& engine) {

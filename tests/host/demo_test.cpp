@@ -97,6 +97,8 @@ TEST(Demo, PlaysTheStoryToItsLastPageAndThenWaitsForTheClose) {
   Played played = play(input, "last-page");
   ASSERT_EQ(played.result.status, 0) << played.result.standardError;
   EXPECT_EQ(played.result.text, kStory);
+  // Music, voices and the chime all decode: no sound was refused on the way.
+  EXPECT_EQ(played.result.standardError.find("torvane: "), std::string::npos) << played.result.standardError;
   ASSERT_EQ(played.screen.width, 640);
   // The last page is written in white in the window, over the hill at night, whose moon the
   // window leaves uncovered.

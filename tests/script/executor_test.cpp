@@ -5,6 +5,7 @@
 #include "script/labels.h"
 #include "support/in_process.h"
 #include "support/script_cases.h"
+#include "support/sound_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -143,13 +144,16 @@ TEST(Executor, VoiceShortcutsPlayTheRestOfTheName) {
   GameFolder game;
   // versionstr is a definition command: in the game body it is the voice "ersionstr".
   game.writeScript("0.txt", gameScript("vhello\ndvbye\nmvsong\nversionstr"));
+  for (const char* voice : {"voice/hello.wav", "voice/bye.wav", "voice/song.mp3", "voice/ersionstr.wav"})
+    game.writeBytes(voice, wavOfMilliseconds(500));
   InProcessRun run = runInProcess(game);
-  ASSERT_EQ(run.status, base::ExitStatus::Normal);
-  std::vector<std::string> files;
-  for (const auto& request : run.engine->sound.voiceRequests) files.push_back(request.file);
-  EXPECT_EQ(files, (std::vector<std::string>{"voice\\hello.wav", "voice\\bye.wav", "voice\\song.mp3",
-                                              "voice\\ersionstr.wav"}));
-  EXPECT_EQ(run.engine->sound.voiceRequests[1].kind, sound::VoiceShortcut::Channel0);
+  ASSERT_EQ(run.status, base::ExitStatus::Normal) << (run.error ? base::sjisToUtf8(run.error->message) : "");
+  EXPECT_EQ(channelView(*run.engine, sound::kWaveChannel).starts, 2);
+  EXPECT_EQ(run.engine->sound.music.waveFile, "voice\\ersionstr.wav");
+  EXPECT_TRUE(run.engine->sound.switches.stopWaveOnClick);
+  EXPECT_EQ(channelView(*run.engine, sound::kVoiceChannel).starts, 1);
+  EXPECT_EQ(run.engine->sound.music.mp3File, "voice\\song.mp3");
+  EXPECT_TRUE(run.engine->sound.switches.mp3VoiceMode);
 }
 
 TEST(Executor, ResetRestartsAtStartWithFreshLocals) {

@@ -6,6 +6,7 @@
 #include "script/executor.h"
 #include "support/in_process.h"
 #include "support/picture_files.h"
+#include "support/sound_fixtures.h"
 #include "text/click_wait.h"
 #include "text/text_log.h"
 
@@ -27,6 +28,7 @@ struct ClickWaitRun {
     cursor.pixel = [](int x, int y) { return x == 0 && y == 0 ? 0x000000u : 0xFF0000u; };
     game.writeBytes("cursor0.bmp", bmpFile(cursor));
     game.writeScript("0.txt", gameScript(body, define));
+    for (const char* voice : {"at.wav", "page.wav"}) game.writeBytes(voice, wavOfMilliseconds(50));
     run = prepareInProcess(game, std::make_unique<platform::HeadlessPlatform>(platform::parseInputScript(input),
                                                                               platform::TimeLimit()));
     EXPECT_FALSE(run.error);
@@ -124,15 +126,17 @@ TEST(ClickCursor, SetcursorAndAbssetcursorReplaceTheImages) {
 TEST(ClickWait, PlaysTheClickVoiceOfItsKind) {
   ClickWaitRun run("wait click 1 1\nwait click 1 1\n", "", "clickvoice \"at.wav\",\"page.wav\"");
   EXPECT_EQ(run.wait(text::WaitKind::Click), std::nullopt);
+  EXPECT_EQ(run.engine().sound.music.waveFile, "at.wav");
   EXPECT_EQ(run.wait(text::WaitKind::Page), std::nullopt);
-  EXPECT_EQ(run.engine().sound.waitSoundRequests, (std::vector<std::string>{"at.wav", "page.wav"}));
+  EXPECT_EQ(run.engine().sound.music.waveFile, "page.wav");
+  EXPECT_EQ(channelView(run.engine(), sound::kWaveChannel).starts, 2);
 }
 
 TEST(ClickWait, EndsAtOnceWithoutAVoiceWhileTheSkipKeyIsHeld) {
   ClickWaitRun run("+0 keydown Control\n", "", "clickvoice \"at.wav\",\"page.wav\"");
   EXPECT_EQ(run.wait(), std::nullopt);
   EXPECT_EQ(run.elapsed(), 0u);
-  EXPECT_TRUE(run.engine().sound.waitSoundRequests.empty());
+  EXPECT_EQ(channelView(run.engine(), sound::kWaveChannel).starts, 0);
 }
 
 TEST(ClickWait, AutoModeEndsItAfterItsTimeOrTheTimePerCharacter) {

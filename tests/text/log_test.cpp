@@ -8,6 +8,7 @@
 #include "support/in_process.h"
 #include "support/picture_files.h"
 #include "support/script_cases.h"
+#include "support/sound_fixtures.h"
 #include "support/text_runs.h"
 #include "text/click_wait.h"
 #include "text/text_log.h"
@@ -109,6 +110,7 @@ TEST(TextLog, KeepsNothingWhileOffAndForgetsOnClear) {
 InProcessRun runOverLog(GameFolder& game, const std::string& body, int pages, const std::string& input = "",
                         const std::string& define = "") {
   game.writeScript("0.txt", gameScript(body, define));
+  for (const char* voice : {"turn.wav", "a.wav", "b.wav"}) game.writeBytes(voice, wavOfMilliseconds(50));
   auto platform = std::make_unique<platform::HeadlessPlatform>(platform::parseInputScript(input), platform::TimeLimit());
   InProcessRun run = prepareInProcess(game, std::move(platform));
   EXPECT_FALSE(run.error) << base::sjisToUtf8(run.error ? run.error->message : "");
@@ -231,7 +233,8 @@ TEST(Lookback, PageUpStopsAtTheOldestKeptPage) {
   EXPECT_FALSE(cellShowsText(*run.engine, 1));
   EXPECT_TRUE(cellShowsText(*run.engine, 1, 1));
   EXPECT_FALSE(cellShowsText(*run.engine, 2, 1));
-  EXPECT_EQ(run.engine->sound.waitSoundRequests, std::vector<std::string>(3, "turn.wav"));
+  EXPECT_EQ(channelView(*run.engine, sound::kWaveChannel).starts, 3);
+  EXPECT_EQ(run.engine->sound.music.waveFile, "turn.wav");
 }
 
 TEST(Lookback, WheelDownOnTheNewestPageClosesIt) {
@@ -242,7 +245,8 @@ TEST(Lookback, WheelDownOnTheNewestPageClosesIt) {
   EXPECT_EQ(run.engine->variables.getNum(1), 1);
   EXPECT_FALSE(run.engine->log.textHiddenForLookback);
   EXPECT_FALSE(cellShowsText(*run.engine, 0));
-  EXPECT_EQ(run.engine->sound.waitSoundRequests, std::vector<std::string>{"a.wav"});
+  EXPECT_EQ(channelView(*run.engine, sound::kWaveChannel).starts, 1);
+  EXPECT_EQ(run.engine->sound.music.waveFile, "a.wav");
 }
 
 TEST(Lookback, AnEmptyLogDoesNotOpen) {
@@ -275,7 +279,8 @@ TEST(Lookback, ButtonsTurnPagesAndShowTheirHighlight) {
   // Older page by its button at the top-right corner, then the input runs out on page 2.
   InProcessRun run = clickWaitOverLog(game, "wait wheel up\nwait click 630 5\n", 3, define);
   EXPECT_EQ(run.status, base::ExitStatus::InputExhausted);
-  EXPECT_EQ(run.engine->sound.waitSoundRequests, std::vector<std::string>{"turn.wav"});
+  EXPECT_EQ(channelView(*run.engine, sound::kWaveChannel).starts, 1);
+  EXPECT_EQ(run.engine->sound.music.waveFile, "turn.wav");
   const graphics::Surface& screen = run.engine->screenSurface;
   const uint8_t* older = screen.rowFromTop(5) + 630 * 3;
   const uint8_t* newer = screen.rowFromTop(475) + 630 * 3;
@@ -309,7 +314,8 @@ TEST(Lookback, TheNewerButtonAndAClickElsewhereLeadBackToTheWait) {
                                       3, define);
   EXPECT_EQ(run.status, base::ExitStatus::Normal);
   EXPECT_EQ(run.engine->variables.getNum(1), 1);
-  EXPECT_EQ(run.engine->sound.waitSoundRequests, std::vector<std::string>(2, "turn.wav"));
+  EXPECT_EQ(channelView(*run.engine, sound::kWaveChannel).starts, 2);
+  EXPECT_EQ(run.engine->sound.music.waveFile, "turn.wav");
 }
 
 struct CloseCase {
@@ -329,7 +335,7 @@ TEST_P(LookbackCloses, BackToTheWait) {
   EXPECT_EQ(run.status, base::ExitStatus::Normal);
   EXPECT_EQ(run.engine->variables.getNum(1), 1);
   EXPECT_FALSE(run.engine->log.textHiddenForLookback);
-  EXPECT_TRUE(run.engine->sound.waitSoundRequests.empty()) << "no page was turned";
+  EXPECT_EQ(channelView(*run.engine, sound::kWaveChannel).starts, 0) << "no page was turned";
 }
 
 INSTANTIATE_TEST_SUITE_P(Lookback, LookbackCloses,
@@ -407,7 +413,7 @@ TEST(Lookback, AButtonTakesClicksStrictlyInsideItsCorner) {
     InProcessRun run = clickWaitOverLog(game, input, 3, define);
     EXPECT_EQ(run.status, base::ExitStatus::InputExhausted);
     EXPECT_EQ(run.engine->log.textHiddenForLookback, test.turns) << test.x << "," << test.y;
-    EXPECT_EQ(run.engine->sound.waitSoundRequests.size(), test.turns ? 1u : 0u) << test.x << "," << test.y;
+    EXPECT_EQ(channelView(*run.engine, sound::kWaveChannel).starts, test.turns ? 1 : 0) << test.x << "," << test.y;
   }
 }
 
@@ -418,7 +424,7 @@ TEST(Lookback, AHeldKeyTurnsAPageEvery125Milliseconds) {
       game, "wait wheel up\nwait keydown PageUp\n+300 keyup PageUp\n+10 keydown Up\n+10 keyup Up\n", 5,
       "lookbackvoice \"turn.wav\"");
   EXPECT_EQ(run.status, base::ExitStatus::InputExhausted);
-  EXPECT_EQ(run.engine->sound.waitSoundRequests.size(), 4u);
+  EXPECT_EQ(channelView(*run.engine, sound::kWaveChannel).starts, 4);
   // Page 5 is the oldest: one character alone.
   EXPECT_TRUE(cellShowsText(*run.engine, 0));
   EXPECT_FALSE(cellShowsText(*run.engine, 0, 1));

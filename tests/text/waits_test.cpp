@@ -4,6 +4,7 @@
 #include "support/picture_files.h"
 #include "support/script_cases.h"
 #include "support/text_runs.h"
+#include "support/sound_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +129,7 @@ TEST_P(InSkipMode, WaitsAndTrapsBehave) {
   TextRun run(std::string(GetParam().body) + "\nend", options);
   EXPECT_EQ(run.run().status, base::ExitStatus::Normal) << run.error();
   EXPECT_EQ(run.engine().variables.getNum(1), 1);
-  EXPECT_TRUE(run.engine().sound.waitSoundRequests.empty());
+  EXPECT_EQ(channelView(run.engine(), sound::kWaveChannel).starts, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

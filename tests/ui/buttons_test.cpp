@@ -5,6 +5,7 @@
 #include "support/in_process.h"
 #include "support/scene_game.h"
 #include "support/script_cases.h"
+#include "support/sound_fixtures.h"
 #include "platform/headless/input_script.h"
 #include "script/executor.h"
 
@@ -157,12 +158,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "エラー: スプライト番号1000は範囲外です。"}),
     CaseName{});
 
-TEST(ButtonActions, AnActionStringHidesShowsMovesAndStops) {
+TEST(ButtonActions, AnActionStringHidesShowsMovesAndSounds) {
   GameFolder game;
   writePictures(game);
+  game.writeBytes("hit.wav", wavOfMilliseconds(20));
   game.writeScript("0.txt", gameScript("lsp 1,\":c;two.bmp\",0,0\nlsp 2,\":c/2,0,3;two.bmp\",0,0\nlsph 3,\":c;two.bmp\",0,0\n"
                                        "lsp 4,\":c;two.bmp\",0,0\nbtndef \"\"\n"
-                                       "exbtn 1,5,\"C1P2,3M4,10,20S0,()c3 p3\"\nbtnwait %1"));
+                                       "exbtn 1,5,\"C1P2,3M4,10,20S7,(hit.wav)c3 p3\"\nbtnwait %1"));
   InProcessRun run = runInProcess(game, std::make_unique<platform::HeadlessPlatform>(
                                             platform::parseInputScript("wait move 5 5\nwait click 5 5\n"),
                                             platform::TimeLimit()));
@@ -175,9 +177,7 @@ TEST(ButtonActions, AnActionStringHidesShowsMovesAndStops) {
   EXPECT_EQ(engine.graphics.sprites[4].y, 20);
   EXPECT_EQ(engine.graphics.sprites[3].visible, 1) << "hidden, then shown by p3";
   EXPECT_EQ(engine.graphics.sprites[3].surface.cell, 0);
-  ASSERT_EQ(engine.sound.channelRequests.size(), 1u);
-  EXPECT_EQ(engine.sound.channelRequests[0].channel, 0);
-  EXPECT_EQ(engine.sound.channelRequests[0].file, "");
+  EXPECT_EQ(channelView(engine, 7).starts, 1) << "S7,(hit.wav)";
 }
 
 TEST(ButtonHighlight, SpriteAndSheetButtonsShowTheirHoverImages) {

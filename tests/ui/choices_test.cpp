@@ -7,6 +7,7 @@
 #include "support/in_process.h"
 #include "support/scene_game.h"
 #include "support/script_cases.h"
+#include "support/sound_fixtures.h"
 #include "platform/headless/input_script.h"
 #include "script/executor.h"
 
@@ -103,16 +104,17 @@ TEST(ChoiceColours, TheChoiceUnderThePointerIsLitAndTheOthersAreNot) {
   EXPECT_EQ(movedOn.image.at(34, 57), rgbOf(0xFF0000));
 }
 
-TEST(ChoiceVoices, OpenOverAndClickVoicesAreRequestedInOrder) {
+TEST(ChoiceVoices, OpenOverAndClickVoicesPlay) {
   GameFolder game;
+  writeVoices(game);
   game.writeScript("0.txt", gameScript("select \"あ\",*a,\"い\",*a\n*a\nend",
                                        "selectvoice \"open.wav\",\"over.wav\",\"click.wav\""));
   InProcessRun run = runInProcess(game, std::make_unique<platform::HeadlessPlatform>(
                                             platform::parseInputScript("wait move 30 20\nwait move 30 50\nwait click 30 50\n"),
                                             platform::TimeLimit()));
   EXPECT_FALSE(run.error);
-  EXPECT_EQ(run.engine->sound.waitSoundRequests,
-            (std::vector<std::string>{"open.wav", "over.wav", "over.wav", "click.wav"}));
+  EXPECT_EQ(run.engine->sound.music.waveFile, "click.wav");
+  EXPECT_EQ(channelView(*run.engine, sound::kWaveChannel).starts, 4);
 }
 
 TEST(ChoiceSkip, SkipModeIsOffAfterAChoice) {

@@ -9,6 +9,7 @@
 #include "support/in_process.h"
 #include "support/scene_game.h"
 #include "support/script_cases.h"
+#include "support/sound_fixtures.h"
 #include "platform/headless/input_script.h"
 #include "ui/slot_files.h"
 
@@ -125,6 +126,7 @@ TEST(SlotScreen, WithTenSlotsTheFirstNineGetAnExtraSpace) {
 
 TEST(SlotScreen, LoadingAnEmptySlotIsRefusedWithTheInvalidVoice) {
   GameFolder game;
+  writeVoices(game);
   game.writeScript("0.txt", gameScript("systemcall load\nmov %1,1",
                                        "menuselectvoice \"open.wav\",\"cancel.wav\",\"over.wav\",\"click.wav\","
                                        "\"invalid.wav\",\"yes.wav\",\"no.wav\""));
@@ -133,12 +135,13 @@ TEST(SlotScreen, LoadingAnEmptySlotIsRefusedWithTheInvalidVoice) {
                                             platform::TimeLimit()));
   EXPECT_FALSE(run.error);
   EXPECT_EQ(run.engine->variables.getNum(1), 1);
-  EXPECT_EQ(run.engine->sound.waitSoundRequests,
-            (std::vector<std::string>{"open.wav", "over.wav", "invalid.wav", "cancel.wav"}));
+  EXPECT_EQ(run.engine->sound.music.waveFile, "cancel.wav");
+  EXPECT_EQ(channelView(*run.engine, sound::kWaveChannel).starts, 4);
 }
 
 TEST(SlotScreen, SavingAsksAboutTheSlotByItsLabel) {
   GameFolder game;
+  writeVoices(game);
   game.writeScript("0.txt", gameScript("systemcall save\nmov %1,1",
                                        "menuselectvoice \"open.wav\",\"\",\"\",\"click.wav\",\"\",\"yes.wav\",\"\""));
   InProcessRun run = runInProcess(game, std::make_unique<platform::HeadlessPlatform>(
@@ -146,8 +149,8 @@ TEST(SlotScreen, SavingAsksAboutTheSlotByItsLabel) {
                                             platform::TimeLimit()));
   EXPECT_FALSE(run.error);
   EXPECT_EQ(run.engine->variables.getNum(1), 1);
-  EXPECT_EQ(run.engine->sound.waitSoundRequests,
-            (std::vector<std::string>{"open.wav", "click.wav", "open.wav", "yes.wav"}));
+  EXPECT_EQ(run.engine->sound.music.waveFile, "yes.wav");
+  EXPECT_EQ(channelView(*run.engine, sound::kWaveChannel).starts, 4);
 }
 
 TEST(MenuScreen, TheDefaultRightClickTakesTheWindowAwayUntilTheNextClick) {
@@ -163,6 +166,7 @@ TEST(MenuScreen, TheDefaultRightClickTakesTheWindowAwayUntilTheNextClick) {
 
 TEST(MenuVoices, TheMenuPlaysOpenOverAndCancel) {
   GameFolder game;
+  writeVoices(game);
   game.writeScript("0.txt", gameScript("あ@\nmov %1,1", std::string(kMenu) +
                                                            "\nmenuselectvoice \"open.wav\",\"cancel.wav\",\"over.wav\","
                                                            "\"click.wav\",\"\",\"\",\"\""));
@@ -172,18 +176,21 @@ TEST(MenuVoices, TheMenuPlaysOpenOverAndCancel) {
                                             platform::TimeLimit()));
   EXPECT_FALSE(run.error);
   EXPECT_EQ(run.engine->variables.getNum(1), 1);
-  EXPECT_EQ(run.engine->sound.waitSoundRequests, (std::vector<std::string>{"open.wav", "over.wav", "cancel.wav"}));
+  EXPECT_EQ(run.engine->sound.music.waveFile, "cancel.wav");
+  EXPECT_EQ(channelView(*run.engine, sound::kWaveChannel).starts, 3);
 }
 
 TEST(MenuVoices, WithRlookbackASystemCallOpensTheLookbackScreen) {
   // The log is empty, so the lookback screen gives the invalid voice instead of asking to reset.
   GameFolder game;
+  writeVoices(game);
   game.writeScript("0.txt", gameScript("systemcall reset\nmov %1,1",
                                        "rlookback\nmenuselectvoice \"\",\"\",\"\",\"\",\"invalid.wav\",\"\",\"\""));
   InProcessRun run = runInProcess(game);
   EXPECT_FALSE(run.error);
   EXPECT_EQ(run.engine->variables.getNum(1), 1);
-  EXPECT_EQ(run.engine->sound.waitSoundRequests, std::vector<std::string>{"invalid.wav"});
+  EXPECT_EQ(run.engine->sound.music.waveFile, "invalid.wav");
+  EXPECT_EQ(channelView(*run.engine, sound::kWaveChannel).starts, 1);
 }
 
 TEST(SlotFiles, ASlotsDateIsItsFilesLocalModificationTimeInFullWidth) {

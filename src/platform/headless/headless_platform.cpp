@@ -2,6 +2,7 @@
 
 #include "base/cp932.h"
 #include "base/exit_status.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/stop_signals.h"
 
 #include <algorithm>
@@ -66,8 +67,10 @@ void HeadlessPlatform::setCursorImage(const uint8_t* rgba, int width, int height
   cursor_ = {width, height, hotX, hotY, std::vector<uint8_t>(rgba, rgba + static_cast<size_t>(width) * height * 4)};
 }
 
-void HeadlessPlatform::sleep(uint32_t milliseconds) {
-  now_ += milliseconds;
+void HeadlessPlatform::sleep(uint32_t milliseconds) { advanceClock(milliseconds); }
+
+void HeadlessPlatform::advanceClock(uint64_t milliseconds) {
+  setClock(now_ + milliseconds);
   checkRunEnd();
 }
 
@@ -75,6 +78,78 @@ void HeadlessPlatform::checkRunEnd() {
   checkStopSignal();
   timeLimit_.check(now_);
   timeLimit_.checkRealTime();
+}
+
+void HeadlessPlatform::setClock(uint64_t time) {
+  renderAudioTo(time);
+  now_ = time;
+}
+
+namespace {
+
+uint64_t frameAt(uint64_t milliseconds) { return milliseconds * kAudioRate / 1000; }
+
+}  // namespace
+
+void HeadlessPlatform::startAudio(AudioSource& source) {
+  audioSource_ = &source;
+  audioClock_ = now_;
+  nextWorkerTurn_ = now_ + kWorkerPeriodMs;
+}
+
+void HeadlessPlatform::renderAudioTo(uint64_t time) {
+  std::vector<int16_t> block;
+  while (audioSource_ && audioClock_ < time) {
+    uint64_t sliceEnd = std::min(time, nextWorkerTurn_);
+    int frames = static_cast<int>(frameAt(sliceEnd) - frameAt(audioClock_));
+    if (capture_) {
+      block.assign(static_cast<size_t>(frames) * 2, 0);
+      audioSource_->render(block.data(), frames);
+      capture_->insert(capture_->end(), block.begin(), block.end());
+    } else {
+      audioSource_->render(nullptr, frames);
+    }
+    audioClock_ = sliceEnd;
+    if (sliceEnd == nextWorkerTurn_) {
+      nextWorkerTurn_ += kWorkerPeriodMs;
+      if (audioSource_) audioSource_->workerTurn(static_cast<uint32_t>(sliceEnd));
+    }
+  }
+}
+
+namespace {
+
+class VirtualMidiSong : public MidiSong {
+ public:
+  VirtualMidiSong(HeadlessPlatform& platform, double seconds)
+      : platform_(platform), lengthMs_(static_cast<uint32_t>(seconds * 1000)) {}
+  void play(bool loop) override {
+    playing_ = true;
+    loop_ = loop;
+    startMs_ = platform_.milliseconds();
+  }
+  void stop() override { playing_ = false; }
+  // A song whose length the synthesiser cannot tell plays until it is stopped.
+  bool playing() override {
+    if (playing_ && !loop_ && lengthMs_ > 0 && platform_.milliseconds() - startMs_ >= lengthMs_) playing_ = false;
+    return playing_;
+  }
+  void setVolume(int) override {}
+
+ private:
+  HeadlessPlatform& platform_;
+  uint32_t lengthMs_;
+  uint32_t startMs_ = 0;
+  bool playing_ = false;
+  bool loop_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<MidiSong> HeadlessPlatform::loadMidi(std::vector<uint8_t> bytes, std::string& reason) {
+  double seconds = midiDurationSeconds(std::move(bytes), reason);
+  if (seconds < 0) return nullptr;
+  return std::make_unique<VirtualMidiSong>(*this, seconds);
 }
 
 bool HeadlessPlatform::isDue(const InputEvent& event, bool playerWaiting) const {
@@ -215,7 +290,7 @@ void HeadlessPlatform::deliver(const InputEvent& event, MessageQueue& queue) {
 void HeadlessPlatform::advanceToFrontEvent() {
   const InputEvent& event = input_.front();
   if (event.timing == InputEvent::Timing::After && now_ < lastDelivery_ + event.delay) {
-    now_ = lastDelivery_ + event.delay;
+    setClock(lastDelivery_ + event.delay);
     checkRunEnd();
   }
   lastDelivery_ = now_;

@@ -48,7 +48,17 @@ class HeadlessPlatform : public Platform {
   TextEntryResult textEntry(const TextEntryRequest& request) override;
   void beginTextField(int, int, int, int) override { textFieldActive_ = true; }
   void endTextField() override { textFieldActive_ = false; }
+  // The sounds advance on the virtual clock; the worker's turns fall on its 10 ms marks.
+  void startAudio(AudioSource& source) override;
+  void stopAudio() override { audioSource_ = nullptr; }
+  // A song that lasts as long as its file on the virtual clock.
+  std::unique_ptr<MidiSong> loadMidi(std::vector<uint8_t> bytes, std::string& reason) override;
   bool hasWindow() const override { return false; }
+
+  // While set, the mixed output is appended here (interleaved stereo), for tests and benchmarks.
+  void captureAudio(std::vector<int16_t>* buffer) { capture_ = buffer; }
+  // Moves the virtual clock on by `milliseconds` (what a sleep does).
+  void advanceClock(uint64_t milliseconds);
 
   // Takes the next event if it is a `type` for a text-entry dialog; the run ends (input
   // exhausted) when the player is expected to type and the script says otherwise.
@@ -71,6 +81,14 @@ class HeadlessPlatform : public Platform {
   void deliver(const InputEvent& event, MessageQueue& queue);
   // Moves the virtual clock to the moment the front event is due (for answers and typed text).
   void advanceToFrontEvent();
+  // Moves the clock to `time`, rendering the sound up to it.
+  void setClock(uint64_t time);
+  void renderAudioTo(uint64_t time);
+
+  AudioSource* audioSource_ = nullptr;
+  uint64_t audioClock_ = 0;        // the sound is rendered up to here
+  uint64_t nextWorkerTurn_ = 0;
+  std::vector<int16_t>* capture_ = nullptr;
 
   bool textFieldActive_ = false;  // `type` lines become characters and Return
   std::deque<InputEvent> input_;

@@ -96,12 +96,18 @@ SdlPlatform::SdlPlatform(TimeLimit timeLimit) : timeLimit_(timeLimit), startNano
 }
 
 SdlPlatform::~SdlPlatform() {
+  audio_.stop();
+  closeMixer();
   if (cursor_) SDL_FreeCursor(cursor_);
   imgui_.reset();
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_Quit();
+}
+
+void SdlPlatform::startAudio(AudioSource& source) {
+  audio_.start(source, [this] { return milliseconds(); });
 }
 
 void SdlPlatform::createWindow(int width, int height) {

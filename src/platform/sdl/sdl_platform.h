@@ -2,6 +2,7 @@
 // The real window: SDL2 video, events, keyboard state and message boxes.
 
 #include "platform/platform.h"
+#include "platform/sdl/sdl_audio.h"
 #include "platform/time_limit.h"
 
 #include <cstdint>
@@ -51,9 +52,15 @@ class SdlPlatform : public Platform {
   TextEntryResult textEntry(const TextEntryRequest& request) override;
   void beginTextField(int left, int top, int width, int height) override;
   void endTextField() override;
+  void startAudio(AudioSource& source) override;
+  void stopAudio() override { audio_.stop(); }
+  std::unique_ptr<MidiSong> loadMidi(std::vector<uint8_t> bytes, std::string& reason) override {
+    return loadDeviceMidiSong(std::move(bytes), reason);
+  }
   bool hasWindow() const override { return true; }
 
  private:
+  DeviceAudio audio_;
   void recreateTexture(int width, int height);
   void redrawLastFrame();
   // Puts the last uploaded frame on the display unless one was shown less than

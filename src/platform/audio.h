@@ -1,0 +1,50 @@
+#pragma once
+// Sound at the platform's edge: decoding files into PCM, MIDI songs, and the output that pulls
+// the engine's mixed frames. The engine mixes its channels itself; a backend only asks for
+// frames (from the device, or as virtual time passes) and runs the sound worker's turns.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace torvane::platform {
+
+inline constexpr int kAudioRate = 44100;
+// The sound worker's turn: ducking steps and the loop music's switch are checked this often.
+inline constexpr uint32_t kWorkerPeriodMs = 10;
+
+// A whole sound decoded to interleaved 16-bit stereo at kAudioRate.
+struct PcmSound {
+  std::vector<int16_t> samples;
+  size_t frames() const { return samples.size() / 2; }
+};
+
+// Decodes WAV (PCM, µ-law, A-law, IMA and MS ADPCM), OGG Vorbis, MP3 or FLAC held in memory.
+// Null with a reason when the bytes are no sound the decoder reads.
+std::shared_ptr<const PcmSound> decodeSound(std::span<const uint8_t> bytes, std::string& reason);
+
+// What the backend pulls frames from and runs the sound worker's turns on.
+class AudioSource {
+ public:
+  virtual ~AudioSource() = default;
+  // Adds `frames` stereo frames to `stereo` (already holding what else plays), or only moves the
+  // sounds on when `stereo` is null.
+  virtual void render(int16_t* stereo, int frames) = 0;
+  // One turn of the sound worker; `nowMs` is the platform's clock.
+  virtual void workerTurn(uint32_t nowMs) = 0;
+};
+
+// A MIDI file, loaded and played through the mixer's synthesiser.
+class MidiSong {
+ public:
+  virtual ~MidiSong() = default;
+  virtual void play(bool loop) = 0;
+  virtual void stop() = 0;
+  virtual bool playing() = 0;
+  // 0 … 128, the synthesiser's own scale.
+  virtual void setVolume(int volume) = 0;
+};
+
+}  // namespace torvane::platform

@@ -1,0 +1,216 @@
+#include "platform/sdl/sdl_audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+
+namespace torvane::platform {
+
+namespace {
+
+constexpr int kDeviceBufferFrames = 512;  // about 12 ms: a voice reaches the device buffer quickly
+constexpr const char* kFreepatsConfig = "/etc/timidity/freepats.cfg";
+
+std::mutex mixerMutex;
+bool mixerOpen = false;
+bool mixerOnDevice = false;
+
+bool openMixerWith(const char* driver) {
+  if (driver) SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (Mix_OpenAudioDevice(kAudioRate, AUDIO_S16SYS, 2, kDeviceBufferFrames, nullptr, 0) != 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  return true;
+}
+
+// FluidSynth keeps a song "playing" for seconds after its last note, which breaks loops; the
+// built-in Timidity with the freepats patches ends on time.
+void chooseMidiSynthesiser() {
+  SDL_SetHint("SDL_MIXER_DISABLE_FLUIDSYNTH", "1");
+  if (std::filesystem::exists(kFreepatsConfig)) Mix_SetTimidityCfg(kFreepatsConfig);
+}
+
+uint32_t read32(const uint8_t* bytes) {
+  return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+}
+
+void write32(uint8_t* bytes, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+// A damaged WAV may claim chunks far longer than the file, and the decoder would reserve memory
+// for all of it: such lengths are cut to what the file holds.
+std::vector<uint8_t> withChunksInsideTheFile(std::span<const uint8_t> bytes) {
+  std::vector<uint8_t> fixed(bytes.begin(), bytes.end());
+  if (fixed.size() < 12 || std::memcmp(fixed.data(), "RIFF", 4) != 0 || std::memcmp(fixed.data() + 8, "WAVE", 4) != 0)
+    return fixed;
+  write32(fixed.data() + 4, std::min<uint32_t>(read32(fixed.data() + 4), static_cast<uint32_t>(fixed.size() - 8)));
+  size_t position = 12;
+  while (position + 8 <= fixed.size()) {
+    size_t room = fixed.size() - position - 8;
+    uint32_t length = read32(fixed.data() + position + 4);
+    if (length > room) {
+      write32(fixed.data() + position + 4, static_cast<uint32_t>(room));
+      break;
+    }
+    position += 8 + length + (length & 1);
+  }
+  return fixed;
+}
+
+// WAV, OGG, FLAC, MP3 (tagged, or from its first frame header). Anything else is refused before
+// the decoder sees it: it would try every decoder it has on the bytes.
+bool hasSoundSignature(std::span<const uint8_t> bytes) {
+  auto startsWith = [&](const char* magic, size_t at = 0) {
+    size_t length = std::strlen(magic);
+    return bytes.size() >= at + length && std::memcmp(bytes.data() + at, magic, length) == 0;
+  };
+  if (startsWith("RIFF") && startsWith("WAVE", 8)) return true;
+  if (startsWith("OggS") || startsWith("fLaC") || startsWith("ID3")) return true;
+  return bytes.size() >= 2 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0;
+}
+
+}  // namespace
+
+bool openMixer(bool onDevice) {
+  std::lock_guard lock(mixerMutex);
+  if (mixerOpen && (mixerOnDevice || !onDevice)) return true;
+  if (mixerOpen) {
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    mixerOpen = false;
+  }
+  chooseMidiSynthesiser();
+  // Without a sound card the window still plays on: the dummy driver takes the frames.
+  if (onDevice && openMixerWith(nullptr)) {
+    mixerOpen = mixerOnDevice = true;
+    return true;
+  }
+  mixerOpen = openMixerWith("dummy");
+  mixerOnDevice = false;
+  return mixerOpen;
+}
+
+void closeMixer() {
+  std::lock_guard lock(mixerMutex);
+  if (!mixerOpen) return;
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  mixerOpen = mixerOnDevice = false;
+}
+
+std::shared_ptr<const PcmSound> decodeSound(std::span<const uint8_t> bytes, std::string& reason) {
+  if (!openMixer(false)) {
+    reason = std::string("no sound decoder: ") + SDL_GetError();
+    return nullptr;
+  }
+  if (!hasSoundSignature(bytes)) {
+    reason = "not a WAV, OGG, MP3 or FLAC file";
+    return nullptr;
+  }
+  std::vector<uint8_t> file = withChunksInsideTheFile(bytes);
+  SDL_RWops* stream = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
+  // The stream is closed here: the decoder leaves it open on some of its failures.
+  Mix_Chunk* chunk = stream ? Mix_LoadWAV_RW(stream, 0) : nullptr;
+  if (stream) SDL_RWclose(stream);
+  if (!chunk) {
+    reason = Mix_GetError();
+    return nullptr;
+  }
+  auto sound = std::make_shared<PcmSound>();
+  // Whole stereo frames only; an empty sound has no buffer at all.
+  sound->samples.resize(chunk->alen / (2 * sizeof(int16_t)) * 2);
+  if (!sound->samples.empty())
+    std::memcpy(sound->samples.data(), chunk->abuf, sound->samples.size() * sizeof(int16_t));
+  Mix_FreeChunk(chunk);
+  return sound;
+}
+
+Mix_Music* loadMixMusic(const std::vector<uint8_t>& bytes, std::string& reason) {
+  if (!openMixer(false)) {
+    reason = std::string("no synthesiser: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  Mix_Music* music = stream ? Mix_LoadMUSType_RW(stream, MUS_MID, 1) : nullptr;
+  if (!music) reason = stream ? Mix_GetError() : SDL_GetError();
+  return music;
+}
+
+namespace {
+
+class DeviceMidiSong : public MidiSong {
+ public:
+  DeviceMidiSong(std::vector<uint8_t> bytes, Mix_Music* music) : bytes_(std::move(bytes)), music_(music) {}
+  ~DeviceMidiSong() override {
+    stop();
+    Mix_FreeMusic(music_);
+  }
+  // A looping song repeats inside the synthesiser, so it restarts without a gap.
+  void play(bool loop) override { Mix_PlayMusic(music_, loop ? -1 : 0); }
+  void stop() override {
+    if (Mix_PlayingMusic()) Mix_HaltMusic();
+  }
+  bool playing() override { return Mix_PlayingMusic() != 0; }
+  void setVolume(int volume) override { Mix_VolumeMusic(volume); }
+
+ private:
+  std::vector<uint8_t> bytes_;  // the stream reads from these while the song plays
+  Mix_Music* music_;
+};
+
+}  // namespace
+
+std::unique_ptr<MidiSong> loadDeviceMidiSong(std::vector<uint8_t> bytes, std::string& reason) {
+  Mix_Music* music = loadMixMusic(bytes, reason);
+  if (!music) return nullptr;
+  return std::make_unique<DeviceMidiSong>(std::move(bytes), music);
+}
+
+double midiDurationSeconds(std::vector<uint8_t> bytes, std::string& reason) {
+  Mix_Music* music = loadMixMusic(bytes, reason);
+  if (!music) return -1;
+  double seconds = Mix_MusicDuration(music);
+  Mix_FreeMusic(music);
+  return seconds > 0 ? seconds : 0;
+}
+
+namespace {
+
+void postMix(void* source, Uint8* stream, int length) {
+  static_cast<AudioSource*>(source)->render(reinterpret_cast<int16_t*>(stream), length / 4);
+}
+
+}  // namespace
+
+DeviceAudio::~DeviceAudio() { stop(); }
+
+void DeviceAudio::start(AudioSource& source, std::function<uint32_t()> clock) {
+  stop();
+  if (!openMixer(true)) return;
+  source_ = &source;
+  Mix_SetPostMix(postMix, source_);
+  quit_ = false;
+  worker_ = std::thread([this, clock = std::move(clock)] {
+    while (!quit_) {
+      source_->workerTurn(clock());
+      SDL_Delay(kWorkerPeriodMs / 2);
+    }
+  });
+}
+
+void DeviceAudio::stop() {
+  if (!source_) return;
+  quit_ = true;
+  if (worker_.joinable()) worker_.join();
+  Mix_SetPostMix(nullptr, nullptr);
+  source_ = nullptr;
+}
+
+}  // namespace torvane::platform

@@ -1,0 +1,484 @@
+#include "sound/players.h"
+
+#include "engine/engine.h"
+#include "host/message_pump.h"
+#include "sound/cd_player.h"
+#include "sound/mixer.h"
+#include "sound/sound_files.h"
+
+#include <algorithm>
+
+namespace torvane::sound {
+
+namespace {
+
+using Lock = std::lock_guard<std::mutex>;
+
+// An OGG sound gets at least a second of buffer, so a short one still lasts a second.
+std::shared_ptr<const platform::PcmSound> withOneSecondMinimum(std::shared_ptr<const platform::PcmSound> sound) {
+  if (!sound || sound->frames() >= static_cast<size_t>(platform::kAudioRate)) return sound;
+  auto padded = std::make_shared<platform::PcmSound>(*sound);
+  padded->samples.resize(static_cast<size_t>(platform::kAudioRate) * 2, 0);
+  return padded;
+}
+
+bool validChannel(int channel) { return channel >= 0 && channel < kDirectSoundChannels; }
+
+bool loopMusicSounds(Mixer& mix) {
+  return mix.loopMusicState != 0 && (mix.channels[kLoopIntroChannel].playing || mix.channels[kLoopChannel].playing);
+}
+
+void stopLoopMusicNow(Engine& engine) {
+  Mixer& mix = mixer(engine);
+  Lock lock(mix.mutex);
+  mix.stop(kLoopIntroChannel);
+  mix.stop(kLoopChannel);
+  mix.channels[kLoopIntroChannel].next = -1;
+  mix.loopMusicState = 0;
+}
+
+void stopMusicPlayerNow(Engine& engine) {
+  Mixer& mix = mixer(engine);
+  Lock lock(mix.mutex);
+  mix.stop(kMusicChannel);
+}
+
+// --- fades -----------------------------------------------------------------------------------
+
+void beginFade(Engine& engine, MusicFade::Kind kind, int from, int to, int durationMs) {
+  MusicFade& fade = engine.sound.fade;
+  bool skipping = engine.script.skipMode || host::skipKeyHeld(engine);
+  fade = {kind, from, to, engine.platform.milliseconds(), static_cast<uint32_t>(skipping ? durationMs / 8 : durationMs)};
+}
+
+void finishFade(Engine& engine) {
+  MusicFade& fade = engine.sound.fade;
+  MusicFade finished = fade;
+  fade.kind = MusicFade::Kind::None;
+  if (finished.kind == MusicFade::Kind::In) {
+    setMusicVolume(engine, finished.toAttenuation);
+    return;
+  }
+  // A fade-out stops the music and gives back the volume it started from.
+  if (finished.stopsMusicPlayer) stopMusicPlayerNow(engine);
+  if (finished.stopsLoopMusic) stopLoopMusicNow(engine);
+  Mixer& mix = mixer(engine);
+  Lock lock(mix.mutex);
+  mix.musicFadeOutRunning = false;
+  mix.setMusicVolume(finished.fromAttenuation);
+}
+
+void stepFade(Engine& engine) {
+  MusicFade& fade = engine.sound.fade;
+  if (fade.kind == MusicFade::Kind::None) return;
+  uint32_t elapsed = engine.platform.milliseconds() - fade.startMs;
+  if (elapsed >= fade.durationMs) {
+    finishFade(engine);
+    return;
+  }
+  int walked = static_cast<int>(static_cast<int64_t>(fade.toAttenuation - fade.fromAttenuation) * elapsed /
+                                static_cast<int64_t>(fade.durationMs));
+  setMusicVolume(engine, fade.fromAttenuation + walked);
+}
+
+// The script waits while the fade runs; the engine timer's sound tick moves it on.
+void waitForFade(Engine& engine) {
+  while (engine.sound.fade.kind != MusicFade::Kind::None) host::pumpOne(engine);
+}
+
+// Stops the music player and/or the loop music, fading them out together when a fade-out is
+// set and something plays.
+void fadeOutAndStop(Engine& engine, bool musicPlayer, bool loopMusic) {
+  SoundState& sound = engine.sound;
+  if (sound.fade.kind != MusicFade::Kind::None) finishFade(engine);
+  Mixer& mix = mixer(engine);
+  const bool fadesSet = sound.switches.musicFadeOutMs > 0 && !sound.switches.mp3VoiceMode;
+  bool fades;
+  int from;
+  {
+    Lock lock(mix.mutex);
+    bool audible = (musicPlayer && mix.channels[kMusicChannel].playing) || (loopMusic && loopMusicSounds(mix));
+    fades = audible && fadesSet;
+    from = sound.volumes.currentMusicAttenuation;
+    mix.musicFadeOutRunning = fades;
+  }
+  if (fades) {
+    beginFade(engine, MusicFade::Kind::Out, from, 100, sound.switches.musicFadeOutMs);
+    sound.fade.stopsMusicPlayer = musicPlayer;
+    sound.fade.stopsLoopMusic = loopMusic;
+    waitForFade(engine);
+    return;
+  }
+  if (musicPlayer) stopMusicPlayerNow(engine);
+  if (loopMusic) stopLoopMusicNow(engine);
+}
+
+// Starts the music player on the file; `blockingFadeIn` is false for the sound tick's restart.
+void startMusicPlayer(Engine& engine, bool blockingFadeIn) {
+  SoundState& sound = engine.sound;
+  std::shared_ptr<const platform::PcmSound> music = loadSound(engine, sound.music.mp3File, {Player::Music});
+  if (!music) return;
+  bool fadeIn = sound.switches.musicFadeInMs > 0 && !sound.switches.mp3VoiceMode;
+  Mixer& mix = mixer(engine);
+  int target;
+  {
+    Lock lock(mix.mutex);
+    target = sound.volumes.currentMusicAttenuation;
+    int startAttenuation = fadeIn ? 100 : sound.switches.mp3VoiceMode ? sound.volumes.voiceAttenuation : target;
+    mix.load(kMusicChannel, std::move(music));
+    mix.setGain(kMusicChannel, gainOfMillibels(musicPlayerMillibels(startAttenuation)));
+    // Without a fade-in a looping file repeats inside the mixer, without a gap; with one the
+    // sound tick starts it again so that the fade-in applies again.
+    mix.start(kMusicChannel, sound.music.mp3Loop && !fadeIn);
+  }
+  if (!fadeIn) return;
+  beginFade(engine, MusicFade::Kind::In, 100, target, sound.switches.musicFadeInMs);
+  if (blockingFadeIn) waitForFade(engine);
+}
+
+void restartEndedMusic(Engine& engine) {
+  SoundState& sound = engine.sound;
+  if (!sound.music.mp3Loop || sound.music.mp3File.empty()) return;
+  Mixer& mix = mixer(engine);
+  {
+    Lock lock(mix.mutex);
+    const MixChannel& channel = mix.channels[kMusicChannel];
+    if (!channel.sound || !channel.ended) return;
+  }
+  startMusicPlayer(engine, false);
+}
+
+void releaseFinishedOneShots(Engine& engine) {
+  Mixer& mix = mixer(engine);
+  Lock lock(mix.mutex);
+  for (int channel = 0; channel <= kLastOneShotChannel; ++channel) {
+    MixChannel& target = mix.channels[channel];
+    if (target.sound && !target.loop && target.ended && !target.playing) mix.stop(channel);
+  }
+}
+
+}  // namespace
+
+Mixer& mixer(Engine& engine) {
+  SoundState& sound = engine.sound;
+  if (!sound.mixer) {
+    sound.mixer = std::make_unique<Mixer>(sound.volumes, sound.switches);
+    {
+      Lock lock(sound.mixer->mutex);
+      sound.mixer->setMusicVolume(sound.volumes.currentMusicAttenuation);
+    }
+    engine.platform.startAudio(*sound.mixer);
+  }
+  return *sound.mixer;
+}
+
+namespace {
+
+void stopAllMusicWithoutFades(Engine& engine) {
+  SoundState& sound = engine.sound;
+  int fadeOut = sound.switches.musicFadeOutMs;
+  int cdFade = sound.cd.fadeOutMs;
+  sound.switches.musicFadeOutMs = 0;
+  sound.cd.fadeOutMs = 0;
+  stopAllMusic(engine, true);
+  sound.switches.musicFadeOutMs = fadeOut;
+  sound.cd.fadeOutMs = cdFade;
+}
+
+}  // namespace
+
+void startGame(Engine& engine) {
+  stopAllMusicWithoutFades(engine);
+  cdClose(engine);
+  engine.sound.music = {};
+}
+
+void stopAllSoundAtOnce(Engine& engine) {
+  stopAllMusicWithoutFades(engine);
+  stopWave(engine);
+  for (int channel = 0; channel < kDirectSoundChannels; ++channel) dsStop(engine, channel);
+  cdClose(engine);
+  engine.sound.music = {};
+}
+
+void restartMusic(Engine& engine, const MusicState& saved) {
+  if (saved.cdTrack != -1) cdPlay(engine, saved.cdTrack, saved.cdLoop);
+  if (!saved.midiFile.empty()) playMidi(engine, saved.midiFile, saved.midiLoop);
+  if (!saved.waveFile.empty() && saved.waveLoop) playWave(engine, saved.waveFile, true);
+  if (!saved.mp3File.empty()) {
+    playMusic(engine, saved.mp3File, saved.mp3Loop);
+    engine.sound.music.mp3Saved = saved.mp3Saved;
+  }
+  if (!saved.loopIntroFile.empty()) playLoopMusic(engine, saved.loopIntroFile, saved.loopLoopFile);
+}
+
+bool mp3VoicePlaying(Engine& engine) {
+  if (!engine.sound.musicPlayerHoldsVoice || !engine.sound.mixer) return false;
+  Mixer& mix = mixer(engine);
+  Lock lock(mix.mutex);
+  return mix.channels[kMusicChannel].playing;
+}
+
+void releaseSound(Engine& engine) {
+  SoundState& sound = engine.sound;
+  if (sound.cd.restoreVolume != -1) setCdVolume(engine, sound.cd.restoreVolume);
+  sound.midi.reset();
+  if (sound.mixer) engine.platform.stopAudio();
+  sound.mixer.reset();
+}
+
+bool effectsAudible(const Engine& engine) {
+  const SoundState& sound = engine.sound;
+  return sound.switches.soundEffectsOn && (!engine.script.skipMode || sound.switches.waveDemoMode);
+}
+
+// --- DirectSound channels --------------------------------------------------------------------
+
+bool dsLoad(Engine& engine, int channel, const std::string& name, bool quietUnderNoDv) {
+  if (!validChannel(channel)) return false;
+  engine.sound.directSoundRunning = true;
+  dsStop(engine, channel);
+  std::shared_ptr<const platform::PcmSound> sound = loadSound(engine, name, {Player::DirectSound, quietUnderNoDv});
+  if (!sound) return false;
+  if (lowerExtension(name) == "ogg") sound = withOneSecondMinimum(std::move(sound));
+  Mixer& mix = mixer(engine);
+  Lock lock(mix.mutex);
+  mix.load(channel, std::move(sound));
+  mix.setAttenuation(channel, mix.channels[channel].lastAttenuation);
+  return true;
+}
+
+void dsPlay(Engine& engine, int channel, bool loop) {
+  if (!validChannel(channel)) return;
+  Mixer& mix = mixer(engine);
+  Lock lock(mix.mutex);
+  if (channel == kVoiceChannel) mix.setAttenuation(channel, engine.sound.volumes.voiceAttenuation);
+  else if (channel < kLoopIntroChannel) mix.setAttenuation(channel, engine.sound.volumes.effectAttenuation);
+  mix.start(channel, loop);
+}
+
+void dsStop(Engine& engine, int channel) {
+  if (!validChannel(channel)) return;
+  Mixer& mix = mixer(engine);
+  Lock lock(mix.mutex);
+  mix.stop(channel);
+}
+
+void dsSetVolume(Engine& engine, int channel, int attenuation) {
+  if (!validChannel(channel)) return;
+  Mixer& mix = mixer(engine);
+  Lock lock(mix.mutex);
+  mix.setAttenuation(channel, std::clamp(attenuation, 0, 100));
+}
+
+bool dsIsPlaying(Engine& engine, int channel) {
+  if (!validChannel(channel) || !engine.sound.mixer) return false;
+  Mixer& mix = mixer(engine);
+  Lock lock(mix.mutex);
+  return mix.isPlayingOnce(channel);
+}
+
+void dsStopLooping(Engine& engine) {
+  Mixer& mix = mixer(engine);
+  Lock lock(mix.mutex);
+  for (int channel = 0; channel < kDirectSoundChannels; ++channel)
+    if (mix.channels[channel].loop) mix.stop(channel);
+}
+
+void playOnChannel(Engine& engine, int channel, const std::string& name, bool loop) {
+  if (!validChannel(channel)) return;
+  if (name.empty()) {
+    dsStop(engine, channel);
+    return;
+  }
+  if (!effectsAudible(engine)) return;
+  if (dsLoad(engine, channel, name, true)) dsPlay(engine, channel, loop);
+}
+
+// --- the wave channel ------------------------------------------------------------------------
+
+void stopWave(Engine& engine) {
+  Mixer& mix = mixer(engine);
+  Lock lock(mix.mutex);
+  mix.stop(kWaveChannel);
+  engine.sound.music.waveFile.clear();
+  engine.sound.music.waveLoop = false;
+}
+
+void playWave(Engine& engine, const std::string& name, bool loop, bool quietUnderNoDv) {
+  stopWave(engine);
+  if (name.empty() || !effectsAudible(engine)) return;
+  std::shared_ptr<const platform::PcmSound> sound = loadSound(engine, name, {Player::Wave, quietUnderNoDv});
+  engine.sound.music.waveFile = name;
+  engine.sound.music.waveLoop = loop;
+  if (!sound) return;
+  Mixer& mix = mixer(engine);
+  Lock lock(mix.mutex);
+  mix.load(kWaveChannel, std::move(sound));
+  mix.start(kWaveChannel, loop);
+}
+
+// --- MIDI --------------------------------------------------------------------------------------
+
+void stopMidi(Engine& engine) {
+  engine.sound.midi.reset();
+  engine.sound.music.midiFile.clear();
+  engine.sound.music.midiLoop = false;
+}
+
+void playMidi(Engine& engine, const std::string& name, bool loop) {
+  SoundState& sound = engine.sound;
+  sound.midi.reset();
+  sound.music.midiFile = name;
+  sound.music.midiLoop = loop;
+  std::optional<std::vector<uint8_t>> bytes = readSoundFile(engine, name, {Player::Midi});
+  if (!bytes) return;
+  mixer(engine);
+  std::string reason;
+  sound.midi = engine.platform.loadMidi(std::move(*bytes), reason);
+  if (!sound.midi) {
+    warnSound(name, reason);
+    return;
+  }
+  sound.midi->play(loop);
+}
+
+// --- the music player --------------------------------------------------------------------------
+
+void stopMusicPlayer(Engine& engine) {
+  fadeOutAndStop(engine, true, false);
+  engine.sound.music.mp3File.clear();
+  engine.sound.music.mp3Loop = false;
+}
+
+void playMusic(Engine& engine, const std::string& name, bool loop) {
+  stopMusicPlayer(engine);
+  engine.sound.musicPlayerHoldsVoice = false;
+  if (name.empty()) return;
+  engine.sound.music.mp3File = name;
+  engine.sound.music.mp3Loop = loop;
+  startMusicPlayer(engine, true);
+}
+
+void playMusicVoice(Engine& engine, const std::string& name) {
+  {
+    // The worker reads the switch when it ducks.
+    Mixer& mix = mixer(engine);
+    Lock lock(mix.mutex);
+    engine.sound.switches.mp3VoiceMode = true;
+  }
+  setMusicVolume(engine, engine.sound.volumes.voiceAttenuation);
+  playMusic(engine, name, false);
+  engine.sound.musicPlayerHoldsVoice = true;
+}
+
+// --- loop music --------------------------------------------------------------------------------
+
+void stopLoopMusic(Engine& engine) {
+  fadeOutAndStop(engine, false, true);
+  engine.sound.music.loopIntroFile.clear();
+  engine.sound.music.loopLoopFile.clear();
+}
+
+void playLoopMusic(Engine& engine, const std::string& intro, const std::string& loop) {
+  stopLoopMusic(engine);
+  if (intro.empty()) return;
+  SoundState& sound = engine.sound;
+  sound.music.loopIntroFile = intro;
+  sound.music.loopLoopFile = loop;
+  sound.music.mp3Saved = true;
+  std::shared_ptr<const platform::PcmSound> introSound = loadSound(engine, intro, {Player::DirectSound});
+  std::shared_ptr<const platform::PcmSound> loopSound = loadSound(engine, loop, {Player::DirectSound});
+  sound.directSoundRunning = true;
+  Mixer& mix = mixer(engine);
+  Lock lock(mix.mutex);
+  mix.load(kLoopIntroChannel, std::move(introSound));
+  mix.load(kLoopChannel, std::move(loopSound));
+  mix.setAttenuation(kLoopIntroChannel, sound.volumes.currentMusicAttenuation);
+  mix.setAttenuation(kLoopChannel, sound.volumes.currentMusicAttenuation);
+  mix.channels[kLoopIntroChannel].next = kLoopChannel;
+  mix.start(kLoopIntroChannel, false);
+  mix.loopMusicState = 1;
+}
+
+// --- all of them -------------------------------------------------------------------------------
+
+void stopAllMusic(Engine& engine, bool withEffects) {
+  SoundState& sound = engine.sound;
+  fadeOutAndStop(engine, true, true);
+  sound.music.mp3File.clear();
+  sound.music.loopIntroFile.clear();
+  sound.music.loopLoopFile.clear();
+  sound.music.mp3Loop = sound.music.midiLoop = false;
+  cdStop(engine);
+  stopMidi(engine);
+  if (!withEffects) return;
+  if (sound.music.waveLoop) stopWave(engine);
+  dsStopLooping(engine);
+}
+
+void setMusicVolume(Engine& engine, int attenuation) {
+  Mixer& mix = mixer(engine);
+  Lock lock(mix.mutex);
+  mix.setMusicVolume(std::clamp(attenuation, 0, 100));
+}
+
+void applyVolumes(Engine& engine) {
+  Volumes& volumes = engine.sound.volumes;
+  Mixer& mix = mixer(engine);
+  Lock lock(mix.mutex);
+  volumes.voiceAttenuation = std::clamp(volumes.voiceAttenuation, 0, 100);
+  volumes.effectAttenuation = std::clamp(volumes.effectAttenuation, 0, 100);
+  volumes.musicAttenuation = std::clamp(volumes.musicAttenuation, 0, 100);
+  mix.setAttenuation(kVoiceChannel, volumes.voiceAttenuation);
+  for (int channel = 1; channel < kLoopIntroChannel; ++channel) mix.setAttenuation(channel, volumes.effectAttenuation);
+  volumes.currentMusicAttenuation = volumes.musicAttenuation;
+  mix.setMusicVolume(volumes.musicAttenuation);
+}
+
+int currentMusicAttenuation(Engine& engine) {
+  Mixer& mix = mixer(engine);
+  Lock lock(mix.mutex);
+  return engine.sound.volumes.currentMusicAttenuation;
+}
+
+// --- hooks of other subsystems -------------------------------------------------------------
+
+void playSystemSound(Engine& engine, const std::string& name, bool loop) {
+  if (name.empty()) return;
+  if (engine.sound.directSoundRunning) {
+    if (!effectsAudible(engine)) return;
+    if (dsLoad(engine, kSystemSoundChannel, name, true)) dsPlay(engine, kSystemSoundChannel, loop);
+    return;
+  }
+  playWave(engine, name, loop, true);
+}
+
+bool voiceIsPlaying(Engine& engine) {
+  if (!engine.sound.mixer) return false;
+  Mixer& mix = mixer(engine);
+  Lock lock(mix.mutex);
+  const MixChannel& wave = mix.channels[kWaveChannel];
+  return (wave.playing && !wave.loop) || mix.isPlayingOnce(kVoiceChannel);
+}
+
+void stopWaveOnClick(Engine& engine) {
+  if (!engine.sound.switches.stopWaveOnClick) return;
+  engine.sound.switches.stopWaveOnClick = false;
+  stopWave(engine);
+}
+
+void timerTick(Engine& engine) {
+  SoundState& sound = engine.sound;
+  if (sound.inTimerTick || !sound.mixer) return;
+  struct Guard {
+    bool& flag;
+    ~Guard() { flag = false; }
+  } guard{sound.inTimerTick = true};
+  releaseFinishedOneShots(engine);
+  cdTimerTick(engine);
+  restartEndedMusic(engine);
+  stepFade(engine);
+}
+
+}  // namespace torvane::sound
