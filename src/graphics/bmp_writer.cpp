@@ -1,11 +1,8 @@
 #include "graphics/bmp_writer.h"
 
-#include <unistd.h>
+#include "base/file_bytes.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
 
 namespace torvane::graphics {
 
@@ -51,34 +48,10 @@ std::vector<uint8_t> bmp_bytes(const Surface& surface) {
   return file;
 }
 
-std::string replaceFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-  std::filesystem::path temporary = path;
-  temporary += ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return "cannot write " + path.string() + ": " + std::strerror(errno);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      return "cannot write " + path.string();
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (error) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    return "cannot write " + path.string() + ": " + error.message();
-  }
-  return {};
-}
-
 std::string write_bmp(const Surface& surface, const std::filesystem::path& path) {
   std::vector<uint8_t> file = bmp_bytes(surface);
   if (file.empty()) return "not a 24-bit image";
-  return replaceFile(path, file);
+  return base::replaceFile(path, file);
 }
 
 }  // namespace torvane::graphics

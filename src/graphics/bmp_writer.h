@@ -18,7 +18,4 @@ std::vector<uint8_t> bmp_bytes(const Surface& surface);
 // failed write never leaves half a picture. Gives an error text, empty on success.
 std::string write_bmp(const Surface& surface, const std::filesystem::path& path);
 
-// Writes bytes the same way.
-std::string replaceFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
-
 }  // namespace torvane::graphics

@@ -3,6 +3,7 @@
 // authors prepare their images with.
 
 #include "base/cp932.h"
+#include "base/file_bytes.h"
 #include "graphics/bmp_writer.h"
 #include "graphics/draw.h"
 #include "graphics/glyph_text.h"
@@ -281,7 +282,7 @@ void grptestCommand(Engine& engine) {
   }
   std::string report = "\"" + name + "\" " + sjis("解析結果") + "\n";
   for (auto [difference, count] : counts) report += std::to_string(difference) + " = " + std::to_string(count) + "\n";
-  replaceFile(engine.files.pathForWriting("out.txt"), std::vector<uint8_t>(report.begin(), report.end()));
+  base::replaceFile(engine.files.pathForWriting("out.txt"), std::vector<uint8_t>(report.begin(), report.end()));
 }
 
 constexpr script::CommandRow kRows[] = {

@@ -11,6 +11,9 @@
 #include "host/startup.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/sdl/sdl_platform.h"
+#include "save/persistent.h"
+#include "save/save_game.h"
+#include "save/save_state.h"
 #include "script/error.h"
 #include "script/error_report.h"
 
@@ -105,6 +108,7 @@ int playGame(Options& options) {
     status = static_cast<int>(exit.status);
   } catch (const script::ScriptError& scriptError) {
     lock->release();
+    if (engine.errors.errorSave) save::saveGame(engine, save::kErrorSlot);
     try {
       reportScriptError(engine, scriptError);
     } catch (const base::ProgramExit&) {
@@ -112,6 +116,9 @@ int playGame(Options& options) {
     }
     status = static_cast<int>(base::ExitStatus::ScriptError);
   }
+  // Every end of the program comes here: end, a confirmed close, an error, a time limit or
+  // input that ran out.
+  save::saveGlobalData(engine);
   writeDumps(engine, options);
   return status;
 }

@@ -7,6 +7,7 @@
 #include "graphics/screen.h"
 #include "engine/engine.h"
 #include "host/message_pump.h"
+#include "save/persistent.h"
 #include "script/error.h"
 #include "script/labels.h"
 #include "text/text_log.h"
@@ -87,8 +88,14 @@ WaitEnd runWaitLoop(Engine& engine, std::optional<CursorOnScreen>& cursor) {
   TextWaitState& waits = engine.waits;
   host::HostState& host = engine.host;
   const uint32_t start = engine.platform.milliseconds();
+  bool globalsSaved = false;
   while (!engine.script.resetRequested) {
     const uint32_t elapsed = engine.platform.milliseconds() - start;
+    // A player who stops reading here may well end the program in a way that saves nothing.
+    if (!globalsSaved && elapsed > 1000) {
+      save::saveGlobalData(engine);
+      globalsSaved = true;
+    }
     if (engine.script.autoMode && !voiceStillPlaying(engine) && elapsed >= autoModeDelay(engine)) break;
     if (waits.autoClick && elapsed >= static_cast<uint32_t>(waits.autoClickTime)) break;
     const bool pumped = host::pumpOne(engine);

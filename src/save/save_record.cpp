@@ -1,0 +1,305 @@
+#include "save/save_record.h"
+
+#include "base/byte_reader.h"
+#include "base/byte_writer.h"
+#include "base/sjis_text.h"
+#include "engine/engine.h"
+
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+
+namespace torvane::save {
+
+namespace {
+
+// Sizes of the fixed fields the names and texts of a saved game go back into.
+constexpr size_t kNameCapacity = 511;      // image specifications and sprite names
+constexpr size_t kFileNameCapacity = 255;  // music files, the window image, the font face
+
+// Appends items in the file's byte layout.
+class RecordWriter {
+ public:
+  static constexpr bool kWriting = true;
+  explicit RecordWriter(std::vector<uint8_t>& out) : out_(out) {}
+
+  template <typename T>
+  void number(const T& field) {
+    put(static_cast<int32_t>(field));
+  }
+  void text(const std::string& field, size_t = 0) { putText(field); }
+  int32_t count(int32_t current) {
+    put(current);
+    return current;
+  }
+  bool failed() const { return false; }
+
+  void put(int32_t value) { base::appendI32le(out_, value); }
+  void putText(const std::string& text) { base::appendCString(out_, text); }
+
+ private:
+  std::vector<uint8_t>& out_;
+};
+
+// Reads items back. With Apply the fields are set; without, the bytes are only walked through,
+// which checks a file before anything changes.
+template <bool Apply>
+class RecordReader {
+ public:
+  static constexpr bool kWriting = false;
+  explicit RecordReader(std::span<const uint8_t> bytes) : reader_(bytes) {}
+
+  template <typename T>
+  void number(T& field) {
+    const int32_t value = get();
+    if constexpr (!Apply) return;
+    else if constexpr (std::is_same_v<T, bool>) field = value != 0;
+    else field = static_cast<T>(value);
+  }
+  void text(std::string& field, size_t capacity) {
+    std::string_view value = reader_.cString();
+    if constexpr (Apply) field = base::truncateSjis(std::string(value), capacity);
+  }
+  int32_t count(int32_t) { return get(); }
+  bool failed() const { return broken_ || reader_.overrun(); }
+  size_t position() const { return reader_.position(); }
+
+  int32_t get() { return reader_.i32le(); }
+  std::string getText() { return std::string(reader_.cString()); }
+  void markBroken() { broken_ = true; }
+
+ private:
+  base::ByteReader reader_;
+  bool broken_ = false;
+};
+
+template <typename Io>
+void visitWindowItems(Io& io, Engine& engine) {
+  text::TextState& text = engine.text;
+  text::TextWaitState& waits = engine.waits;
+  graphics::EffectSlot& windowEffect = engine.graphics.effects.windowEffect;
+  io.number(text.bold);                                        // 2
+  io.number(text.shadow);                                      // 3
+  int32_t currentPageLength = static_cast<int32_t>(engine.log.current.size());
+  io.number(currentPageLength);                                // 4
+  io.number(engine.subroutines.rightClickMode);                // 5
+  io.number(text.colour.red);                                  // 6
+  io.number(text.colour.blue);                                 // 7
+  io.number(text.colour.green);                                // 8
+  io.text(waits.cursors[0].specification, kNameCapacity);      // 9
+  io.text(waits.cursors[1].specification, kNameCapacity);      // 10
+  io.number(windowEffect.kind);                                // 11
+  io.number(windowEffect.duration);                            // 12
+  io.text(windowEffect.image, kNameCapacity);                  // 13
+  for (int* field : {&text.textLeft, &text.textTop, &text.charsPerLine, &text.lineCount, &text.fontWidth,
+                     &text.fontHeight, &text.pitchX, &text.pitchY})
+    io.number(*field);                                         // 14–21
+  io.number(text.windowColour);                                // 22
+  io.number(text.textSpeed);                                   // 23
+  for (int* field : {&text.windowLeft, &text.windowTop, &text.windowRight, &text.windowBottom})
+    io.number(*field);                                         // 24–27
+  io.text(text.windowImageFile, kFileNameCapacity);            // 28
+  for (auto& cursor : waits.cursors) io.number(cursor.relative);  // 29–30
+  for (auto& cursor : waits.cursors) io.number(cursor.offsetX);   // 31–32
+  for (auto& cursor : waits.cursors) io.number(cursor.offsetY);   // 33–34
+}
+
+template <typename Io>
+void visitSceneItems(Io& io, Engine& engine) {
+  graphics::GraphicsState& graphics = engine.graphics;
+  io.text(graphics.bgName, kNameCapacity);                                    // 35
+  for (auto& character : graphics.characters) io.text(character.name, kNameCapacity);  // 36–38
+  for (auto& character : graphics.characters) io.number(character.x);        // 39–41
+  for (auto& character : graphics.characters) io.number(character.y);        // 42–44
+  for (auto& character : graphics.characters) io.number(character.surface.cell);  // 45–47
+  static const std::string kNoName;
+  for (graphics::SpriteSlot& sprite : graphics.sprites) {                     // 48
+    // The text-log sprite is the lookback's own; a loaded game must not bring it back.
+    if constexpr (Io::kWriting) io.text(sprite.name == "bklg" ? kNoName : sprite.name);
+    else io.text(sprite.name, kNameCapacity);
+    io.number(sprite.x);
+    io.number(sprite.y);
+    io.number(sprite.visible);
+    io.number(sprite.surface.cell);
+  }
+}
+
+template <typename Io>
+void visitVariables(Io& io, Engine& engine) {
+  script::VariableStore& variables = engine.variables;
+  for (int n = 0; n < engine.script.globalBorder; ++n) {       // 49
+    if constexpr (Io::kWriting) {
+      io.put(variables.getNum(n));
+      io.putText(variables.getStr(n));
+    } else {
+      int32_t number = io.get();
+      std::string text = io.getText();
+      if constexpr (std::is_same_v<Io, RecordReader<true>>) {
+        variables.setNum(n, number);
+        variables.setStr(n, std::move(text));
+      }
+    }
+  }
+}
+
+template <typename Io>
+void visitCallStack(Io& io, Engine& engine) {
+  script::CallStack& stack = engine.callStack;                 // 50
+  const int32_t depth = io.count(stack.depth());
+  if (depth < 0 || depth > script::CallStack::kCapacity) {
+    if constexpr (!Io::kWriting) io.markBroken();
+    return;
+  }
+  if constexpr (Io::kWriting) {
+    for (int32_t i = 0; i < depth; ++i) io.put(stack.entries()[static_cast<size_t>(i)]);
+  } else {
+    std::array<int32_t, script::CallStack::kCapacity> entries{};
+    for (int32_t i = 0; i < depth; ++i) entries[static_cast<size_t>(i)] = io.get();
+    if constexpr (std::is_same_v<Io, RecordReader<true>>) stack.restore(entries, depth);
+  }
+}
+
+template <typename Io>
+void visitFilterAndMusicItems(Io& io, Engine& engine) {
+  graphics::DisplaySettings& display = engine.graphics.display;
+  SavedMusic& music = engine.saves.music;
+  io.number(display.mono_on);                                  // 51
+  for (uint8_t& channel : display.mono_colour) io.number(channel);  // 52–54: blue, green, red
+  io.number(display.nega_mode);                                // 55
+  io.text(music.midiFile, kFileNameCapacity);                  // 56
+  io.text(music.waveFile, kFileNameCapacity);                  // 57
+  io.number(music.cdTrack);                                    // 58
+  io.number(music.midiLoop);                                   // 59
+  io.number(music.waveLoop);                                   // 60
+  io.number(music.cdLoop);                                     // 61
+  io.number(music.mp3Loop);                                    // 62
+  io.number(music.mp3Saved);                                   // 63
+  // Always present, so the items after it never shift; only kept when item 63 says so.
+  std::string mp3File = music.mp3Saved ? music.mp3File : std::string();
+  io.text(mp3File, kFileNameCapacity);                         // 64
+  if constexpr (std::is_same_v<Io, RecordReader<true>>) music.mp3File = music.mp3Saved ? mp3File : std::string();
+}
+
+template <typename Io>
+void visitOverlays(Io& io, Engine& engine) {
+  graphics::Overlays& overlays = engine.graphics.overlays;
+  for (graphics::Bar& bar : overlays.bars)                     // 67
+    for (int32_t* field : {&bar.value, &bar.x, &bar.y, &bar.w, &bar.h, &bar.max, &bar.colour}) io.number(*field);
+  for (graphics::Number& number : overlays.numbers)            // 68
+    for (int32_t* field : {&number.value, &number.x, &number.y, &number.char_w, &number.char_h, &number.colour})
+      io.number(*field);
+}
+
+template <typename Io>
+void visitItems(Io& io, Engine& engine) {
+  const int32_t version = io.count(kRecordVersion);            // 1
+  visitWindowItems(io, engine);
+  visitSceneItems(io, engine);
+  visitVariables(io, engine);
+  visitCallStack(io, engine);
+  visitFilterAndMusicItems(io, engine);
+  io.number(engine.text.eraseMode);                            // 65
+  io.number(engine.text.textMode);                             // 66
+  if (version > 0) visitOverlays(io, engine);
+  io.number(engine.text.menuSpeed);                            // 69
+  io.number(engine.graphics.sceneSettings.sprites_hidden);     // 70
+  io.number(engine.log.logEnabled);                            // 71
+  io.text(engine.saves.sheetName, kNameCapacity);              // 72
+  for (script::ArrayRecord& array : engine.variables.arrays()) // 73
+    for (int32_t& element : array.elements) io.number(element);
+  io.number(engine.graphics.effects.effect_speed);             // 74
+  io.number(engine.text.keepForCharacters);                    // 75
+  io.text(engine.saves.music.loopIntroFile, kFileNameCapacity);  // 76
+  io.text(engine.saves.music.loopLoopFile, kFileNameCapacity);   // 77
+  io.number(engine.text.rubyOn);                               // 78
+  io.number(engine.text.ruby.width);                           // 79
+  io.number(engine.text.ruby.height);                          // 80
+  io.text(engine.text.ruby.face, kFileNameCapacity);           // 81
+}
+
+}  // namespace
+
+void takeSnapshot(Engine& engine) {
+  SaveBuffer& buffer = engine.saves.buffer;
+  buffer.bytes.clear();
+  buffer.snapshotCursor = engine.script.cursor;
+  buffer.extrasAppended = false;
+  buffer.copiedBackground = engine.graphics.bgName == "*bgcpy";
+  RecordWriter writer(buffer.bytes);
+  visitItems(writer, engine);
+}
+
+void appendSaveExtras(Engine& engine) {
+  SaveBuffer& buffer = engine.saves.buffer;
+  if (buffer.extrasAppended) return;
+  RecordWriter writer(buffer.bytes);
+  const auto& pages = engine.log.pages;
+  writer.put(static_cast<int32_t>(pages.size()));              // 82
+  for (const std::string& page : pages) writer.putText(page);
+  ScriptPosition position = scriptPositionOf(engine.script.buffer, buffer.snapshotCursor);
+  writer.put(position.line);                                   // 83
+  writer.put(position.statement);                              // 84
+  buffer.extrasAppended = true;
+}
+
+ScriptPosition scriptPositionOf(const std::string& script, int offset) {
+  ScriptPosition position;
+  const int end = std::min(offset, static_cast<int>(script.size()));
+  int lineStart = 0;
+  for (int at = 0; at < end; ++at) {
+    if (script[static_cast<size_t>(at)] == '\n') {
+      ++position.line;
+      lineStart = at + 1;
+    }
+  }
+  for (int at = end; at >= lineStart; --at) {
+    if (at < static_cast<int>(script.size()) && script[static_cast<size_t>(at)] == ':') ++position.statement;
+  }
+  return position;
+}
+
+std::optional<int> offsetOfPosition(const std::string& script, ScriptPosition position) {
+  if (position.line < 0 || position.statement < 0) return std::nullopt;
+  size_t at = 0;
+  for (int32_t line = 0; line < position.line; ++line) {
+    size_t newline = script.find('\n', at);
+    if (newline == std::string::npos) return std::nullopt;
+    at = newline + 1;
+  }
+  for (int32_t statement = 0; statement < position.statement; ++statement) {
+    size_t stop = script.find_first_of(std::string_view(":\n\0", 3), at);
+    if (stop == std::string::npos || script[stop] != ':') return std::nullopt;
+    at = stop + 1;
+  }
+  return static_cast<int>(at);
+}
+
+std::optional<CheckedRecord> checkRecord(Engine& engine, std::span<const uint8_t> bytes) {
+  RecordReader<false> reader(bytes);
+  visitItems(reader, engine);
+  CheckedRecord record;
+  record.extrasStart = reader.position();
+  const int32_t pageCount = reader.get();
+  if (pageCount < 0) return std::nullopt;
+  // The log keeps its newest pages only; a damaged count cannot make the list grow without end.
+  const size_t kept = static_cast<size_t>(std::max(engine.log.maxPages, 0));
+  for (int32_t page = 0; page < pageCount && !reader.failed(); ++page) {
+    record.logPages.push_back(base::truncateSjis(reader.getText(), text::kLogPageCapacity - 1));
+    if (record.logPages.size() > kept) record.logPages.pop_front();
+  }
+  ScriptPosition position;
+  position.line = reader.get();
+  position.statement = reader.get();
+  if (reader.failed()) return std::nullopt;
+  std::optional<int> cursor = offsetOfPosition(engine.script.buffer, position);
+  if (!cursor) return std::nullopt;
+  record.cursor = *cursor;
+  return record;
+}
+
+void readRecordItems(Engine& engine, std::span<const uint8_t> bytes) {
+  RecordReader<true> reader(bytes);
+  visitItems(reader, engine);
+}
+
+}  // namespace torvane::save
