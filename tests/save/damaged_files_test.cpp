@@ -104,6 +104,18 @@ TEST(DamagedSave, SavedCellsStayInsideTheirImages) {
   EXPECT_EQ(engine.graphics.sprites[2].surface.cell, 0);
 }
 
+// Found by fuzzing: overlay sizes no script would give, from a damaged file, are shown safely.
+TEST(DamagedSave, OverlaysOfImpossibleSizesLoadAndShow) {
+  SavedGame saved;
+  Engine& engine = saved.engine();
+  engine.graphics.overlays.numbers[0] = {1, 0, 0, 1929379840, 10, 0xFFFFFF};
+  engine.graphics.overlays.bars[0] = {5, INT32_MAX - 1, INT32_MAX - 1, 100, 10, 10, 0xFFFFFF};
+  save::takeSnapshot(engine);
+  ASSERT_TRUE(save::saveGame(engine, 1));
+  EXPECT_EQ(saved.load(), "");
+  EXPECT_EQ(engine.graphics.overlays.numbers[0].char_w, 1929379840);
+}
+
 TEST(DamagedKeptFiles, ShortGlobalsGiveZeroAndEmptyForWhatIsMissing) {
   GameFolder game;
   game.writeScript("0.txt", gameScript(""));
