@@ -135,15 +135,15 @@ void callLoadSubroutine(Engine& engine) {
 bool saveGame(Engine& engine, int slot, const std::optional<std::string>& trailer) {
   // Before the first save point there is nothing to save, and a slot must not be replaced by
   // a record that cannot be loaded.
-  if (engine.saves.buffer.bytes.empty()) {
+  if (engine.saves.buffer.writePosition == 0) {
     setStatus(engine, false);
     return false;
   }
   appendSaveExtras(engine);
-  const std::vector<uint8_t>& record = engine.saves.buffer.bytes;
+  const std::span<const uint8_t> record = engine.saves.buffer.record();
   std::string problem;
   if (trailer) {
-    std::vector<uint8_t> bytes = record;
+    std::vector<uint8_t> bytes(record.begin(), record.end());
     bytes.push_back('"');
     bytes.insert(bytes.end(), trailer->begin(), trailer->end());
     bytes.push_back('"');

@@ -1,11 +1,12 @@
 #include "save/save_record.h"
 
 #include "base/byte_reader.h"
-#include "base/byte_writer.h"
 #include "base/sjis_text.h"
 #include "engine/engine.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstring>
 #include <type_traits>
 
@@ -13,15 +14,17 @@ namespace torvane::save {
 
 namespace {
 
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+
 // Sizes of the fixed fields the names and texts of a saved game go back into.
 constexpr size_t kNameCapacity = 511;      // image specifications and sprite names
 constexpr size_t kFileNameCapacity = 255;  // music files, the window image, the font face
 
-// Appends items in the file's byte layout.
+// Appends items in the file's byte layout at the buffer's write position.
 class RecordWriter {
  public:
   static constexpr bool kWriting = true;
-  explicit RecordWriter(std::vector<uint8_t>& out) : out_(out) {}
+  explicit RecordWriter(SaveBuffer& buffer) : buffer_(buffer) {}
 
   template <typename T>
   void number(const T& field) {
@@ -34,11 +37,52 @@ class RecordWriter {
   }
   bool failed() const { return false; }
 
-  void put(int32_t value) { base::appendI32le(out_, value); }
-  void putText(const std::string& text) { base::appendCString(out_, text); }
+  void put(int32_t value) {
+    const uint32_t bits = static_cast<uint32_t>(value);
+    uint8_t* at = room(4);
+    at[0] = static_cast<uint8_t>(bits);
+    at[1] = static_cast<uint8_t>(bits >> 8);
+    at[2] = static_cast<uint8_t>(bits >> 16);
+    at[3] = static_cast<uint8_t>(bits >> 24);
+  }
+  // Up to a NUL inside the text, as the reader will see it, and the terminating NUL.
+  void putText(const std::string& text) {
+    const size_t length = std::strlen(text.c_str()) + 1;
+    std::memcpy(room(length), text.c_str(), length);
+  }
+  // Arrays are the bulk of a snapshot: on a little-endian machine their memory is the layout.
+  void numbers(std::span<const int32_t> values) {
+    if constexpr (kLittleEndian) {
+      std::memcpy(room(values.size_bytes()), values.data(), values.size_bytes());
+    } else {
+      for (int32_t value : values) put(value);
+    }
+  }
+  // A sprite record with one check for room instead of five.
+  void textThenFour(const std::string& text, int32_t a, int32_t b, int32_t c, int32_t d) {
+    const size_t length = std::strlen(text.c_str()) + 1;
+    uint8_t* at = room(length + 16);
+    std::memcpy(at, text.c_str(), length);
+    const int32_t values[4] = {a, b, c, d};
+    if constexpr (kLittleEndian) {
+      std::memcpy(at + length, values, sizeof values);
+    } else {
+      buffer_.writePosition -= 16;
+      for (int32_t value : values) put(value);
+    }
+  }
 
  private:
-  std::vector<uint8_t>& out_;
+  uint8_t* room(size_t count) {
+    std::vector<uint8_t>& storage = buffer_.storage;
+    if (storage.size() - buffer_.writePosition < count)
+      storage.resize(std::max(storage.size() * 2, buffer_.writePosition + count + 4096));
+    uint8_t* at = storage.data() + buffer_.writePosition;
+    buffer_.writePosition += count;
+    return at;
+  }
+
+  SaveBuffer& buffer_;
 };
 
 // Reads items back. With Apply the fields are set; without, the bytes are only walked through,
@@ -61,6 +105,9 @@ class RecordReader {
     if constexpr (Apply) field = base::truncateSjis(std::string(value), capacity);
   }
   int32_t count(int32_t) { return get(); }
+  void numbers(std::span<int32_t> values) {
+    for (int32_t& value : values) number(value);
+  }
   bool failed() const { return broken_ || reader_.overrun(); }
   size_t position() const { return reader_.position(); }
 
@@ -115,12 +162,16 @@ void visitSceneItems(Io& io, Engine& engine) {
   static const std::string kNoName;
   for (graphics::SpriteSlot& sprite : graphics.sprites) {                     // 48
     // The text-log sprite is the lookback's own; a loaded game must not bring it back.
-    if constexpr (Io::kWriting) io.text(sprite.name == "bklg" ? kNoName : sprite.name);
-    else io.text(sprite.name, kNameCapacity);
-    io.number(sprite.x);
-    io.number(sprite.y);
-    io.number(sprite.visible);
-    io.number(sprite.surface.cell);
+    if constexpr (Io::kWriting) {
+      io.textThenFour(sprite.name == "bklg" ? kNoName : sprite.name, sprite.x, sprite.y, sprite.visible,
+                      sprite.surface.cell);
+    } else {
+      io.text(sprite.name, kNameCapacity);
+      io.number(sprite.x);
+      io.number(sprite.y);
+      io.number(sprite.visible);
+      io.number(sprite.surface.cell);
+    }
   }
 }
 
@@ -180,9 +231,19 @@ void visitFilterAndMusicItems(Io& io, Engine& engine) {
   if constexpr (std::is_same_v<Io, RecordReader<true>>) music.mp3File = music.mp3Saved ? mp3File : std::string();
 }
 
+// Each overlay record holds its numbers in file order, so a snapshot copies the tables whole.
+constexpr bool kOverlaysInFileLayout =
+    kLittleEndian && sizeof(graphics::Bar) == 7 * sizeof(int32_t) && offsetof(graphics::Bar, colour) == 24 &&
+    sizeof(graphics::Number) == 6 * sizeof(int32_t) && offsetof(graphics::Number, colour) == 20;
+
 template <typename Io>
 void visitOverlays(Io& io, Engine& engine) {
   graphics::Overlays& overlays = engine.graphics.overlays;
+  if constexpr (Io::kWriting && kOverlaysInFileLayout) {
+    io.numbers({reinterpret_cast<const int32_t*>(overlays.bars.data()), overlays.bars.size() * 7});        // 67
+    io.numbers({reinterpret_cast<const int32_t*>(overlays.numbers.data()), overlays.numbers.size() * 6});  // 68
+    return;
+  }
   for (graphics::Bar& bar : overlays.bars)                     // 67
     for (int32_t* field : {&bar.value, &bar.x, &bar.y, &bar.w, &bar.h, &bar.max, &bar.colour}) io.number(*field);
   for (graphics::Number& number : overlays.numbers)            // 68
@@ -205,8 +266,7 @@ void visitItems(Io& io, Engine& engine) {
   io.number(engine.graphics.sceneSettings.sprites_hidden);     // 70
   io.number(engine.log.logEnabled);                            // 71
   io.text(engine.saves.sheetName, kNameCapacity);              // 72
-  for (script::ArrayRecord& array : engine.variables.arrays()) // 73
-    for (int32_t& element : array.elements) io.number(element);
+  for (script::ArrayRecord& array : engine.variables.arrays()) io.numbers(array.elements);  // 73
   io.number(engine.graphics.effects.effect_speed);             // 74
   io.number(engine.text.keepForCharacters);                    // 75
   io.text(engine.saves.music.loopIntroFile, kFileNameCapacity);  // 76
@@ -221,18 +281,18 @@ void visitItems(Io& io, Engine& engine) {
 
 void takeSnapshot(Engine& engine) {
   SaveBuffer& buffer = engine.saves.buffer;
-  buffer.bytes.clear();
+  buffer.writePosition = 0;
   buffer.snapshotCursor = engine.script.cursor;
   buffer.extrasAppended = false;
   buffer.copiedBackground = engine.graphics.bgName == "*bgcpy";
-  RecordWriter writer(buffer.bytes);
+  RecordWriter writer(buffer);
   visitItems(writer, engine);
 }
 
 void appendSaveExtras(Engine& engine) {
   SaveBuffer& buffer = engine.saves.buffer;
   if (buffer.extrasAppended) return;
-  RecordWriter writer(buffer.bytes);
+  RecordWriter writer(buffer);
   const auto& pages = engine.log.pages;
   writer.put(static_cast<int32_t>(pages.size()));              // 82
   for (const std::string& page : pages) writer.putText(page);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,15 @@ inline constexpr int kErrorSlot = 999;
 
 // The snapshot of the game at the last save point, in the save file's byte layout.
 struct SaveBuffer {
-  std::vector<uint8_t> bytes;  // grows as needed
+  // Grows as needed and is never shrunk, so a snapshot writes into memory it already has.
+  std::vector<uint8_t> storage;
+  size_t writePosition = 0;
   int snapshotCursor = 0;
   bool extrasAppended = false;
   // Whether save n.ss goes with a save made now: the background of the save point.
   bool copiedBackground = false;
+
+  std::span<const uint8_t> record() const { return {storage.data(), writePosition}; }
 };
 
 // The music items of a saved game. The sound channels will own them; until then they are kept
