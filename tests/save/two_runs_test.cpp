@@ -58,6 +58,27 @@ TEST(TwoRuns, ALoadedGameGoesOnAtThePageStartWithItsVariablesAndScene) {
   EXPECT_NE(second.result.text.find("ページの始め"), std::string::npos);
 }
 
+TEST(TwoRuns, TheLoadSubroutineRunsAfterALoadAndReturnsToThePage) {
+  GameFolder game;
+  const std::string body =
+      "savefileexist %10,1\n"
+      "if %10==1 loadgame 1\n"
+      "ページ\n"
+      "mov %2,%1\n"
+      "savegame 1\n"
+      "end\n"
+      "*onload\n"
+      "mov %1,7\n"
+      "return\n";
+  game.writeScript("0.txt", gameScript(body, "loadgosub *onload"));
+  RunResult first = runHeadless(game);
+  ASSERT_EQ(first.status, 0) << first.standardError;
+  EXPECT_EQ(first.variables, "");
+  RunResult second = runHeadless(game);
+  ASSERT_EQ(second.status, 0) << second.standardError;
+  EXPECT_EQ(second.variables, "%1=7\n%2=7\n");
+}
+
 TEST(TwoRuns, ACopiedScreenComesBackFromItsPicture) {
   GameFolder game;
   const std::string body =
