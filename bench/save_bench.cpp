@@ -1,6 +1,6 @@
 // The save-point snapshot of a full state (1000 named sprites, 200 locals, a long text log, a
 // few arrays) next to a memcpy of the bytes it writes, and a save (write, fsync, rename) and a
-// load of that state.
+// load of that state (the 1000 sprites each decode their 32 × 32 image again).
 
 #include "base/exit_status.h"
 #include "engine/engine.h"
@@ -111,6 +111,10 @@ void BM_LoadGame(benchmark::State& run) {
   save::takeSnapshot(engine);
   save::saveGame(engine, 1);
   for (auto _ : run) {
+    // Every image is decoded again, as when a game is loaded from the title screen.
+    run.PauseTiming();
+    for (graphics::SpriteSlot& sprite : engine.graphics.sprites) graphics::release(sprite.surface), sprite.surface.spec.clear();
+    run.ResumeTiming();
     try {
       save::loadGame(engine, 1);
     } catch (const script::ScriptError&) {

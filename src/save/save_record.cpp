@@ -24,7 +24,12 @@ constexpr size_t kFileNameCapacity = 255;  // music files, the window image, the
 class RecordWriter {
  public:
   static constexpr bool kWriting = true;
-  explicit RecordWriter(SaveBuffer& buffer) : buffer_(buffer) {}
+  explicit RecordWriter(SaveBuffer& buffer)
+      : buffer_(buffer), at_(buffer.storage.data() + buffer.writePosition),
+        end_(buffer.storage.data() + buffer.storage.size()) {}
+  ~RecordWriter() { buffer_.writePosition = static_cast<size_t>(at_ - buffer_.storage.data()); }
+  RecordWriter(const RecordWriter&) = delete;
+  RecordWriter& operator=(const RecordWriter&) = delete;
 
   template <typename T>
   void number(const T& field) {
@@ -45,8 +50,15 @@ class RecordWriter {
     at[2] = static_cast<uint8_t>(bits >> 16);
     at[3] = static_cast<uint8_t>(bits >> 24);
   }
-  // Up to a NUL inside the text, as the reader will see it, and the terminating NUL.
+  // The text and its terminating NUL. Names and settings come from the NUL-ended ScriptBuffer,
+  // so they hold no NUL of their own.
   void putText(const std::string& text) {
+    const size_t length = text.size() + 1;
+    std::memcpy(room(length), text.c_str(), length);
+  }
+  // A variable may hold anything a file or a plug-in gave it: it is written up to a NUL inside,
+  // as the reader will see it.
+  void putCString(const std::string& text) {
     const size_t length = std::strlen(text.c_str()) + 1;
     std::memcpy(room(length), text.c_str(), length);
   }
@@ -60,29 +72,38 @@ class RecordWriter {
   }
   // A sprite record with one check for room instead of five.
   void textThenFour(const std::string& text, int32_t a, int32_t b, int32_t c, int32_t d) {
-    const size_t length = std::strlen(text.c_str()) + 1;
+    const size_t length = text.size() + 1;
     uint8_t* at = room(length + 16);
     std::memcpy(at, text.c_str(), length);
     const int32_t values[4] = {a, b, c, d};
     if constexpr (kLittleEndian) {
       std::memcpy(at + length, values, sizeof values);
     } else {
-      buffer_.writePosition -= 16;
+      at_ -= 16;
       for (int32_t value : values) put(value);
     }
   }
 
  private:
+  // The write position lives in the writer while it writes: bytes stored through a pointer could
+  // alias the buffer's own fields, which would then be read again after every store.
   uint8_t* room(size_t count) {
-    std::vector<uint8_t>& storage = buffer_.storage;
-    if (storage.size() - buffer_.writePosition < count)
-      storage.resize(std::max(storage.size() * 2, buffer_.writePosition + count + 4096));
-    uint8_t* at = storage.data() + buffer_.writePosition;
-    buffer_.writePosition += count;
+    if (static_cast<size_t>(end_ - at_) < count) grow(count);
+    uint8_t* at = at_;
+    at_ += count;
     return at;
+  }
+  void grow(size_t count) {
+    std::vector<uint8_t>& storage = buffer_.storage;
+    const size_t used = static_cast<size_t>(at_ - storage.data());
+    storage.resize(std::max(storage.size() * 2, used + count + 4096));
+    at_ = storage.data() + used;
+    end_ = storage.data() + storage.size();
   }
 
   SaveBuffer& buffer_;
+  uint8_t* at_;
+  uint8_t* end_;
 };
 
 // Reads items back. With Apply the fields are set; without, the bytes are only walked through,
@@ -181,7 +202,7 @@ void visitVariables(Io& io, Engine& engine) {
   for (int n = 0; n < engine.script.globalBorder; ++n) {       // 49
     if constexpr (Io::kWriting) {
       io.put(variables.getNum(n));
-      io.putText(variables.getStr(n));
+      io.putCString(variables.getStr(n));
     } else {
       int32_t number = io.get();
       std::string text = io.getText();
