@@ -4,6 +4,7 @@
 
 #include "base/cp932.h"
 #include "save/save_files.h"
+#include "save/save_game.h"
 #include "support/in_process.h"
 #include "support/scene_game.h"
 #include "support/script_cases.h"
@@ -77,6 +78,37 @@ TEST(TwoRuns, TheLoadSubroutineRunsAfterALoadAndReturnsToThePage) {
   RunResult second = runHeadless(game);
   ASSERT_EQ(second.status, 0) << second.standardError;
   EXPECT_EQ(second.variables, "%1=7\n%2=7\n");
+}
+
+// %1 as a slot saved it, read back into a fresh engine over the same script.
+int32_t savedLocal(const GameFolder& game, int slot) {
+  InProcessRun run = prepareInProcess(game);
+  EXPECT_FALSE(run.error);
+  EXPECT_TRUE(save::loadGame(*run.engine, slot));
+  return run.engine->variables.getNum(1);
+}
+
+TEST(TwoRuns, TheTextSubroutineStopsSavePointsUntilSaveon) {
+  GameFolder game;
+  // The routine clears the page; its empty page is no save point until it says saveon.
+  const std::string body =
+      "mov %1,1\n"
+      "最初のページ@\n"
+      "end\n"
+      "*routine\n"
+      "mov %1,2\n"
+      "textclear\n"
+      "savegame 1\n"
+      "saveon\n"
+      "mov %1,3\n"
+      "savegame 2\n"
+      "end\n";
+  game.writeScript("0.txt", gameScript(body, "textgosub *routine"));
+  RunResult result = runHeadless(game);
+  ASSERT_EQ(result.status, 0) << result.standardError;
+  EXPECT_EQ(savedLocal(game, 1), 1);
+  // After saveon every statement of the still empty page is a save point again.
+  EXPECT_EQ(savedLocal(game, 2), 3);
 }
 
 TEST(TwoRuns, ACopiedScreenComesBackFromItsPicture) {
