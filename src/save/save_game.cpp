@@ -133,6 +133,7 @@ void callLoadSubroutine(Engine& engine) {
 }  // namespace
 
 bool saveGame(Engine& engine, int slot, const std::optional<std::string>& trailer) {
+  takePendingSnapshot(engine);
   // Before the first save point there is nothing to save, and a slot must not be replaced by
   // a record that cannot be loaded.
   if (engine.saves.buffer.writePosition == 0) {

@@ -3,12 +3,15 @@
 #include "base/byte_reader.h"
 #include "base/sjis_text.h"
 #include "engine/engine.h"
+#include "script/lexer.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <string_view>
 #include <type_traits>
+#include <unordered_set>
 
 namespace torvane::save {
 
@@ -302,12 +305,60 @@ void visitItems(Io& io, Engine& engine) {
 
 void takeSnapshot(Engine& engine) {
   SaveBuffer& buffer = engine.saves.buffer;
+  buffer.pending = false;
   buffer.writePosition = 0;
   buffer.snapshotCursor = engine.script.cursor;
   buffer.extrasAppended = false;
   buffer.copiedBackground = engine.graphics.bgName == "*bgcpy";
   RecordWriter writer(buffer);
   visitItems(writer, engine);
+}
+
+namespace {
+
+// Commands that change only variables, the script position and the CallStack, and never wait.
+// (`return` is not among them: out of a right-click subroutine it waits again.)
+const std::unordered_set<std::string_view> kCommandsLeavingThePageEmpty = {
+    "add", "atoi", "break", "cmp", "cos", "date", "dec", "div", "for", "gosub", "goto", "inc", "itoa", "itoa2",
+    "jumpb", "jumpf", "len", "mid", "mod", "mov", "mov10", "mov3", "mov4", "mov5", "mov6", "mov7", "mov8",
+    "mov9", "movl", "mul", "next", "rnd", "rnd2", "sin", "skip", "split", "sub", "tan", "time"};
+
+bool snapshotCanWait(Engine& engine) {
+  script::ScriptState& script = engine.script;
+  const unsigned char byte = script.current();
+  switch (byte) {
+    case '\t': case '\n': case ' ': case ':': case '~': case ';': case '*':
+      return true;
+    default:
+      break;
+  }
+  const unsigned char lower = byte >= 'A' && byte <= 'Z' ? byte + 32 : byte;
+  if (!((lower >= 'a' && lower <= 'z') || byte == '_')) return false;
+  const int start = script.cursor;
+  const std::string name = script::readToken(engine);
+  script.cursor = start;
+  return kCommandsLeavingThePageEmpty.count(name) != 0;
+}
+
+}  // namespace
+
+void reachSavePoint(Engine& engine) {
+  SaveBuffer& buffer = engine.saves.buffer;
+  if (!snapshotCanWait(engine)) {
+    takeSnapshot(engine);
+    return;
+  }
+  buffer.pending = true;
+  buffer.pendingCursor = engine.script.cursor;
+}
+
+void takePendingSnapshot(Engine& engine) {
+  SaveBuffer& buffer = engine.saves.buffer;
+  if (!buffer.pending) return;
+  const int cursor = engine.script.cursor;
+  engine.script.cursor = buffer.pendingCursor;
+  takeSnapshot(engine);
+  engine.script.cursor = cursor;
 }
 
 void appendSaveExtras(Engine& engine) {

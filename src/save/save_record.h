@@ -20,6 +20,14 @@ inline constexpr int32_t kRecordVersion = 1;
 // The save point: the SaveBuffer is rewritten with the state now (items 1–81).
 void takeSnapshot(Engine& engine);
 
+// The executor's save point before a statement of an empty page. A statement that only moves
+// the script position or changes variables never waits and leaves the page empty, so the next
+// statement is a save point again and replaces its snapshot unseen: for those (and for blanks,
+// separators, comments and labels) the snapshot is only noted and taken when a save asks for it.
+void reachSavePoint(Engine& engine);
+// Takes a snapshot noted by reachSavePoint that nothing has taken yet.
+void takePendingSnapshot(Engine& engine);
+
 // Items 82–84 (the text log as it is now and the save point's position), once per snapshot.
 void appendSaveExtras(Engine& engine);
 

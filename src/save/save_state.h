@@ -21,6 +21,9 @@ struct SaveBuffer {
   bool extrasAppended = false;
   // Whether save n.ss goes with a save made now: the background of the save point.
   bool copiedBackground = false;
+  // A save point noted but not written yet (see reachSavePoint).
+  bool pending = false;
+  int pendingCursor = 0;
 
   std::span<const uint8_t> record() const { return {storage.data(), writePosition}; }
 };

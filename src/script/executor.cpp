@@ -174,7 +174,7 @@ void runExecutor(Engine& engine, Phase phase) {
     engine.waits.gameLoaded = false;
     unsigned char byte = script.current();
     if (phase == Phase::Game && engine.text.column == 0 && engine.text.line == 0 && script.saveOn)
-      save::takeSnapshot(engine);
+      save::reachSavePoint(engine);
     switch (byte) {
       case 0:
         scriptError(sjis("ファイルの終端に達しました。"), sjis("スクリプトエラー"));

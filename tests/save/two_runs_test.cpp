@@ -293,6 +293,22 @@ TEST(TwoRuns, ErrorsaveLeavesSlot999BeforeTheErrorEndsTheGame) {
   EXPECT_EQ(second.variables, "%0=4\n");
 }
 
+TEST(TwoRuns, ASaveAfterAssignmentsHoldsTheStateAtTheStartOfItsStatement) {
+  GameFolder game;
+  // Assignments at the start of a page are save points whose snapshot is taken only when a
+  // save needs it: here the error routine's, in the middle of the second assignment.
+  const std::string body = "mov %1,5\nmov %2,1/0\n";
+  game.writeScript("0.txt", gameScript(body, "errorsave"));
+  RunResult result = runHeadless(game);
+  EXPECT_EQ(result.status, 1);
+  InProcessRun run = prepareInProcess(game);
+  ASSERT_FALSE(run.error);
+  ASSERT_TRUE(save::loadGame(*run.engine, 999));
+  EXPECT_EQ(run.engine->variables.getNum(1), 5);
+  const std::string& script = run.engine->script.buffer;
+  EXPECT_EQ(script.substr(static_cast<size_t>(run.engine->script.cursor), 6), "mov %2");
+}
+
 TEST(TwoRuns, ArgumentsOfTheSlotCommandsAreChecked) {
   const ScriptCase cases[] = {
       {"getsavestr_without_dollar", "", "getsavestr %1,1", "構文エラー: getsavestrの第一引数は文字列変数です。"},
