@@ -59,6 +59,12 @@ std::string writeInPlace(const std::filesystem::path& path, const uint8_t* bytes
   return {};
 }
 
+// The rename is only durable once the folder's entry is on the disk too.
+void syncFolder(const std::filesystem::path& folder) {
+  Descriptor entry(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (entry.get() >= 0) ::fsync(entry.get());
+}
+
 }  // namespace
 
 std::optional<std::vector<uint8_t>> readFileBytes(const std::filesystem::path& path, std::string* failure) {
@@ -99,12 +105,15 @@ std::string writeFileBytes(const std::filesystem::path& path, const void* data, 
   Descriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (out.get() < 0) return cannotWrite(path, errno);
   int error = writeAll(out.get(), bytes, size);
+  // On the disk before the rename, so a crash leaves the old file or the new one, never a mix.
+  if (!error && ::fsync(out.get()) != 0) error = errno;
   if (int closeError = out.close(); !error) error = closeError;
   if (!error && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
   if (error) {
     ::unlink(temporary.c_str());
     return cannotWrite(path, error);
   }
+  syncFolder(path.parent_path());
   return {};
 }
 

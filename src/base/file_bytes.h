@@ -15,8 +15,8 @@ namespace torvane::base {
 // folder", "cannot read PATH: No such file or directory", ...
 std::optional<std::vector<uint8_t>> readFileBytes(const std::filesystem::path& path, std::string* failure = nullptr);
 
-// Writes through a temporary file in the same folder renamed over any old one, so a failed
-// write never leaves half a file. An existing output that is not a regular file (/dev/stdout,
+// Writes through a temporary file in the same folder, flushed to the disk and renamed over any
+// old one: a crash, a kill or a full disk leaves the old file or the new one, never a mix. An existing output that is not a regular file (/dev/stdout,
 // a pipe) is written in place instead. Gives an error text ("cannot write PATH: REASON"), empty
 // on success.
 std::string writeFileBytes(const std::filesystem::path& path, const void* bytes, size_t size);

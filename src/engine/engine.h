@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "plugin/library_cache.h"
 #include "save/name_logs.h"
+#include "save/save_state.h"
 #include "script/call_stack.h"
 #include "script/input_dialog.h"
 #include "script/return_registers.h"
@@ -47,6 +48,7 @@ class Engine {
   script::InputDialogSettings inputDialog;
   script::ErrorSettings errors;
   save::NameLogs nameLogs;
+  save::SaveState saves;
   text::TextState text;
   text::FontSettings fonts;
   text::GlyphRenderer glyphs;

@@ -386,6 +386,7 @@ bool load_image_once(Engine& engine, Surface& surface, const std::string& reques
     makeStringSprite(engine, surface, *tag.stringSprite);
     return surface.hasImage();
   }
+  if (engine.saves.fileLogOn) engine.nameLogs.files.add(tag.fileName);
   if (findAndDecode(engine, surface, tag.fileName) == Found::ReturnQuietly) return false;
   if (!tag.maskFile.empty()) mergeMask(engine, surface, tag.maskFile);
   if (!surface.hasImage() && !settings.jpegMode) scriptError(sjis("ロード失敗!"), sjis("エラー"));

@@ -1,6 +1,7 @@
 #include "graphics/overlays.h"
 
 #include "base/cp932.h"
+#include "base/wrap.h"
 #include "graphics/glyph_text.h"
 #include "graphics/mul_table.h"
 #include "engine/engine.h"
@@ -46,13 +47,14 @@ void draw_bars(Engine& engine, const ClipRect& clip) {
   Surface& scene = engine.graphics.scene;
   if (!drawable(scene)) return;
   for (const Bar& bar : engine.graphics.overlays.bars) {
-    if (bar.x == -1 || !meets(clip, bar.x, bar.y, bar.x + bar.w, bar.y + bar.h)) continue;
+    if (bar.x == -1 || !meets(clip, bar.x, bar.y, base::saturatingAdd(bar.x, bar.w), base::saturatingAdd(bar.y, bar.h)))
+      continue;
     // A bar without a maximum has no length.
     if (bar.max == 0) continue;
     const int64_t length = static_cast<int64_t>(bar.w) * bar.value / bar.max;
     if (length <= 0) continue;
     fillRect(scene, clip, bar.x, bar.y, static_cast<int>(std::min<int64_t>(bar.x + length, INT32_MAX)) - 1,
-             bar.y + bar.h - 1, bar.colour);
+             base::saturatingAdd(base::saturatingAdd(bar.y, bar.h), -1), bar.colour);
   }
 }
 
@@ -61,8 +63,11 @@ void draw_numbers(Engine& engine, const ClipRect& clip) {
   if (!drawable(scene)) return;
   for (const Number& number : engine.graphics.overlays.numbers) {
     if (number.x == -1 || number.char_w <= 0 || number.char_h <= 0) continue;
+    // No glyph is asked for cells larger than any image (a damaged saved game can hold them).
+    if (number.char_w > kMaxImageDimension || number.char_h > kMaxImageDimension) continue;
     const int width = 3 * number.char_w;
-    if (!meets(clip, number.x, number.y, number.x + width, number.y + number.char_h)) continue;
+    if (!meets(clip, number.x, number.y, base::saturatingAdd(number.x, width), base::saturatingAdd(number.y, number.char_h)))
+      continue;
     char text[16];
     std::snprintf(text, sizeof text, "%3d", number.value);
     CellFont& font = engine.overlayGlyphs;
@@ -72,11 +77,11 @@ void draw_numbers(Engine& engine, const ClipRect& clip) {
     const auto& colourGreen = kMulTable[static_cast<uint8_t>(number.colour >> 8)];
     const auto& colourBlue = kMulTable[static_cast<uint8_t>(number.colour)];
     forEachTextPixel(font, text, number.char_w, [&](int column, int row, uint8_t coverage) {
-      const int x = number.x + column, y = number.y + row;
+      const int64_t x = int64_t{number.x} + column, y = int64_t{number.y} + row;
       if (column >= width || row >= number.char_h || x < area.left || x > area.right || y < area.top ||
           y > area.bottom)
         return;
-      uint8_t* pixel = scene.rowFromTop(y) + x * 3;
+      uint8_t* pixel = scene.rowFromTop(static_cast<int>(y)) + x * 3;
       const auto& keep = [&](uint8_t byte) { return kMulTable[byte][255 - coverage]; };
       pixel[0] = static_cast<uint8_t>(std::min(255, keep(pixel[0]) + colourBlue[coverage]));
       pixel[1] = static_cast<uint8_t>(std::min(255, keep(pixel[1]) + colourGreen[coverage]));

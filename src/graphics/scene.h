@@ -22,6 +22,10 @@ void dirty_add_sprite(Engine& engine, int number);
 void dirty_add_character(Engine& engine, int slot);
 void dirty_add_screen(Engine& engine);
 
+// bg_name and the BackgroundSurface from an image specification; an image of another size than
+// the screen is shown centred on black.
+void loadBackgroundImage(Engine& engine, const std::string& name);
+
 // The sprite record of a script's sprite number; numbers outside 0 … 999 name none.
 SpriteSlot* spriteAt(Engine& engine, int number);
 

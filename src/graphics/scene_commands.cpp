@@ -27,23 +27,6 @@ using script::readStrTerm;
 using script::scriptError;
 using script::skipBlanks;
 
-namespace {
-
-bool commaFollows(Engine& engine) {
-  if (skipBlanks(engine) != ',') return false;
-  expectComma(engine);
-  return true;
-}
-
-// ---- background ----
-
-void recreateBackground(Engine& engine) {
-  const BackgroundArea& area = engine.graphics.sceneSettings.bg_area;
-  if (area.on()) create_blank(engine.graphics.background, area.w, area.h, 24);
-  else create_blank(engine.graphics.background, engine.script.screenWidth, engine.script.screenHeight, 24);
-}
-
-// An image of another size than the screen is shown centred on black.
 void loadBackgroundImage(Engine& engine, const std::string& name) {
   GraphicsState& graphics = engine.graphics;
   Surface& background = graphics.background;
@@ -63,6 +46,22 @@ void loadBackgroundImage(Engine& engine, const std::string& name) {
   background.cell_count = 1;
   background.cell = 0;
   if (background.hasImage() && work.pixels.size() == background.pixels.size()) background.pixels = work.pixels;
+}
+
+namespace {
+
+bool commaFollows(Engine& engine) {
+  if (skipBlanks(engine) != ',') return false;
+  expectComma(engine);
+  return true;
+}
+
+// ---- background ----
+
+void recreateBackground(Engine& engine) {
+  const BackgroundArea& area = engine.graphics.sceneSettings.bg_area;
+  if (area.on()) create_blank(engine.graphics.background, area.w, area.h, 24);
+  else create_blank(engine.graphics.background, engine.script.screenWidth, engine.script.screenHeight, 24);
 }
 
 void fillBackground(Engine& engine, int32_t colour) {

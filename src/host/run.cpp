@@ -12,6 +12,9 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/stop_signals.h"
+#include "save/persistent.h"
+#include "save/save_game.h"
+#include "save/save_state.h"
 #include "script/error.h"
 #include "script/error_report.h"
 
@@ -81,6 +84,7 @@ bool writeDumps(const Engine& engine, const Options& options) {
 // error, the time limit, the input running out, a stop signal. A dump that cannot be written
 // turns a clean end into a failure: a test or a batch run must not take it for success.
 int endRun(Engine& engine, const Options& options, int status) {
+  save::saveGlobalData(engine);
   const bool dumped = writeDumps(engine, options);
   if (!dumped && status == static_cast<int>(base::ExitStatus::Normal))
     return static_cast<int>(base::ExitStatus::ScriptError);
@@ -150,6 +154,7 @@ int playGame(Options& options) {
     status = exit.code();
   } catch (const script::ScriptError& scriptError) {
     lock->release();
+    if (engine.errors.errorSave) save::saveGame(engine, save::kErrorSlot);
     try {
       reportScriptError(engine, scriptError);
     } catch (const base::ProgramExit&) {

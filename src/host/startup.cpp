@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "host/message_pump.h"
 #include "host/window_proc.h"
+#include "save/persistent.h"
 #include "script/error.h"
 #include "script/executor.h"
 #include "script/labels.h"
@@ -40,6 +41,7 @@ void setEngineStartValues(Engine& engine) {
   engine.archive = archive::ArchiveSet{};
   engine.fonts = text::FontSettings{};
   engine.sound.soundPressPlugins.clear();
+  save::setSaveEngineStartValues(engine);
   graphics::setEngineStartValues(engine);
   ui::setMenuEngineStartValues(engine);
   engine.variables.clearArrays();
@@ -82,26 +84,35 @@ void loadScript(Engine& engine) {
   }
 }
 
+void initialise(Engine& engine, save::Initialisation initialisation);
+
 }  // namespace
 
 void initialiseEngine(Engine& engine) {
   readConfigFile(engine);
   engine.host.debugMode = engine.files.exists("debug.314");
   engine.script.engineRestart = false;
-  reinitialiseEngine(engine);
+  initialise(engine, save::Initialisation::First);
 }
 
-void reinitialiseEngine(Engine& engine) {
+void reinitialiseEngine(Engine& engine) { initialise(engine, save::Initialisation::Again); }
+
+namespace {
+
+void initialise(Engine& engine, save::Initialisation initialisation) {
+  save::loadEnvironmentFolder(engine);
   setEngineStartValues(engine);
   engine.random.seed(engine.platform.milliseconds());
   loadScript(engine);
   graphics::setSceneStartValues(engine);
   graphics::createScreenSurfaces(engine);
   text::loadLookbackButtons(engine);
-  engine.variables.clearLocals(engine.script.globalBorder);
+  save::loadGlobals(engine, initialisation);
   engine.script.engineRestart = false;
   script::scanLabels(engine);
   script::runExecutor(engine, script::Phase::Define);
+  save::loadNameLogs(engine);
+  save::loadEnvironment(engine);
   engine.platform.showWindow();
   if (engine.host.fullScreenAtShow) {
     engine.host.fullScreenAtShow = false;
@@ -111,6 +122,8 @@ void reinitialiseEngine(Engine& engine) {
   engine.platform.sleep(500);
   startEngineTimer(engine);
 }
+
+}  // namespace
 
 void gameLoop(Engine& engine) {
   for (;;) {
@@ -122,6 +135,8 @@ void gameLoop(Engine& engine) {
     }
     if (!engine.host.fullScreen) engine.platform.hideWindow();
     stopEngineTimer(engine);
+    // The re-initialisation reads the read flags and name logs again: they must be the newest.
+    save::saveGlobalData(engine);
     reinitialiseEngine(engine);
   }
 }

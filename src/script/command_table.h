@@ -43,5 +43,6 @@ std::span<const CommandRow> systemMenuCommands();
 std::span<const CommandRow> buttonCommands();
 std::span<const CommandRow> buttonWaitCommands();
 std::span<const CommandRow> soundCommands();
+std::span<const CommandRow> saveCommands();
 
 }  // namespace torvane::script

@@ -1,4 +1,4 @@
-// noloaderror: switches of the error routine.
+// errorsave, noloaderror: switches of the error routine.
 
 #include "engine/engine.h"
 #include "script/command_table.h"
@@ -6,9 +6,11 @@
 namespace torvane::script {
 namespace {
 
+void errorsaveCommand(Engine& engine) { engine.errors.errorSave = true; }
 void noloaderrorCommand(Engine& engine) { engine.errors.noLoadError = true; }
 
 constexpr CommandRow kRows[] = {
+    {"errorsave", errorsaveCommand},      // an error saves the game into slot 999 first
     {"noloaderror", noloaderrorCommand},  // missing images, sounds and movies are not reported
 };
 

@@ -3,6 +3,7 @@
 #include "base/cp932.h"
 #include "graphics/scene.h"
 #include "engine/engine.h"
+#include "save/save_record.h"
 #include "script/dispatcher.h"
 #include "script/error.h"
 #include "script/labels.h"
@@ -175,7 +176,11 @@ void runExecutor(Engine& engine, Phase phase) {
       script.resetRequested = false;
     }
     text::checkTraps(engine);
+    // A load raises the flag for the wait it happened in; the next statement's waits start afresh.
+    engine.waits.gameLoaded = false;
     unsigned char byte = script.current();
+    if (phase == Phase::Game && engine.text.column == 0 && engine.text.line == 0 && script.saveOn)
+      save::reachSavePoint(engine);
     switch (byte) {
       case 0:
         scriptError(sjis("ファイルの終端に達しました。"), sjis("スクリプトエラー"));

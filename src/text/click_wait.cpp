@@ -6,6 +6,7 @@
 #include "graphics/screen.h"
 #include "engine/engine.h"
 #include "host/message_pump.h"
+#include "save/persistent.h"
 #include "sound/players.h"
 #include "text/text_log.h"
 #include "ui/system_menu.h"
@@ -82,9 +83,15 @@ WaitEnd runWaitLoop(Engine& engine, std::optional<CursorOnScreen>& cursor) {
   host::HostState& host = engine.host;
   const uint32_t start = engine.platform.milliseconds();
   std::optional<host::PlayerWait> playerWait;
+  bool globalsSaved = false;
   while (!engine.script.resetRequested) {
     markPlayerWait(engine, playerWait);
     const uint32_t elapsed = engine.platform.milliseconds() - start;
+    // A player who stops reading here may well end the program in a way that saves nothing.
+    if (!globalsSaved && elapsed > 1000) {
+      save::saveGlobalData(engine);
+      globalsSaved = true;
+    }
     if (engine.script.autoMode && !sound::voiceIsPlaying(engine) && elapsed >= autoModeDelay(engine)) break;
     if (waits.autoClick && elapsed >= static_cast<uint32_t>(waits.autoClickTime)) break;
     const bool pumped = host::pumpOne(engine);

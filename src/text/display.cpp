@@ -409,6 +409,8 @@ Flow LineWalk::handToTextGosub(int kind) {
   engine_.callStack.push(engine_.script.cursor);
   if (kind == 0) text_.waitAtLineEnd = engine_.script.current() == '\n';
   script::jumpToLabel(engine_, engine_.subroutines.textGosubLabel);
+  // The routine's own pages are no save points; the routine switches them on again.
+  engine_.script.saveOn = false;
   return Flow::EndLine;
 }
 

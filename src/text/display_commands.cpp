@@ -6,6 +6,7 @@
 #include "base/cp932.h"
 #include "base/wrap.h"
 #include "engine/engine.h"
+#include "save/persistent.h"
 #include "script/arguments.h"
 #include "script/command_table.h"
 #include "script/error.h"
@@ -107,10 +108,7 @@ void automodeTime2Command(Engine& engine) {
 
 void kidokumodeCommand(Engine& engine) { engine.text.readSkipStop = readNumExpr(engine) != 0; }
 
-void kidokuskipCommand(Engine& engine) {
-  engine.text.readFlagsOn = true;
-  engine.text.readFlags.assign(static_cast<size_t>(engine.script.length() / 8 + 1), 0);
-}
+void kidokuskipCommand(Engine& engine) { save::loadReadFlags(engine); }
 
 void skipoffCommand(Engine& engine) {
   engine.script.skipMode = false;

@@ -106,6 +106,20 @@ TEST(Demo, PlaysTheStoryToItsLastPageAndThenWaitsForTheClose) {
   EXPECT_EQ(played.screen.at(520, 90), (Rgb{250, 238, 190})) << describe(played.screen.at(520, 90));
 }
 
+TEST(Demo, ASecondRunAfterTheEndingGreetsThePlayerBack) {
+  GameFolder game;
+  copyDemo(game);
+  const std::string toTheEnd = kStart + clicks(kWaitsBeforeChoice) + kStay + clicks(kWaitsAfterChoice);
+  RunResult first = runHeadless(game, {.input = toTheEnd + "+5000 close\n+0 answer yes\n", .killAfterSeconds = 120});
+  ASSERT_EQ(first.status, 0) << first.standardError;
+  EXPECT_TRUE(std::filesystem::exists(game.path() / "gloval.sav"));
+  EXPECT_TRUE(std::filesystem::exists(game.path() / "kidoku.dat"));
+  RunResult second = runHeadless(game, {.input = std::string(kStart) + "wait click 320 200\n", .killAfterSeconds = 120});
+  EXPECT_EQ(second.status, 4) << second.standardError;
+  EXPECT_EQ(second.text.substr(0, second.text.find('\n')), "おかえりなさい。もう一度、あの丘へ行こう。\\\\");
+  EXPECT_NE(second.variables.find("%200=1\n"), std::string::npos);
+}
+
 TEST(Demo, WheelShowsAnEarlierPageInTheLookbackColourWithItsButton) {
   // Two wheel turns at the first wait of the third page: the second page, then the first.
   Played played = play(kStart + clicks(6) + "wait wheel up\nwait wheel up\n", "lookback");

@@ -1,0 +1,42 @@
+#pragma once
+// Where the files a player keeps lie. Slots, gloval.sav, kidoku.dat and the name logs lie in the
+// save folder (the game folder when none is set), envdata in the game folder. A game folder that
+// cannot be written sends all of them to $XDG_DATA_HOME/torvane/NAME-HASH (else
+// ~/.local/share/torvane/NAME-HASH), NAME being the folder's name and HASH a short hash of its
+// canonical path; reads look there first.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace torvane {
+class Engine;
+}
+
+namespace torvane::save {
+
+enum class Place { SaveFolder, GameFolder };
+
+// The folder a read-only game's files go to.
+std::filesystem::path fallbackFolder(const std::filesystem::path& gameFolder);
+
+// The existing file of that name, if any (Shift-JIS name).
+std::optional<std::filesystem::path> findKeptFile(const Engine& engine, std::string_view name, Place place);
+std::optional<std::vector<uint8_t>> readKeptFile(const Engine& engine, std::string_view name, Place place);
+// Replaces the file whole; an error text, empty on success.
+std::string writeKeptFile(const Engine& engine, std::string_view name, Place place, std::span<const uint8_t> bytes);
+// Removes the file wherever it lies.
+void removeKeptFile(const Engine& engine, std::string_view name, Place place);
+
+// The slot file names: save n.dat and save n.ss.
+std::string slotFileName(int slot);
+std::string screenshotFileName(int slot);
+
+// One warning line on stderr for a write that failed where no status reports it.
+void warnUnsaved(const std::string& problem);
+
+}  // namespace torvane::save

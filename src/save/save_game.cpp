@@ -1,0 +1,213 @@
+#include "save/save_game.h"
+
+#include "base/cp932.h"
+#include "engine/engine.h"
+#include "graphics/bmp_writer.h"
+#include "graphics/compose.h"
+#include "graphics/draw.h"
+#include "graphics/effects.h"
+#include "graphics/image_loader.h"
+#include "graphics/scene.h"
+#include "save/save_files.h"
+#include "save/save_record.h"
+#include "script/error.h"
+#include "script/labels.h"
+#include "script/lexer.h"
+#include "sound/players.h"
+#include "text/text_log.h"
+#include "text/text_window.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <ctime>
+
+namespace torvane::save {
+
+using base::sjis;
+
+namespace {
+
+constexpr const char* kDefaultCursors[2] = {":l/3,160,2;cursor0.bmp", ":l/3,160,2;cursor1.bmp"};
+
+void setStatus(Engine& engine, bool saved) { engine.returnRegisters.ret_value = saved ? 0 : 1; }
+
+void saveScreenshot(Engine& engine, int slot) {
+  if (!engine.saves.buffer.copiedBackground) {
+    removeKeptFile(engine, screenshotFileName(slot), Place::SaveFolder);
+    return;
+  }
+  std::vector<uint8_t> bmp = graphics::bmp_bytes(engine.graphics.background);
+  std::string problem = bmp.empty() ? "the copied background is not a 24-bit image"
+                                    : writeKeptFile(engine, screenshotFileName(slot), Place::SaveFolder, bmp);
+  if (!problem.empty()) warnUnsaved(problem);
+}
+
+// During a load only the click cursors fall back to a placeholder for a missing image.
+void reloadClickCursors(Engine& engine) {
+  bool dummyBefore = engine.graphics.loader.dummyOnMissing;
+  engine.graphics.loader.dummyOnMissing = true;
+  const bool defaults = engine.waits.cursors[0].specification.empty();
+  for (size_t entry = 0; entry < 2; ++entry) {
+    text::ClickCursor& cursor = engine.waits.cursors[entry];
+    const std::string& specification =
+        defaults || cursor.specification.empty() ? kDefaultCursors[entry] : cursor.specification;
+    graphics::reset(cursor.image);
+    graphics::load_image(engine, cursor.image, specification);
+  }
+  engine.graphics.loader.dummyOnMissing = dummyBefore;
+}
+
+void startFreshPage(Engine& engine) {
+  text::TextState& text = engine.text;
+  text.column = 0;
+  text.line = 0;
+  text::pageLayers(engine).clear();
+  text.shown = false;
+  engine.graphics.display.layerVisible = false;
+  text.windowImage = {};
+  if (!text.windowImageFile.empty() && text.windowColour == -1)
+    graphics::load_image(engine, text.windowImage, text.windowImageFile);
+}
+
+bool loadScreenshot(Engine& engine, int slot) {
+  std::optional<std::filesystem::path> path = findKeptFile(engine, screenshotFileName(slot), Place::SaveFolder);
+  if (!path) return false;
+  graphics::Surface image;
+  if (!graphics::load_bmp_file(image, *path).empty() || image.bitsPerPixel != 24 ||
+      image.width != engine.script.screenWidth || image.height != engine.script.screenHeight)
+    return false;
+  graphics::take_image(engine.graphics.background, std::move(image));
+  return true;
+}
+
+void reloadBackground(Engine& engine, int slot) {
+  graphics::GraphicsState& graphics = engine.graphics;
+  graphics::Surface& background = graphics.background;
+  const std::string name = graphics.bgName;
+  graphics::create_blank(background, engine.script.screenWidth, engine.script.screenHeight, 24);
+  background.spec.clear();
+  background.trans_mode = graphics::kCopy;
+  background.cell_count = 1;
+  background.cell = 0;
+  if (name == "*bgcpy") {
+    loadScreenshot(engine, slot);  // without its picture the copied screen is black
+  } else if (name.size() >= 7 && name[0] == '#') {
+    int32_t colour = script::parseColor(name.c_str() + 1);
+    graphics::fill(background, static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
+                   static_cast<uint8_t>(colour));
+  } else if (name == "white") {
+    graphics::fill(background, 255, 255, 255);
+  } else if (!name.empty() && name != "black") {
+    graphics::loadBackgroundImage(engine, name);
+  }
+}
+
+// The saved cell, kept inside the image that was loaded.
+void reloadImage(Engine& engine, graphics::Surface& surface, const std::string& name) {
+  const int cell = surface.cell;
+  if (name.empty()) {
+    graphics::release(surface);
+    surface.spec.clear();
+    return;
+  }
+  graphics::load_image(engine, surface, name);
+  surface.cell = std::clamp(cell, 0, std::max(surface.cell_count - 1, 0));
+}
+
+void reloadScene(Engine& engine) {
+  graphics::GraphicsState& graphics = engine.graphics;
+  for (graphics::CharacterSlot& character : graphics.characters)
+    reloadImage(engine, character.surface, character.name);
+  for (graphics::SpriteSlot& sprite : graphics.sprites) reloadImage(engine, sprite.surface, sprite.name);
+  const std::string& sheet = engine.ui.buttons.sheetName;
+  if (!sheet.empty()) graphics::load_image(engine, graphics.buttonSheet, sheet);
+}
+
+void callLoadSubroutine(Engine& engine) {
+  const script::Subroutines& subroutines = engine.subroutines;
+  if (!subroutines.loadGosubOn) return;
+  if (engine.callStack.depth() > 999) script::scriptError(sjis("gosub文のせいでスタックが溢れました。"), sjis("スタックエラー"));
+  engine.callStack.push(engine.script.cursor);
+  script::jumpToLabel(engine, subroutines.loadGosubLabel);
+}
+
+}  // namespace
+
+bool saveGame(Engine& engine, int slot, const std::optional<std::string>& trailer) {
+  takePendingSnapshot(engine);
+  // Before the first save point there is nothing to save, and a slot must not be replaced by
+  // a record that cannot be loaded.
+  if (engine.saves.buffer.writePosition == 0) {
+    setStatus(engine, false);
+    return false;
+  }
+  appendSaveExtras(engine);
+  const std::span<const uint8_t> record = engine.saves.buffer.record();
+  std::string problem;
+  if (trailer) {
+    std::vector<uint8_t> bytes(record.begin(), record.end());
+    bytes.push_back('"');
+    bytes.insert(bytes.end(), trailer->begin(), trailer->end());
+    bytes.push_back('"');
+    bytes.push_back('*');
+    problem = writeKeptFile(engine, slotFileName(slot), Place::SaveFolder, bytes);
+  } else {
+    problem = writeKeptFile(engine, slotFileName(slot), Place::SaveFolder, record);
+  }
+  setStatus(engine, problem.empty());
+  if (!problem.empty()) return false;
+  saveScreenshot(engine, slot);
+  return true;
+}
+
+bool loadGame(Engine& engine, int slot) {
+  std::optional<std::vector<uint8_t>> bytes = readKeptFile(engine, slotFileName(slot), Place::SaveFolder);
+  if (!bytes) return false;
+  std::optional<CheckedRecord> record = checkRecord(engine, *bytes);
+  if (!record) script::scriptError(sjis("セーブデータが壊れています。"), sjis("エラー"));
+  sound::stopAllSoundAtOnce(engine);
+  text::clearLog(engine);
+  readRecordItems(engine, *bytes);
+  for (std::string& page : record->logPages) engine.log.pages.push_back(std::move(page));
+  engine.script.cursor = record->cursor;
+  reloadClickCursors(engine);
+  startFreshPage(engine);
+  reloadBackground(engine, slot);
+  reloadScene(engine);
+  sound::restartMusic(engine, engine.saves.loadedMusic);
+  graphics::compose(engine);
+  graphics::run_effect(engine, 1, 0, "");
+  takeSnapshot(engine);
+  callLoadSubroutine(engine);
+  return true;
+}
+
+bool slotExists(const Engine& engine, int slot) {
+  return findKeptFile(engine, slotFileName(slot), Place::SaveFolder).has_value();
+}
+
+std::optional<SlotTime> slotTime(const Engine& engine, int slot) {
+  std::optional<std::filesystem::path> path = findKeptFile(engine, slotFileName(slot), Place::SaveFolder);
+  struct stat status {};
+  if (!path || ::stat(path->c_str(), &status) != 0) return std::nullopt;
+  std::tm local{};
+  if (!::localtime_r(&status.st_mtime, &local)) return std::nullopt;
+  return SlotTime{local.tm_year, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min};
+}
+
+std::optional<std::string> slotTrailer(const Engine& engine, int slot) {
+  std::optional<std::vector<uint8_t>> bytes = readKeptFile(engine, slotFileName(slot), Place::SaveFolder);
+  if (!bytes || bytes->size() < 3 || bytes->back() != '*') return std::nullopt;
+  const std::vector<uint8_t>& file = *bytes;
+  const size_t close = file.size() - 2;
+  for (size_t at = file.size() - 2; at-- > 0;) {
+    if (file[at] != '"') continue;
+    const auto start = file.begin() + static_cast<std::ptrdiff_t>(at + 1);
+    const auto end = std::find(start, file.begin() + static_cast<std::ptrdiff_t>(close + 1), '"');
+    return std::string(start, end);
+  }
+  return std::nullopt;  // no opening quote before the start of the file
+}
+
+}  // namespace torvane::save

@@ -1,0 +1,37 @@
+#pragma once
+// Saving the last save point into a numbered slot, loading a slot back, and what the slot
+// screen and the commands read about a slot.
+
+#include <optional>
+#include <string>
+
+namespace torvane {
+class Engine;
+}
+
+namespace torvane::save {
+
+// Writes the SaveBuffer to save n.dat (with save n.ss for a copied background), followed by
+// `trailer` when given (savegame2's "text"*). Sets the getret status: 0 saved, 1 not; a failed
+// save leaves the old files as they were.
+bool saveGame(Engine& engine, int slot, const std::optional<std::string>& trailer = std::nullopt);
+
+// Loads slot n and continues at its save point; false (nothing changed) when there is no file.
+// A damaged file or one made with another script is a script error; the file is kept.
+bool loadGame(Engine& engine, int slot);
+
+// What the slot screen and the commands read about a slot.
+bool slotExists(const Engine& engine, int slot);
+struct SlotTime {
+  int year = 0;  // counted from 1900
+  int month = 0;  // 1 … 12
+  int day = 0;
+  int hour = 0;
+  int minute = 0;
+};
+// The local time save n.dat was last written; none without a file.
+std::optional<SlotTime> slotTime(const Engine& engine, int slot);
+// The text savegame2 appended; none when the slot has no file or no trailer.
+std::optional<std::string> slotTrailer(const Engine& engine, int slot);
+
+}  // namespace torvane::save
