@@ -7,6 +7,9 @@
 #include "graphics/screen.h"
 #include "engine/engine.h"
 #include "host/message_pump.h"
+#include "save/persistent.h"
+#include "sound/mixer.h"
+#include "sound/players.h"
 #include "text/click_wait.h"
 #include "text/text_log.h"
 #include "text/text_window.h"
@@ -128,6 +131,11 @@ class ButtonWait {
     if (std::optional<int> changed = modeChanged()) return changed;
     if (mode_ == WaitMode::Text && skippingText()) return 0;
     if (script.resetRequested) return 0;
+    // A player who stops at a button screen may well end the program in a way that saves nothing.
+    if (!globalsSaved_ && elapsed() > 1000) {
+      save::saveGlobalData(engine_);
+      globalsSaved_ = true;
+    }
     if (std::optional<int> timedOut = timeout()) return timedOut;
     if (mode_ == WaitMode::Text && script.autoMode && elapsed() >= text::autoModeDelay(engine_)) return 0;
     if (mode_ == WaitMode::Text && engine_.waits.autoClick &&
@@ -174,9 +182,17 @@ class ButtonWait {
     return std::nullopt;
   }
 
-  // Until the sound channels exist no voice is playing, so the time-out waits for time alone.
+  // btntime2 lets a voice on channel 0 finish first; the channel is then stopped.
   std::optional<int> timeout() {
     if (settings_.timeoutMs < 0 || elapsed() <= static_cast<uint32_t>(settings_.timeoutMs)) return std::nullopt;
+    if (settings_.timeoutWaitsVoice && engine_.sound.directSoundRunning) {
+      if (sound::dsIsPlaying(engine_, sound::kVoiceChannel)) {
+        voiceHeldTheTimeout_ = true;
+        return std::nullopt;
+      }
+      if (voiceHeldTheTimeout_) sound::dsStop(engine_, sound::kVoiceChannel);
+    }
+    save::saveGlobalData(engine_);
     buttons_.elapsedAtEnd = settings_.timeoutMs;
     return engine_.host.switches.useWheel ? result::TimeoutWithWheel : result::WheelAwayOrTimeout;
   }
@@ -332,6 +348,8 @@ class ButtonWait {
   uint32_t nextNavTime_ = 0;
   bool enterReleased_ = false;
   bool choiceShown_ = false;
+  bool globalsSaved_ = false;
+  bool voiceHeldTheTimeout_ = false;
 };
 
 class LinkWait {

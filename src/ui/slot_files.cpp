@@ -3,11 +3,9 @@
 #include "base/cp932.h"
 #include "engine/engine.h"
 
-#include <chrono>
+#include "save/save_game.h"
+
 #include <cstdio>
-#include <ctime>
-#include <filesystem>
-#include <system_error>
 
 namespace torvane::ui {
 
@@ -28,24 +26,18 @@ std::string fullWidthDigits(const std::string& ascii) {
 
 SlotSummary slotSummary(const Engine& engine, int slot) {
   SlotSummary summary;
-  const std::optional<std::filesystem::path> path = engine.files.find("save" + std::to_string(slot) + ".dat");
-  if (!path) return summary;
-  std::error_code error;
-  const auto written = std::filesystem::last_write_time(*path, error);
-  if (error) return summary;
+  // The time the save file was written, in local time, as the save subsystem finds the file.
+  const std::optional<save::SlotTime> time = save::slotTime(engine, slot);
+  if (!time) return summary;
   summary.exists = true;
-  const std::time_t seconds =
-      std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(written));
-  std::tm local{};
-  localtime_r(&seconds, &local);
   char ascii[32];
-  std::snprintf(ascii, sizeof ascii, "%2d", local.tm_mon + 1);
+  std::snprintf(ascii, sizeof ascii, "%2d", time->month);
   std::string text = fullWidthDigits(ascii) + base::sjis("月");
-  std::snprintf(ascii, sizeof ascii, "%2d", local.tm_mday);
+  std::snprintf(ascii, sizeof ascii, "%2d", time->day);
   text += fullWidthDigits(ascii) + base::sjis("日");
-  std::snprintf(ascii, sizeof ascii, "%2d", local.tm_hour);
+  std::snprintf(ascii, sizeof ascii, "%2d", time->hour);
   text += fullWidthDigits(ascii) + base::sjis("時");
-  std::snprintf(ascii, sizeof ascii, "%02d", local.tm_min);
+  std::snprintf(ascii, sizeof ascii, "%02d", time->minute);
   text += fullWidthDigits(ascii) + base::sjis("分");
   summary.dateText = text;
   return summary;

@@ -5,6 +5,7 @@
 #include "graphics/compose.h"
 #include "graphics/effects.h"
 #include "engine/engine.h"
+#include "save/save_game.h"
 #include "host/display_mode.h"
 #include "host/menu_ids.h"
 #include "host/message_pump.h"
@@ -352,9 +353,14 @@ class Handler {
       const int answer = askYesNo(engine_, question);
       if (engine_.script.resetRequested) return;
       if (answer != 1) continue;
-      // The save subsystem writes or reads slot file slot.index + 1 here; a load also sets
-      // waits.gameLoaded.
-      restoreScreen();
+      if (saving) {
+        save::saveGame(engine_, slot.index + 1);
+        restoreScreen();
+      } else if (save::loadGame(engine_, slot.index + 1)) {
+        engine_.waits.gameLoaded = true;
+      } else {
+        restoreScreen();
+      }
       return;
     }
   }

@@ -16,6 +16,8 @@ namespace {
 
 // two.bmp: two 20 × 20 cells, red and blue; hole.bmp: one 20 × 20 cell whose left half is the
 // top-left key colour (black) and right half green; sheet.bmp: 60 × 20, yellow.
+void writeVoice(GameFolder& game) { game.writeBytes("voice.wav", wavOfMilliseconds(500)); }
+
 void writePictures(GameFolder& game) {
   writeBmp(game, "two.bmp", 40, 20, [](int x, int) { return x < 20 ? 0xFF0000u : 0x0000FFu; });
   writeBmp(game, "hole.bmp", 20, 20, [](int x, int) { return x < 10 ? 0x000000u : 0x00FF00u; });
@@ -77,6 +79,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "%1=3\n%2=9\n", "wait click 105 105\nwait click 115 105\n", writePictures},
         ScriptCase{"the_time_out_gives_minus_2_and_getbtntimer_its_time", "",
                    SHEET_BUTTON "btntime 3000\nbtnwait %1\ngetbtntimer %2", "%1=-2\n%2=3000\n"},
+        ScriptCase{"btntime2_lets_the_voice_on_channel_0_end_first", "",
+                   SHEET_BUTTON "dwave 0,\"voice.wav\"\nresettimer\nbtntime2 100\nbtnwait %1\ngettimer %2\n"
+                   "if %2 >= 500 && %2 <= 515 mov %2,1",
+                   "%1=-2\n%2=1\n", "", writeVoice},
+        ScriptCase{"btntime_ends_at_its_time_while_the_voice_goes_on", "",
+                   SHEET_BUTTON "dwave 0,\"voice.wav\"\nresettimer\nbtntime 100\nbtnwait %1\ngettimer %2\n"
+                   "if %2 >= 100 && %2 <= 115 mov %2,1",
+                   "%1=-2\n%2=1\n", "", writeVoice},
         ScriptCase{"the_time_out_gives_minus_5_with_usewheel", "usewheel", SHEET_BUTTON "btntime 3000\nbtnwait %1",
                    "%1=-5\n"},
         ScriptCase{"a_click_before_the_time_out_picks_the_button", "", SHEET_BUTTON "btntime 3000\nbtnwait %1",
