@@ -6,6 +6,7 @@
 #include "graphics/screen.h"
 #include "host/display_mode.h"
 #include "engine/engine.h"
+#include "host/menu_bar.h"
 #include "host/message_pump.h"
 #include "host/window_proc.h"
 #include "script/error.h"
@@ -98,6 +99,7 @@ void reinitialiseEngine(Engine& engine) {
   engine.variables.clearLocals(engine.script.globalBorder);
   engine.script.engineRestart = false;
   script::scanLabels(engine);
+  enumerateStandardFonts(engine);
   script::runExecutor(engine, script::Phase::Define);
   engine.platform.showWindow();
   if (engine.host.fullScreenAtShow) {

@@ -5,6 +5,7 @@
 #include "graphics/screen.h"
 #include "host/display_mode.h"
 #include "engine/engine.h"
+#include "host/menu_command.h"
 #include "host/menu_ids.h"
 #include "host/message_pump.h"
 
@@ -81,7 +82,10 @@ void onRestored(Engine& engine) {
 
 }  // namespace
 
-void presentScreen(Engine& engine) { graphics::paintWindow(engine); }
+void presentScreen(Engine& engine) {
+  syncMenuBar(engine);
+  graphics::paintWindow(engine);
+}
 
 void confirmClose(Engine& engine) {
   stopEngineTimer(engine);
@@ -113,8 +117,7 @@ Handling windowProc(Engine& engine, const platform::Message& message) {
       onChar(engine, message);
       break;
     case MessageKind::Command:
-      // The display modes are carried out here; the menu bar takes the other commands.
-      displayModeCommand(engine, message.commandId);
+      menuCommand(engine, message.commandId);
       break;
     case MessageKind::Timer:
       break;

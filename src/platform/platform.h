@@ -3,6 +3,7 @@
 // keyboard and message boxes. Two backends fill it: sdl/ (the real window) and headless/.
 
 #include "base/exit_status.h"
+#include "platform/dialogs.h"
 #include "platform/message.h"
 #include "platform/viewport.h"
 
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace torvane::platform {
 
@@ -105,6 +107,12 @@ class Platform {
   // the input method puts its candidates near the field (a rectangle in game pixels).
   virtual void beginTextField(int left, int top, int width, int height) = 0;
   virtual void endTextField() = 0;
+
+  // The menu bar in its strip above the game area; choosing an item posts its command id.
+  virtual void setMenuBar(const std::vector<MenuEntry>& items, MenuStrip strip) = 0;
+  // Modal dialogs drawn in the window.
+  virtual SliderDialogResult sliderDialog(const SliderDialogRequest& request) = 0;
+  virtual ListDialogResult listDialog(const ListDialogRequest& request) = 0;
 
   // Whether this backend shows a window (false for headless).
   virtual bool hasWindow() const = 0;

@@ -29,7 +29,7 @@ std::unordered_map<std::string, BuiltIn> buildTable() {
   for (const CommandIndexEntry& entry : kCommandIndex) definitionOnly.emplace(entry.name, entry.definitionOnly);
   std::unordered_map<std::string, BuiltIn> table;
   for (auto rows : {executorCommands(), variableCommands(), errorCommands(), waitCommands(), clickCommands(),
-                    trapCommands(), logCommands(), windowCommands(), archiveCommands(), languageCommands(),
+                    trapCommands(), logCommands(), windowCommands(), menuCommands(), archiveCommands(), languageCommands(),
                     graphicsCommands(), sceneCommands(), effectCommands(), fontCommands(), textWindowCommands(),
                     textFieldCommands(), textDisplayCommands(), screenEffectCommands(), imageUtilityCommands()}) {
     for (const CommandRow& row : rows) {

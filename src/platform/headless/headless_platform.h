@@ -46,6 +46,15 @@ class HeadlessPlatform : public Platform {
   TextEntryResult textEntry(const TextEntryRequest& request) override;
   void beginTextField(int, int, int, int) override { textFieldActive_ = true; }
   void endTextField() override { textFieldActive_ = false; }
+  void setMenuBar(const std::vector<MenuEntry>& items, MenuStrip strip) override {
+    menuBar_ = items;
+    menuStrip_ = strip;
+  }
+  // Answered like a message box: `answer ok` keeps the positions, `answer cancel` abandons
+  // them, `type N ...` moves the sliders to those positions and closes; none of these: ok.
+  SliderDialogResult sliderDialog(const SliderDialogRequest& request) override;
+  // `answer ok|cancel`, or `type ENTRY` to choose that entry and confirm; none of these: ok.
+  ListDialogResult listDialog(const ListDialogRequest& request) override;
   bool hasWindow() const override { return false; }
 
   // Takes the next event if it is a `type` for a text-entry dialog; the run ends (input
@@ -63,12 +72,16 @@ class HeadlessPlatform : public Platform {
     std::vector<uint8_t> rgba;
   };
   const Cursor& cursor() const { return cursor_; }
+  const std::vector<MenuEntry>& menuBar() const { return menuBar_; }
+  MenuStrip menuStrip() const { return menuStrip_; }
 
  private:
   bool isDue(const InputEvent& event, bool playerWaiting) const;
   void deliver(const InputEvent& event, MessageQueue& queue);
   // Moves the virtual clock to the moment the front event is due (for answers and typed text).
   void advanceToFrontEvent();
+  // Takes the front event when it answers a dialog (`answer ok|cancel` or `type`).
+  std::optional<InputEvent> takeDialogAnswer();
 
   bool textFieldActive_ = false;  // `type` lines become characters and Return
   std::deque<InputEvent> input_;
@@ -86,6 +99,8 @@ class HeadlessPlatform : public Platform {
   bool fullScreen_ = false;
   bool minimized_ = false;
   Cursor cursor_;
+  std::vector<MenuEntry> menuBar_;
+  MenuStrip menuStrip_ = MenuStrip::None;
 };
 
 }  // namespace torvane::platform

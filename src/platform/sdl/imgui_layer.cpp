@@ -11,7 +11,9 @@ namespace torvane::platform {
 namespace {
 
 constexpr const char* kJapaneseFont = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
-constexpr float kFontPixels = 16.0f;
+// 9 points at 96 dots per inch: the size of the menus and dialogs the games were made with, and
+// small enough that the standard menu fits a 640-pixel window.
+constexpr float kFontPixels = 12.0f;
 
 }  // namespace
 
@@ -27,6 +29,9 @@ ImGuiLayer::ImGuiLayer(SDL_Window* window, SDL_Renderer* renderer) {
   else
     io.Fonts->AddFontDefault();
   ImGui::StyleColorsLight();
+  ImGuiStyle& style = ImGui::GetStyle();
+  style.FramePadding.y = 4.0f;  // the menu strip: 12 + 2 × 4 pixels
+  style.ItemSpacing.x = 4.0f;
   ImGui_ImplSDL2_InitForSDLRenderer(window);
   ImGui_ImplSDLRenderer_Init(renderer);
 }

@@ -140,7 +140,7 @@ void SdlPlatform::sizeWindowForGame(int width, int height) {
   // Half the game size at least, so the picture never collapses.
   SDL_SetWindowMinimumSize(window_, std::max(1, width / 2), std::max(1, height / 2));
   if (isFullScreen()) return;
-  SDL_SetWindowSize(window_, width * scale, height * scale);
+  SDL_SetWindowSize(window_, width * scale, height * scale + menuStripPixels());
   SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
@@ -202,13 +202,14 @@ void SdlPlatform::redrawLastFrame() {
   if (!shown_) return;
   int outputWidth = 0, outputHeight = 0;
   if (SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) != 0) return;
-  Viewport viewport = fitViewport(outputWidth, outputHeight, gameWidth_, gameHeight_);
+  Viewport viewport = gameViewport(outputWidth, outputHeight);
   // Whole factors keep the pixels sharp; any other size is smoothed rather than uneven.
   SDL_SetTextureScaleMode(texture_, viewport.integerScale ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_Rect target{viewport.x, viewport.y, viewport.width, viewport.height};
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  if (menuStrip_ == MenuStrip::Shown) drawMenuBar();
   SDL_RenderPresent(renderer_);
 }
 
@@ -216,7 +217,7 @@ void SdlPlatform::mapToGame(int windowX, int windowY, Message& message) const {
   // Mouse events come in window coordinates, which differ from renderer pixels on scaled displays.
   int windowWidth = 0, windowHeight = 0;
   SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
-  Viewport viewport = fitViewport(windowWidth, windowHeight, gameWidth_, gameHeight_);
+  Viewport viewport = gameViewport(windowWidth, windowHeight);
   GamePoint point = windowToGame(viewport, gameWidth_, gameHeight_, windowX, windowY);
   message.x = point.x;
   message.y = point.y;
@@ -268,7 +269,13 @@ void SdlPlatform::pollMessages(MessageQueue& queue, bool) {
   timeLimit_.check(milliseconds());
   showPendingFrame();
   SDL_Event event;
+  bool menuEvents = false;
   while (SDL_PollEvent(&event)) {
+    if (menuStrip_ == MenuStrip::Shown && imgui_) {
+      imgui_->processEvent(event);
+      menuEvents = true;
+      if (menuTakesEvent(event)) continue;
+    }
     Message message;
     switch (event.type) {
       case SDL_QUIT:
@@ -344,6 +351,16 @@ void SdlPlatform::pollMessages(MessageQueue& queue, bool) {
         break;
     }
   }
+  // The bar answers the pointer between the engine's own frames.
+  if (menuStrip_ == MenuStrip::Shown && (menuEvents || menuActive_) && milliseconds() - lastPresent_ >= kPresentInterval)
+    redrawLastFrame();
+  for (int commandId : chosenCommands_) {
+    Message command;
+    command.kind = MessageKind::Command;
+    command.commandId = commandId;
+    queue.push_back(command);
+  }
+  chosenCommands_.clear();
 }
 
 void SdlPlatform::beginTextField(int left, int top, int width, int height) {
@@ -352,7 +369,7 @@ void SdlPlatform::beginTextField(int left, int top, int width, int height) {
   SDL_StartTextInput();
   int windowWidth = 0, windowHeight = 0;
   SDL_GetRendererOutputSize(renderer_, &windowWidth, &windowHeight);
-  Viewport viewport = fitViewport(windowWidth, windowHeight, gameWidth_, gameHeight_);
+  Viewport viewport = gameViewport(windowWidth, windowHeight);
   if (gameWidth_ <= 0 || gameHeight_ <= 0) return;
   SDL_Rect area{viewport.x + left * viewport.width / gameWidth_, viewport.y + top * viewport.height / gameHeight_,
                 width * viewport.width / gameWidth_, height * viewport.height / gameHeight_};
