@@ -10,6 +10,7 @@
 #include "plugin/library_cache.h"
 #include "save/name_logs.h"
 #include "script/call_stack.h"
+#include "script/debug_window.h"
 #include "script/input_dialog.h"
 #include "script/return_registers.h"
 #include "script/script_state.h"
@@ -42,6 +43,7 @@ class Engine {
   script::ReturnRegisters returnRegisters;
   script::InputDialogSettings inputDialog;
   script::ErrorSettings errors;
+  script::DebugWindowState debugWindow;
   save::NameLogs nameLogs;
   text::TextState text;
   text::FontSettings fonts;

@@ -8,6 +8,7 @@
 #include "host/menu_command.h"
 #include "host/menu_ids.h"
 #include "host/message_pump.h"
+#include "script/debug_window.h"
 
 namespace torvane::host {
 
@@ -28,6 +29,9 @@ void onChar(Engine& engine, const platform::Message& message) {
     case ' ':
     case '\r':
       engine.host.clickFlag = true;
+      break;
+    case 'd':
+      if (engine.script.plainForm) script::openDebugWindow(engine);
       break;
     default:
       break;

@@ -114,6 +114,14 @@ class Platform {
   virtual SliderDialogResult sliderDialog(const SliderDialogRequest& request) = 0;
   virtual ListDialogResult listDialog(const ListDialogRequest& request) = 0;
 
+  // The debug window: a window of its own with the log and the step-execution check box, put
+  // at the main window's left edge, `belowTop` pixels below its top edge. Its close box closes
+  // it; the engine asks whether it is still open.
+  virtual void openDebugWindow(int belowTop) = 0;
+  virtual bool debugWindowOpen() = 0;
+  virtual void setDebugLog(std::string_view utf8) = 0;
+  virtual bool debugStepChecked() = 0;
+
   // Whether this backend shows a window (false for headless).
   virtual bool hasWindow() const = 0;
 };

@@ -4,6 +4,7 @@
 #include "engine/engine.h"
 #include "script/command_index.h"
 #include "script/command_table.h"
+#include "script/debug_window.h"
 #include "script/error.h"
 #include "script/labels.h"
 #include "sound/voice_shortcuts.h"
@@ -84,6 +85,7 @@ void dispatchCommand(Engine& engine, const std::string& name, Phase phase) {
     resetGame(engine);
     return;
   }
+  if (engine.debugWindow.open) debugTraceCommand(engine, name);
   bool forceBuiltIn = !name.empty() && name[0] == '_';
   std::string command = forceBuiltIn ? name.substr(1) : name;
   if (!forceBuiltIn && callUserCommand(engine, command)) return;

@@ -1,15 +1,27 @@
-// noloaderror: switches of the error routine.
+// noloaderror, createdebugwindow, chkdbg: switches of the error routine and the author's aids.
 
 #include "engine/engine.h"
+#include "script/arguments.h"
 #include "script/command_table.h"
+#include "script/debug_window.h"
 
 namespace torvane::script {
 namespace {
 
 void noloaderrorCommand(Engine& engine) { engine.errors.noLoadError = true; }
 
+void createdebugwindowCommand(Engine& engine) { openDebugWindow(engine); }
+
+void chkdbgCommand(Engine& engine) {
+  int number = readNumericVariable(engine, "chkdbgの第一引数は数字変数です。");
+  engine.variables.setNum(number, engine.files.exists("80467352") ? 1 : 0);
+  engine.variables.applyLimits();
+}
+
 constexpr CommandRow kRows[] = {
-    {"noloaderror", noloaderrorCommand},  // missing images, sounds and movies are not reported
+    {"chkdbg", chkdbgCommand},                        // %var = 1 when the author's marker file exists
+    {"createdebugwindow", createdebugwindowCommand},  // open the debug window
+    {"noloaderror", noloaderrorCommand},              // missing images, sounds and movies are not reported
 };
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "script/debug_window.h"
 #include "script/executor.h"
 
 #include "base/cp932.h"
@@ -93,6 +94,7 @@ bool atLineStart(const ScriptState& script) {
 void runCommand(Engine& engine, Phase phase) {
   std::string name = readToken(engine);
   dispatchCommand(engine, name, phase);
+  debugStep(engine);
 }
 
 void runDisplayStatement(Engine& engine, Phase phase, bool& pretextDone) {

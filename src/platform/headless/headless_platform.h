@@ -55,7 +55,15 @@ class HeadlessPlatform : public Platform {
   SliderDialogResult sliderDialog(const SliderDialogRequest& request) override;
   // `answer ok|cancel`, or `type ENTRY` to choose that entry and confirm; none of these: ok.
   ListDialogResult listDialog(const ListDialogRequest& request) override;
+  void openDebugWindow(int) override { debugWindowOpen_ = true; }
+  bool debugWindowOpen() override { return debugWindowOpen_; }
+  void setDebugLog(std::string_view utf8) override { debugLog_ = std::string(utf8); }
+  bool debugStepChecked() override { return debugStepChecked_; }
   bool hasWindow() const override { return false; }
+
+  // What the debug window's log shows; its check box, as the player would tick it.
+  const std::string& debugLog() const { return debugLog_; }
+  void setDebugStepChecked(bool checked) { debugStepChecked_ = checked; }
 
   // Takes the next event if it is a `type` for a text-entry dialog; the run ends (input
   // exhausted) when the player is expected to type and the script says otherwise.
@@ -101,6 +109,9 @@ class HeadlessPlatform : public Platform {
   Cursor cursor_;
   std::vector<MenuEntry> menuBar_;
   MenuStrip menuStrip_ = MenuStrip::None;
+  bool debugWindowOpen_ = false;
+  bool debugStepChecked_ = false;
+  std::string debugLog_;
 };
 
 }  // namespace torvane::platform

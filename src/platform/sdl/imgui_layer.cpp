@@ -19,8 +19,12 @@ constexpr float kFontPixels = 12.0f;
 
 ImGuiLayer::ImGuiLayer(SDL_Window* window, SDL_Renderer* renderer) {
   IMGUI_CHECKVERSION();
-  ImGui::CreateContext();
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  context_ = ImGui::CreateContext();
+  ImGui::SetCurrentContext(context_);
   ImGuiIO& io = ImGui::GetIO();
+  // The game chooses the pointer's image (mousecursor); the widgets never change it.
+  io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
   io.IniFilename = nullptr;  // the game folder is no place for layout files
   io.LogFilename = nullptr;
   std::error_code error;
@@ -34,23 +38,30 @@ ImGuiLayer::ImGuiLayer(SDL_Window* window, SDL_Renderer* renderer) {
   style.ItemSpacing.x = 4.0f;
   ImGui_ImplSDL2_InitForSDLRenderer(window);
   ImGui_ImplSDLRenderer_Init(renderer);
+  if (previous) ImGui::SetCurrentContext(previous);
 }
 
 ImGuiLayer::~ImGuiLayer() {
+  ImGui::SetCurrentContext(context_);
   ImGui_ImplSDLRenderer_Shutdown();
   ImGui_ImplSDL2_Shutdown();
-  ImGui::DestroyContext();
+  ImGui::DestroyContext(context_);
 }
 
-void ImGuiLayer::processEvent(const SDL_Event& event) { ImGui_ImplSDL2_ProcessEvent(&event); }
+void ImGuiLayer::processEvent(const SDL_Event& event) {
+  ImGui::SetCurrentContext(context_);
+  ImGui_ImplSDL2_ProcessEvent(&event);
+}
 
 void ImGuiLayer::beginFrame() {
+  ImGui::SetCurrentContext(context_);
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
 }
 
 void ImGuiLayer::endFrame() {
+  ImGui::SetCurrentContext(context_);
   ImGui::Render();
   ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
 }

@@ -3,6 +3,7 @@
 #include "base/cp932.h"
 #include "platform/stop_signals.h"
 #include "platform/viewport.h"
+#include "platform/sdl/debug_window.h"
 #include "platform/sdl/imgui_layer.h"
 
 #include <SDL.h>
@@ -94,6 +95,37 @@ bool isVirtualKeyHeld(const Uint8* state, int virtualKey) {
 
 }  // namespace
 
+uint32_t eventWindowId(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_WINDOWEVENT: return event.window.windowID;
+    case SDL_MOUSEMOTION: return event.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: return event.button.windowID;
+    case SDL_MOUSEWHEEL: return event.wheel.windowID;
+    case SDL_KEYDOWN: case SDL_KEYUP: return event.key.windowID;
+    case SDL_TEXTINPUT: return event.text.windowID;
+    case SDL_TEXTEDITING: return event.edit.windowID;
+    default: return 0;
+  }
+}
+
+void SdlPlatform::openDebugWindow(int belowTop) {
+  if (debugWindow_) return;
+  try {
+    debugWindow_ = std::make_unique<DebugWindow>(window_, belowTop);
+  } catch (const std::runtime_error& error) {
+    // An author's aid the display cannot give is reported and left out; the game goes on.
+    std::fprintf(stderr, "torvane: %s\n", error.what());
+  }
+}
+
+void SdlPlatform::setDebugLog(std::string_view utf8) {
+  if (!debugWindow_) return;
+  debugWindow_->setLog(utf8);
+  debugWindow_->redrawIfDue(milliseconds());
+}
+
+bool SdlPlatform::debugStepChecked() { return debugWindow_ && debugWindow_->stepChecked(); }
+
 SdlPlatform::SdlPlatform(TimeLimit timeLimit) : timeLimit_(timeLimit), startNanoseconds_(monotonicNanoseconds()) {
   // SDL would turn SIGINT and SIGTERM into a quit event, which asks "終了しますか？"; the engine
   // catches them itself and ends without asking.
@@ -103,6 +135,7 @@ SdlPlatform::SdlPlatform(TimeLimit timeLimit) : timeLimit_(timeLimit), startNano
 }
 
 SdlPlatform::~SdlPlatform() {
+  debugWindow_.reset();
   if (cursor_) SDL_FreeCursor(cursor_);
   imgui_.reset();
   if (texture_) SDL_DestroyTexture(texture_);
@@ -271,6 +304,10 @@ void SdlPlatform::pollMessages(MessageQueue& queue, bool) {
   SDL_Event event;
   bool menuEvents = false;
   while (SDL_PollEvent(&event)) {
+    if (debugWindow_ && eventWindowId(event) == debugWindow_->windowId()) {
+      if (!debugWindow_->processEvent(event)) debugWindow_.reset();
+      continue;
+    }
     if (menuStrip_ == MenuStrip::Shown && imgui_) {
       imgui_->processEvent(event);
       menuEvents = true;
@@ -354,6 +391,7 @@ void SdlPlatform::pollMessages(MessageQueue& queue, bool) {
   // The bar answers the pointer between the engine's own frames.
   if (menuStrip_ == MenuStrip::Shown && (menuEvents || menuActive_) && milliseconds() - lastPresent_ >= kPresentInterval)
     redrawLastFrame();
+  if (debugWindow_) debugWindow_->redrawIfDue(milliseconds());
   for (int commandId : chosenCommands_) {
     Message command;
     command.kind = MessageKind::Command;

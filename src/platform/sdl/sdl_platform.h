@@ -17,6 +17,10 @@ union SDL_Event;
 namespace torvane::platform {
 
 class ImGuiLayer;
+class DebugWindow;
+
+// The window an event belongs to; 0 for events of no window.
+uint32_t eventWindowId(const SDL_Event& event);
 
 class SdlPlatform : public Platform {
  public:
@@ -53,6 +57,10 @@ class SdlPlatform : public Platform {
   void setMenuBar(const std::vector<MenuEntry>& items, MenuStrip strip) override;
   SliderDialogResult sliderDialog(const SliderDialogRequest& request) override;
   ListDialogResult listDialog(const ListDialogRequest& request) override;
+  void openDebugWindow(int belowTop) override;
+  bool debugWindowOpen() override { return debugWindow_ != nullptr; }
+  void setDebugLog(std::string_view utf8) override;
+  bool debugStepChecked() override;
   void beginTextField(int left, int top, int width, int height) override;
   void endTextField() override;
   bool hasWindow() const override { return true; }
@@ -105,7 +113,8 @@ class SdlPlatform : public Platform {
   std::vector<MenuEntry> menuItems_;
   MenuStrip menuStrip_ = MenuStrip::None;
   std::vector<int> chosenCommands_;  // menu items chosen, not yet in the message queue
-  bool menuActive_ = false;          // a popup of the bar is open or the pointer is on the bar
+  bool menuActive_ = false;
+  std::unique_ptr<DebugWindow> debugWindow_;          // a popup of the bar is open or the pointer is on the bar
 };
 
 }  // namespace torvane::platform

@@ -2,6 +2,7 @@
 // over the last frame. The keyboard works them without the mouse: Tab goes from slider to
 // slider, the arrow keys and Page Up / Page Down move one, Escape closes.
 
+#include "platform/sdl/debug_window.h"
 #include "platform/sdl/imgui_layer.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/stop_signals.h"
@@ -58,6 +59,11 @@ void SdlPlatform::runModal(const Body& body) {
     SDL_Event event;
     bool got = SDL_WaitEventTimeout(&event, 16) != 0;
     while (got) {
+      // The debug window waits while a dialog is open.
+      if (debugWindow_ && eventWindowId(event) == debugWindow_->windowId()) {
+        got = SDL_PollEvent(&event) != 0;
+        continue;
+      }
       if (event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
         input.close = true;
       if (event.type == SDL_KEYDOWN) readKey(event.key.keysym, input);
@@ -119,6 +125,7 @@ SliderDialogResult SdlPlatform::sliderDialog(const SliderDialogRequest& request)
         }
         ImGui::EndGroup();
       } else {
+        ImGui::AlignTextToFramePadding();
         ImGui::TextUnformatted(request.minimumEndUtf8.c_str());
         ImGui::SameLine();
         ImGui::SetNextItemWidth(width - 2 * ImGui::CalcTextSize(request.maximumEndUtf8.c_str()).x - 48.0f);
