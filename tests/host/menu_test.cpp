@@ -4,6 +4,7 @@
 #include "base/cp932.h"
 #include "host/menu_bar.h"
 #include "host/menu_ids.h"
+#include "host/settings_dialogs.h"
 #include "platform/headless/input_script.h"
 #include "support/in_process.h"
 #include "support/script_cases.h"
@@ -228,6 +229,18 @@ TEST(SettingsDialogs, VolumeSlidersSetTheAttenuations) {
   EXPECT_EQ(sound.currentMusicAttenuation, 30);
   auto cancelled = play("", "あ@\nend", "wait menu 40024\n+0 answer cancel\nwait click 1 1\n");
   EXPECT_EQ(cancelled->engine().sound.voiceAttenuation, 0);
+}
+
+TEST(SettingsDialogs, ADisabledMusicSliderKeepsTheMusicVolume) {
+  GameFolder game;
+  game.writeScript("0.txt", gameScript(""));
+  InProcessRun run = prepareInProcess(game, std::make_unique<RecordingPlatform>("+0 type 10 20 30\n"));
+  run.engine->sound.musicSliderDisabled = true;
+  run.engine->sound.musicAttenuation = run.engine->sound.currentMusicAttenuation = 70;
+  host::volumeDialog(*run.engine);
+  EXPECT_EQ(run.engine->sound.voiceAttenuation, 10);
+  EXPECT_EQ(run.engine->sound.effectAttenuation, 20);
+  EXPECT_EQ(run.engine->sound.musicAttenuation, 70);
 }
 
 TEST(SettingsDialogs, VersionBoxShowsBothVersionTexts) {
