@@ -11,6 +11,7 @@
 #include "save/name_logs.h"
 #include "save/save_state.h"
 #include "script/call_stack.h"
+#include "script/debug_window.h"
 #include "script/input_dialog.h"
 #include "script/return_registers.h"
 #include "script/script_state.h"
@@ -47,6 +48,7 @@ class Engine {
   script::ReturnRegisters returnRegisters;
   script::InputDialogSettings inputDialog;
   script::ErrorSettings errors;
+  script::DebugWindowState debugWindow;
   save::NameLogs nameLogs;
   save::SaveState saves;
   text::TextState text;

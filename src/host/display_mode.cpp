@@ -1,6 +1,7 @@
 #include "host/display_mode.h"
 
 #include "engine/engine.h"
+#include "host/menu_bar.h"
 #include "host/menu_ids.h"
 #include "host/window_proc.h"
 
@@ -29,6 +30,7 @@ void postMenuCommand(Engine& engine, int commandId) {
 
 void enterFullScreen(Engine& engine) {
   HostState& host = engine.host;
+  checkOneOf(engine, menu_id::Full, {menu_id::Window});
   if (host.fullScreen) return;
   // A display that refuses leaves the window as it was.
   if (!engine.platform.setFullScreen(true)) return;
@@ -42,6 +44,7 @@ void leaveFullScreen(Engine& engine) {
   HostState& host = engine.host;
   // Whatever follows, the menu bar is no longer kept off for full screen.
   host.menuOffForFullScreen = false;
+  checkOneOf(engine, menu_id::Window, {menu_id::Full});
   if (!host.fullScreen) return;
   // A display that refuses stays in full screen, and `fullScreen` keeps saying so, so that
   // WINDOW can be chosen again.
@@ -49,22 +52,6 @@ void leaveFullScreen(Engine& engine) {
   host.fullScreen = false;
   presentScreen(engine);
   postPointerAtTop(engine);
-}
-
-bool displayModeCommand(Engine& engine, int commandId) {
-  switch (commandId) {
-    case menu_id::Full:
-      enterFullScreen(engine);
-      return true;
-    case menu_id::Window:
-      leaveFullScreen(engine);
-      return true;
-    case menu_id::ToggleFullScreen:
-      postMenuCommand(engine, engine.host.fullScreen ? menu_id::Window : menu_id::Full);
-      return true;
-    default:
-      return false;
-  }
 }
 
 }  // namespace torvane::host

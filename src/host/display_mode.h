@@ -16,8 +16,4 @@ void leaveFullScreen(Engine& engine);
 // Appends a menu command to the message queue, as a menu choice would.
 void postMenuCommand(Engine& engine, int commandId);
 
-// Carries out the display-mode commands (FULL, WINDOW and the Alt+Return toggle); gives false
-// for every other command id.
-bool displayModeCommand(Engine& engine, int commandId);
-
 }  // namespace torvane::host

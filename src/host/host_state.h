@@ -1,6 +1,8 @@
 #pragma once
 // Process-level fields and the input the window procedure records for the waits.
 
+#include "host/menu_bar.h"
+#include "platform/dialogs.h"
 #include "platform/message.h"
 
 #include <cstdint>
@@ -33,6 +35,10 @@ struct HostState {
   // In full screen the menu bar is off the window unless the pointer is at the top or Alt was released.
   bool menuOffForFullScreen = false;
   bool menuHidden = false;  // deletemenu: the menu bar is never shown
+  MenuState menu;
+  // What the window was last given of the menu.
+  unsigned menuRevisionGiven = ~0u;
+  platform::MenuStrip menuStripGiven = platform::MenuStrip::None;
   InputSwitches switches;
   bool customCursor = false;  // mousecursor gave the pointer an image of the game's
   // The two lines of the version box (Shift-JIS); versionstr replaces them.

@@ -1,14 +1,35 @@
 #pragma once
 // Command ids of the menu bar; the player's choices, the accelerator and the script all reach
-// the menu through them.
+// the menu through them. Font items use their index into the font list (0 ... 179) as id.
 
 namespace torvane::host::menu_id {
 
+constexpr int End = 40001;
 constexpr int Full = 40002;
 constexpr int Window = 40003;
+constexpr int DefaultFont = 40004;
+constexpr int Version = 40005;
 constexpr int Skip = 40006;
+constexpr int ClickPage = 40007;
 constexpr int ClickDefault = 40008;  // click-page mode off
-constexpr int AutoMode = 40019;
+constexpr int TextSlow = 40014;
+constexpr int TextMiddle = 40015;
+constexpr int TextFast = 40016;
+constexpr int WaveOn = 40017;
+constexpr int WaveOff = 40018;
+constexpr int Auto = 40019;
+constexpr int CdDrive = 40020;
+constexpr int CdOn = 40021;
+constexpr int CdOff = 40022;
+constexpr int VolumeDialog = 40024;
+constexpr int ReadSkipStopOn = 40025;
+constexpr int ReadSkipStopOff = 40026;
+constexpr int Reset = 40028;
 constexpr int ToggleFullScreen = 40029;  // the accelerator Alt+Return
+constexpr int TextSpeedDialog = 40030;
+constexpr int AutoSpeedDialog = 40031;
+
+// The close box and Escape of a dialog without buttons.
+constexpr int DialogClose = 2;
 
 }  // namespace torvane::host::menu_id

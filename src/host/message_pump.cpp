@@ -1,6 +1,7 @@
 #include "host/message_pump.h"
 
 #include "engine/engine.h"
+#include "host/menu_command.h"
 #include "host/menu_ids.h"
 #include "host/window_proc.h"
 
@@ -44,6 +45,7 @@ bool isKeyboardMessage(const platform::Message& message) {
 
 bool pumpOneTo(Engine& engine, PumpSleep sleep, const KeyboardFocus* focus) {
   if (sleep == PumpSleep::Yes) engine.platform.sleep(2);
+  syncMenuBar(engine);
   engine.platform.pollMessages(engine.host.queue, engine.host.waitingForPlayer, engine.host.waitEndsByItself);
   postTimerIfDue(engine);
   if (engine.host.queue.empty()) return false;

@@ -6,6 +6,7 @@
 #include "graphics/screen.h"
 #include "host/display_mode.h"
 #include "engine/engine.h"
+#include "host/menu_bar.h"
 #include "host/message_pump.h"
 #include "host/window_proc.h"
 #include "save/persistent.h"
@@ -110,6 +111,7 @@ void initialise(Engine& engine, save::Initialisation initialisation) {
   save::loadGlobals(engine, initialisation);
   engine.script.engineRestart = false;
   script::scanLabels(engine);
+  enumerateStandardFonts(engine);
   script::runExecutor(engine, script::Phase::Define);
   save::loadNameLogs(engine);
   save::loadEnvironment(engine);

@@ -5,8 +5,10 @@
 #include "graphics/screen.h"
 #include "host/display_mode.h"
 #include "engine/engine.h"
+#include "host/menu_command.h"
 #include "host/menu_ids.h"
 #include "host/message_pump.h"
+#include "script/debug_window.h"
 #include "sound/players.h"
 
 namespace torvane::host {
@@ -28,6 +30,9 @@ void onChar(Engine& engine, const platform::Message& message) {
     case ' ':
     case '\r':
       engine.host.clickFlag = true;
+      break;
+    case 'd':
+      if (engine.script.plainForm) script::openDebugWindow(engine);
       break;
     default:
       break;
@@ -84,7 +89,10 @@ void onRestored(Engine& engine) {
 
 }  // namespace
 
-void presentScreen(Engine& engine) { graphics::paintWindow(engine); }
+void presentScreen(Engine& engine) {
+  syncMenuBar(engine);
+  graphics::paintWindow(engine);
+}
 
 void confirmClose(Engine& engine) {
   stopEngineTimer(engine);
@@ -116,8 +124,7 @@ Handling windowProc(Engine& engine, const platform::Message& message) {
       onChar(engine, message);
       break;
     case MessageKind::Command:
-      // The display modes are carried out here; the menu bar takes the other commands.
-      displayModeCommand(engine, message.commandId);
+      menuCommand(engine, message.commandId);
       break;
     case MessageKind::Timer:
       sound::timerTick(engine);

@@ -4,6 +4,7 @@
 
 #include "base/exit_status.h"
 #include "platform/audio.h"
+#include "platform/dialogs.h"
 #include "platform/message.h"
 #include "platform/viewport.h"
 
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace torvane::platform {
 
@@ -117,6 +119,20 @@ class Platform {
   virtual void stopAudio() = 0;
   // Null with a reason when the bytes are no MIDI file the synthesiser reads.
   virtual std::unique_ptr<MidiSong> loadMidi(std::vector<uint8_t> bytes, std::string& reason) = 0;
+
+  // The menu bar in its strip above the game area; choosing an item posts its command id.
+  virtual void setMenuBar(const std::vector<MenuEntry>& items, MenuStrip strip) = 0;
+  // Modal dialogs drawn in the window.
+  virtual SliderDialogResult sliderDialog(const SliderDialogRequest& request) = 0;
+  virtual ListDialogResult listDialog(const ListDialogRequest& request) = 0;
+
+  // The debug window: a window of its own with the log and the step-execution check box, put
+  // at the main window's left edge, `belowTop` pixels below its top edge. Its close box closes
+  // it; the engine asks whether it is still open.
+  virtual void openDebugWindow(int belowTop) = 0;
+  virtual bool debugWindowOpen() = 0;
+  virtual void setDebugLog(std::string_view utf8) = 0;
+  virtual bool debugStepChecked() = 0;
 
   // Whether this backend shows a window (false for headless).
   virtual bool hasWindow() const = 0;

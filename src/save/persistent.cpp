@@ -8,6 +8,7 @@
 #include "sound/players.h"
 #include "sound/cd_player.h"
 #include "host/display_mode.h"
+#include "host/menu_bar.h"
 #include "host/menu_ids.h"
 #include "host/message_pump.h"
 #include "save/save_files.h"
@@ -121,6 +122,15 @@ int32_t volume(int32_t stored) { return std::clamp(stored, 0, 100); }
 
 }  // namespace
 
+// The default-font item for "ＭＳ ゴシック", else the font-menu entry of that face, if any.
+std::optional<int> fontCommandOf(const Engine& engine, const std::string& face) {
+  if (face == sjis("ＭＳ ゴシック")) return host::menu_id::DefaultFont;
+  const host::MenuState& menu = engine.host.menu;
+  for (int i = 0; i < menu.fontCount; ++i)
+    if (menu.fontList[static_cast<size_t>(i)] == face) return i;
+  return std::nullopt;
+}
+
 void setSaveEngineStartValues(Engine& engine) {
   SaveState& saves = engine.saves;
   std::string folder = std::move(saves.saveFolder);
@@ -169,7 +179,6 @@ void loadEnvironment(Engine& engine) {
   if (!file) return;
   sound::SoundState& sound = engine.sound;
   text::TextState& text = engine.text;
-  sound.cd.cdAudioOn = file->cdOn != 0;
   sound::cdSetDrive(engine, file->cdDrive);
   sound.volumes.voiceAttenuation = 100 - volume(file->voiceVolume);
   sound.volumes.effectAttenuation = 100 - volume(file->effectVolume);
@@ -182,11 +191,15 @@ void loadEnvironment(Engine& engine) {
     engine.fonts.defaultTextFace = file->face;
     text.faceName = file->face;
   }
-  if (file->fullScreen == 1) host::postMenuCommand(engine, host::menu_id::Full);
-  if (file->soundEffectsOn == 0) sound.switches.soundEffectsOn = false;
-  if (file->readSkipStop == 0) text.readSkipStop = false;
-  if (file->clickPage == 1) text.clickPage = true;
-  if (file->menuSpeed >= 0 && file->menuSpeed <= 2) text.menuSpeed = file->menuSpeed;
+  // The rest goes through the menu's own commands, so its check marks follow.
+  using namespace host::menu_id;
+  if (file->fullScreen == 1) host::postMenuCommand(engine, Full);
+  if (file->soundEffectsOn == 0) host::postMenuCommand(engine, WaveOff);
+  if (file->cdOn == 0) host::postMenuCommand(engine, CdOff);
+  if (file->readSkipStop == 0) host::postMenuCommand(engine, ReadSkipStopOff);
+  if (file->clickPage == 1) host::postMenuCommand(engine, ClickPage);
+  if (file->menuSpeed >= 0 && file->menuSpeed <= 2) host::postMenuCommand(engine, TextSlow + file->menuSpeed);
+  if (std::optional<int> font = fontCommandOf(engine, file->face)) host::postMenuCommand(engine, *font);
   // The menu commands posted above take effect before the game starts.
   for (int turn = 0; turn < 100; ++turn) host::pumpOne(engine);
 }

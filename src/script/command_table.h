@@ -27,6 +27,7 @@ std::span<const CommandRow> clickCommands();
 std::span<const CommandRow> trapCommands();
 std::span<const CommandRow> logCommands();
 std::span<const CommandRow> windowCommands();
+std::span<const CommandRow> menuCommands();
 std::span<const CommandRow> archiveCommands();
 std::span<const CommandRow> languageCommands();  // control flow, arithmetic, strings, files, boxes
 std::span<const CommandRow> graphicsCommands();

@@ -4,6 +4,7 @@
 #include "engine/engine.h"
 #include "script/command_index.h"
 #include "script/command_table.h"
+#include "script/debug_window.h"
 #include "script/error.h"
 #include "script/labels.h"
 #include "sound/voice_shortcuts.h"
@@ -29,7 +30,7 @@ std::unordered_map<std::string, BuiltIn> buildTable() {
   for (const CommandIndexEntry& entry : kCommandIndex) definitionOnly.emplace(entry.name, entry.definitionOnly);
   std::unordered_map<std::string, BuiltIn> table;
   for (auto rows : {executorCommands(), variableCommands(), errorCommands(), waitCommands(), clickCommands(),
-                    trapCommands(), logCommands(), windowCommands(), archiveCommands(), languageCommands(),
+                    trapCommands(), logCommands(), windowCommands(), menuCommands(), archiveCommands(), languageCommands(),
                     graphicsCommands(), sceneCommands(), effectCommands(), fontCommands(), textWindowCommands(),
                     textFieldCommands(), textDisplayCommands(), screenEffectCommands(), imageUtilityCommands(),
                     choiceCommands(), systemMenuCommands(), buttonCommands(), buttonWaitCommands(), soundCommands(),
@@ -86,6 +87,7 @@ void dispatchCommand(Engine& engine, const std::string& name, Phase phase) {
     resetGame(engine);
     return;
   }
+  if (engine.debugWindow.open) debugTraceCommand(engine, name);
   bool forceBuiltIn = !name.empty() && name[0] == '_';
   std::string command = forceBuiltIn ? name.substr(1) : name;
   if (!forceBuiltIn && callUserCommand(engine, command)) return;

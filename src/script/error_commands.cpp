@@ -1,7 +1,10 @@
-// errorsave, noloaderror: switches of the error routine.
+// errorsave, noloaderror, createdebugwindow, chkdbg: switches of the error routine and the
+// author's aids.
 
 #include "engine/engine.h"
+#include "script/arguments.h"
 #include "script/command_table.h"
+#include "script/debug_window.h"
 
 namespace torvane::script {
 namespace {
@@ -9,9 +12,19 @@ namespace {
 void errorsaveCommand(Engine& engine) { engine.errors.errorSave = true; }
 void noloaderrorCommand(Engine& engine) { engine.errors.noLoadError = true; }
 
+void createdebugwindowCommand(Engine& engine) { openDebugWindow(engine); }
+
+void chkdbgCommand(Engine& engine) {
+  int number = readNumericVariable(engine, "chkdbgの第一引数は数字変数です。");
+  engine.variables.setNum(number, engine.files.exists("80467352") ? 1 : 0);
+  engine.variables.applyLimits();
+}
+
 constexpr CommandRow kRows[] = {
-    {"errorsave", errorsaveCommand},      // an error saves the game into slot 999 first
-    {"noloaderror", noloaderrorCommand},  // missing images, sounds and movies are not reported
+    {"chkdbg", chkdbgCommand},                        // %var = 1 when the author's marker file exists
+    {"createdebugwindow", createdebugwindowCommand},  // open the debug window
+    {"errorsave", errorsaveCommand},                  // an error saves the game into slot 999 first
+    {"noloaderror", noloaderrorCommand},              // missing images, sounds and movies are not reported
 };
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "script/debug_window.h"
 #include "script/executor.h"
 
 #include "base/cp932.h"
@@ -97,6 +98,7 @@ void runCommand(Engine& engine, Phase phase) {
   engine.script.statementStart = engine.script.cursor;
   std::string name = readToken(engine);
   dispatchCommand(engine, name, phase);
+  debugStep(engine);
 }
 
 void runDisplayStatement(Engine& engine, Phase phase, bool& pretextDone) {

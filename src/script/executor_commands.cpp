@@ -2,13 +2,18 @@
 
 #include "base/exit_status.h"
 #include "engine/engine.h"
+#include "host/menu_bar.h"
 #include "script/command_table.h"
 #include "script/executor.h"
 
 namespace torvane::script {
 namespace {
 
-void gameCommand(Engine& engine) { engine.script.gameStarted = true; }
+void gameCommand(Engine& engine) {
+  engine.fonts.defaultTextFace = engine.host.menu.defaultFace;
+  engine.script.gameStarted = true;
+  host::installMenuAtGame(engine);
+}
 
 void endCommand(Engine&) { throw base::ProgramExit{base::ExitStatus::Normal}; }
 

@@ -47,7 +47,7 @@ std::optional<InputRejection> checkInputAnswer(const InputDialogSettings& settin
   return std::nullopt;
 }
 
-void runInputDialog(Engine& engine) {
+bool runInputDialog(Engine& engine, InputCancel cancel) {
   InputDialogSettings& settings = engine.inputDialog;
   host::PlayerWait wait(engine);
   platform::TextEntryRequest request = makeRequest(settings);
@@ -56,9 +56,10 @@ void runInputDialog(Engine& engine) {
     // Reopening shows what the player had typed, as a dialog that stayed open would.
     request.textUtf8 = result.textUtf8;
     if (result.button == platform::TextEntryButton::Cancel) {
+      if (cancel == InputCancel::Abandons) return false;
       if (settings.inputDefault.empty()) continue;
       settings.inputPrompt = settings.inputDefault;
-      return;
+      return true;
     }
     std::string answer = base::truncateSjis(base::utf8ToSjis(result.textUtf8), kInputTextCapacity);
     if (auto rejection = checkInputAnswer(settings, answer)) {
@@ -68,7 +69,7 @@ void runInputDialog(Engine& engine) {
       continue;
     }
     settings.inputPrompt = answer;
-    return;
+    return true;
   }
 }
 

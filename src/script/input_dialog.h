@@ -35,8 +35,13 @@ struct InputRejection {
 
 std::optional<InputRejection> checkInputAnswer(const InputDialogSettings& settings, const std::string& answer);
 
+// What Cancel does: give the default text (a dialog without a default stays open), or abandon
+// the entry.
+enum class InputCancel { GivesDefault, Abandons };
+
 // Shows the dialog until an answer passes the checks or Cancel gives the default text; the
-// answer (Shift-JIS, at most 255 bytes) is left in inputPrompt.
-void runInputDialog(Engine& engine);
+// answer (Shift-JIS, at most 255 bytes) is left in inputPrompt. Gives false when Cancel
+// abandoned the entry.
+bool runInputDialog(Engine& engine, InputCancel cancel = InputCancel::GivesDefault);
 
 }  // namespace torvane::script

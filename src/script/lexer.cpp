@@ -1,3 +1,4 @@
+#include "script/debug_window.h"
 #include "script/lexer.h"
 
 #include "base/cp932.h"
@@ -323,19 +324,27 @@ int32_t readNumTerm(Engine& engine) {
   if (byte == '?') {
     ++script.cursor;
     ArrayRef ref = readArrayRef(engine, ArrayRefMode::Element);
-    return engine.variables.getElement(ref.number, ref.subscripts);
+    const int32_t value = engine.variables.getElement(ref.number, ref.subscripts);
+    if (engine.debugWindow.open)
+      debugLog(engine, sjis("配列変数?" + std::to_string(ref.number) + "へアクセス：値" + std::to_string(value)));
+    return value;
   }
   if (byte == '%') {
     ++script.cursor;
     int number = readVariableNumber(engine);
     skipBlanks(engine);
-    return engine.variables.getNum(number);
+    const int32_t value = engine.variables.getNum(number);
+    if (engine.debugWindow.open)
+      debugLog(engine, sjis("数字変数%" + std::to_string(number) + "へアクセス：値" + std::to_string(value)));
+    return value;
   }
   if (isDigit(byte) || byte == '+' || byte == '-') return readNumber(engine);
   std::string name = readToken(engine);
   const int32_t* value = engine.variables.numAliases.find(name);
   if (!value) scriptError(sjis("数字がくるべきところに数字がありません。"), sjis("構文エラー"));
   skipBlanks(engine);
+  if (engine.debugWindow.open)
+    debugLog(engine, sjis("エイリアス") + name + sjis("へアクセス：値" + std::to_string(*value)));
   return *value;
 }
 
@@ -349,7 +358,10 @@ std::string readStrTerm(Engine& engine) {
     ++script.cursor;
     int number = readVariableNumber(engine);
     skipBlanks(engine);
-    return engine.variables.getStr(number);
+    const std::string& value = engine.variables.getStr(number);
+    if (engine.debugWindow.open)
+      debugLog(engine, sjis("文字列変数$" + std::to_string(number) + "へアクセス：値\"") + value + "\"");
+    return value;
   }
   if (byte == '"') return readLiteral(engine);
   std::string name = readToken(engine);

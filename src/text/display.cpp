@@ -533,6 +533,13 @@ void breakLine(Engine& engine) {
   if (text.line == text.lineCount) script::scriptError(sjis("文字が枠をはみ出してしまいました。"), sjis("エラー"));
 }
 
+bool isStatementRead(const Engine& engine, int offset) {
+  const TextState& text = engine.text;
+  if (offset < 0) return false;
+  const size_t index = static_cast<size_t>(offset) / 8;
+  return index < text.readFlags.size() && (text.readFlags[index] & (1u << (offset % 8))) != 0;
+}
+
 void noteStatementRead(Engine& engine, int offset) {
   TextState& text = engine.text;
   if (!text.readFlagsOn || offset < 0) return;

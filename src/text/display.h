@@ -50,6 +50,8 @@ void displayText(Engine& engine, const ScriptDisplayLine& line);
 void displayText(Engine& engine, const std::string& line);
 // Ends the current line of the window (`br`).
 void breakLine(Engine& engine);
+// Whether the statement at `offset` carries its read flag.
+bool isStatementRead(const Engine& engine, int offset);
 // Before each statement: unread text ends skip mode (`kidokumode`), and the statement is now read.
 void noteStatementRead(Engine& engine, int offset);
 

@@ -52,7 +52,7 @@ void systemcallCommand(Engine& engine) {
   host::removePendingMessages(engine,
                               [](const platform::Message& message) { return message.kind == platform::MessageKind::LeftButtonUp; });
   if (name == "automode") {
-    host::postMenuCommand(engine, host::menu_id::AutoMode);
+    host::postMenuCommand(engine, host::menu_id::Auto);
     return;
   }
   const std::optional<int> code = codeOf(kSystemCallNames, name);

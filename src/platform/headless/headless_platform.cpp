@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sstream>
 
 namespace torvane::platform {
 namespace {
@@ -178,7 +179,8 @@ void HeadlessPlatform::pollMessages(MessageQueue& queue, bool playerWaiting, boo
     // Answers and typed text belong to the next box or dialog; they hold back what follows.
     const bool typedIntoField = input_.front().action == Action::Type && textFieldActive_;
     if (!typedIntoField && (input_.front().action == Action::Answer || input_.front().action == Action::Type)) {
-      if (!playerWaiting) break;
+      // Messages not yet handled (a menu command, the close box) may still open the box.
+      if (!playerWaiting || inputPending) break;
       std::fprintf(stderr, "headless input line %d: the engine waits for the player, not for a box or dialog\n",
                    input_.front().line);
       inputExhausted();
@@ -310,10 +312,69 @@ MessageBoxAnswer HeadlessPlatform::messageBox(std::string_view textUtf8, std::st
 }
 
 TextEntryResult HeadlessPlatform::textEntry(const TextEntryRequest& request) {
+  // `answer` closes the dialog with its button, leaving the text as it stands.
+  if (!input_.empty() && input_.front().action == Action::Answer) {
+    std::optional<InputEvent> answer = takeDialogAnswer();
+    if (answer) {
+      bool cancel = answer->answer == MessageBoxAnswer::Cancel;
+      std::fprintf(stderr, "[input dialog] %s: %s -> %s\n", request.captionUtf8.c_str(), request.promptUtf8.c_str(),
+                   cancel ? "cancel" : "ok");
+      return {cancel ? TextEntryButton::Cancel : TextEntryButton::Ok, request.textUtf8};
+    }
+  }
   std::string text = takeTypedText();
   std::fprintf(stderr, "[input dialog] %s: %s -> %s\n", request.captionUtf8.c_str(), request.promptUtf8.c_str(),
                text.c_str());
   return {TextEntryButton::Ok, text};
+}
+
+std::optional<InputEvent> HeadlessPlatform::takeDialogAnswer() {
+  if (input_.empty()) return std::nullopt;
+  const InputEvent& front = input_.front();
+  bool answers = front.action == Action::Type ||
+                 (front.action == Action::Answer &&
+                  (front.answer == MessageBoxAnswer::Ok || front.answer == MessageBoxAnswer::Cancel));
+  if (!answers) return std::nullopt;
+  advanceToFrontEvent();
+  InputEvent taken = input_.front();
+  input_.pop_front();
+  return taken;
+}
+
+SliderDialogResult HeadlessPlatform::sliderDialog(const SliderDialogRequest& request) {
+  SliderDialogResult result;
+  for (const SliderControl& slider : request.sliders) result.positions.push_back(slider.position);
+  std::optional<InputEvent> answer = takeDialogAnswer();
+  if (answer && answer->action == Action::Type) {
+    std::istringstream numbers(answer->text);
+    for (size_t i = 0; i < request.sliders.size(); ++i) {
+      long long position = 0;
+      if (!(numbers >> position)) break;
+      const SliderControl& slider = request.sliders[i];
+      if (slider.enabled) result.positions[i] = static_cast<int>(std::clamp<long long>(position, slider.minimum, slider.maximum));
+    }
+    if (request.moved) request.moved(result.positions);
+  }
+  result.cancelled = answer && answer->action == Action::Answer && answer->answer == MessageBoxAnswer::Cancel;
+  std::string positions;
+  for (int position : result.positions) positions += " " + std::to_string(position);
+  std::fprintf(stderr, "[dialog] %s:%s -> %s\n", request.titleUtf8.c_str(), positions.c_str(),
+               result.cancelled ? "cancel" : "ok");
+  return result;
+}
+
+ListDialogResult HeadlessPlatform::listDialog(const ListDialogRequest& request) {
+  ListDialogResult result{true, request.selected};
+  std::optional<InputEvent> answer = takeDialogAnswer();
+  if (answer && answer->action == Action::Type) {
+    auto chosen = std::find(request.entriesUtf8.begin(), request.entriesUtf8.end(), answer->text);
+    if (chosen != request.entriesUtf8.end()) result.selected = static_cast<int>(chosen - request.entriesUtf8.begin());
+  }
+  if (answer && answer->action == Action::Answer && answer->answer == MessageBoxAnswer::Cancel) result.ok = false;
+  const bool hasChoice = result.selected >= 0 && result.selected < static_cast<int>(request.entriesUtf8.size());
+  std::fprintf(stderr, "[dialog] %s: %s -> %s\n", request.titleUtf8.c_str(),
+               hasChoice ? request.entriesUtf8[result.selected].c_str() : "", result.ok ? "ok" : "cancel");
+  return result;
 }
 
 std::string HeadlessPlatform::takeTypedText() {

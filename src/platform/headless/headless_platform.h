@@ -53,12 +53,30 @@ class HeadlessPlatform : public Platform {
   void stopAudio() override { audioSource_ = nullptr; }
   // A song that lasts as long as its file on the virtual clock.
   std::unique_ptr<MidiSong> loadMidi(std::vector<uint8_t> bytes, std::string& reason) override;
-  bool hasWindow() const override { return false; }
 
   // While set, the mixed output is appended here (interleaved stereo), for tests and benchmarks.
   void captureAudio(std::vector<int16_t>* buffer) { capture_ = buffer; }
   // Moves the virtual clock on by `milliseconds` (what a sleep does).
   void advanceClock(uint64_t milliseconds);
+
+  void setMenuBar(const std::vector<MenuEntry>& items, MenuStrip strip) override {
+    menuBar_ = items;
+    menuStrip_ = strip;
+  }
+  // Answered like a message box: `answer ok` keeps the positions, `answer cancel` abandons
+  // them, `type N ...` moves the sliders to those positions and closes; none of these: ok.
+  SliderDialogResult sliderDialog(const SliderDialogRequest& request) override;
+  // `answer ok|cancel`, or `type ENTRY` to choose that entry and confirm; none of these: ok.
+  ListDialogResult listDialog(const ListDialogRequest& request) override;
+  void openDebugWindow(int) override { debugWindowOpen_ = true; }
+  bool debugWindowOpen() override { return debugWindowOpen_; }
+  void setDebugLog(std::string_view utf8) override { debugLog_ = std::string(utf8); }
+  bool debugStepChecked() override { return debugStepChecked_; }
+  bool hasWindow() const override { return false; }
+
+  // What the debug window's log shows; its check box, as the player would tick it.
+  const std::string& debugLog() const { return debugLog_; }
+  void setDebugStepChecked(bool checked) { debugStepChecked_ = checked; }
 
   // Takes the next event if it is a `type` for a text-entry dialog; the run ends (input
   // exhausted) when the player is expected to type and the script says otherwise.
@@ -75,6 +93,8 @@ class HeadlessPlatform : public Platform {
     std::vector<uint8_t> rgba;
   };
   const Cursor& cursor() const { return cursor_; }
+  const std::vector<MenuEntry>& menuBar() const { return menuBar_; }
+  MenuStrip menuStrip() const { return menuStrip_; }
 
  private:
   bool isDue(const InputEvent& event, bool playerWaiting) const;
@@ -89,6 +109,8 @@ class HeadlessPlatform : public Platform {
   uint64_t audioClock_ = 0;        // the sound is rendered up to here
   uint64_t nextWorkerTurn_ = 0;
   std::vector<int16_t>* capture_ = nullptr;
+  // Takes the front event when it answers a dialog (`answer ok|cancel` or `type`).
+  std::optional<InputEvent> takeDialogAnswer();
 
   bool textFieldActive_ = false;  // `type` lines become characters and Return
   std::deque<InputEvent> input_;
@@ -106,6 +128,11 @@ class HeadlessPlatform : public Platform {
   bool fullScreen_ = false;
   bool minimized_ = false;
   Cursor cursor_;
+  std::vector<MenuEntry> menuBar_;
+  MenuStrip menuStrip_ = MenuStrip::None;
+  bool debugWindowOpen_ = false;
+  bool debugStepChecked_ = false;
+  std::string debugLog_;
 };
 
 }  // namespace torvane::platform

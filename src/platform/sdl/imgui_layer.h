@@ -1,10 +1,11 @@
 #pragma once
-// Dear ImGui over the SDL window, for the dialogs the engine draws in its own window. Made on
-// the first dialog; the font carries the Japanese glyphs.
+// Dear ImGui over an SDL window, for the menu bar and the dialogs the engine draws in its own
+// window, and for the debug window. Made on first use; the font carries the Japanese glyphs.
 
 struct SDL_Window;
 struct SDL_Renderer;
 union SDL_Event;
+struct ImGuiContext;
 
 namespace torvane::platform {
 
@@ -19,6 +20,10 @@ class ImGuiLayer {
   void beginFrame();
   // Draws the frame's widgets over what the renderer holds.
   void endFrame();
+
+ private:
+  // Each window has its own context; every call makes this one current first.
+  ImGuiContext* context_ = nullptr;
 };
 
 }  // namespace torvane::platform

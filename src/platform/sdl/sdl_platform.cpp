@@ -3,6 +3,7 @@
 #include "base/cp932.h"
 #include "platform/stop_signals.h"
 #include "platform/viewport.h"
+#include "platform/sdl/debug_window.h"
 #include "platform/sdl/imgui_layer.h"
 
 #include <SDL.h>
@@ -87,6 +88,37 @@ bool isVirtualKeyHeld(const Uint8* state, int virtualKey) {
 
 }  // namespace
 
+uint32_t eventWindowId(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_WINDOWEVENT: return event.window.windowID;
+    case SDL_MOUSEMOTION: return event.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN: case SDL_MOUSEBUTTONUP: return event.button.windowID;
+    case SDL_MOUSEWHEEL: return event.wheel.windowID;
+    case SDL_KEYDOWN: case SDL_KEYUP: return event.key.windowID;
+    case SDL_TEXTINPUT: return event.text.windowID;
+    case SDL_TEXTEDITING: return event.edit.windowID;
+    default: return 0;
+  }
+}
+
+void SdlPlatform::openDebugWindow(int belowTop) {
+  if (debugWindow_) return;
+  try {
+    debugWindow_ = std::make_unique<DebugWindow>(window_, belowTop);
+  } catch (const std::runtime_error& error) {
+    // An author's aid the display cannot give is reported and left out; the game goes on.
+    std::fprintf(stderr, "torvane: %s\n", error.what());
+  }
+}
+
+void SdlPlatform::setDebugLog(std::string_view utf8) {
+  if (!debugWindow_) return;
+  debugWindow_->setLog(utf8);
+  debugWindow_->redrawIfDue(milliseconds());
+}
+
+bool SdlPlatform::debugStepChecked() { return debugWindow_ && debugWindow_->stepChecked(); }
+
 SdlPlatform::SdlPlatform(TimeLimit timeLimit) : timeLimit_(timeLimit), startNanoseconds_(monotonicNanoseconds()) {
   // SDL would turn SIGINT and SIGTERM into a quit event, which asks "終了しますか？"; the engine
   // catches them itself and ends without asking.
@@ -96,6 +128,7 @@ SdlPlatform::SdlPlatform(TimeLimit timeLimit) : timeLimit_(timeLimit), startNano
 }
 
 SdlPlatform::~SdlPlatform() {
+  debugWindow_.reset();
   audio_.stop();
   closeMixer();
   if (cursor_) SDL_FreeCursor(cursor_);
@@ -139,7 +172,7 @@ void SdlPlatform::sizeWindowForGame(int width, int height) {
   // Half the game size at least, so the picture never collapses.
   SDL_SetWindowMinimumSize(window_, std::max(1, width / 2), std::max(1, height / 2));
   if (isFullScreen()) return;
-  SDL_SetWindowSize(window_, width * scale, height * scale);
+  SDL_SetWindowSize(window_, width * scale, height * scale + menuStripPixels());
   SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
@@ -201,13 +234,14 @@ void SdlPlatform::redrawLastFrame() {
   if (!shown_) return;
   int outputWidth = 0, outputHeight = 0;
   if (SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) != 0) return;
-  Viewport viewport = fitViewport(outputWidth, outputHeight, gameWidth_, gameHeight_);
+  Viewport viewport = gameViewport(outputWidth, outputHeight);
   // Whole factors keep the pixels sharp; any other size is smoothed rather than uneven.
   SDL_SetTextureScaleMode(texture_, viewport.integerScale ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_Rect target{viewport.x, viewport.y, viewport.width, viewport.height};
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  if (menuStrip_ == MenuStrip::Shown) drawMenuBar();
   SDL_RenderPresent(renderer_);
 }
 
@@ -215,7 +249,7 @@ void SdlPlatform::mapToGame(int windowX, int windowY, Message& message) const {
   // Mouse events come in window coordinates, which differ from renderer pixels on scaled displays.
   int windowWidth = 0, windowHeight = 0;
   SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
-  Viewport viewport = fitViewport(windowWidth, windowHeight, gameWidth_, gameHeight_);
+  Viewport viewport = gameViewport(windowWidth, windowHeight);
   GamePoint point = windowToGame(viewport, gameWidth_, gameHeight_, windowX, windowY);
   message.x = point.x;
   message.y = point.y;
@@ -267,7 +301,17 @@ void SdlPlatform::pollMessages(MessageQueue& queue, bool, bool) {
   timeLimit_.check(milliseconds());
   showPendingFrame();
   SDL_Event event;
+  bool menuEvents = false;
   while (SDL_PollEvent(&event)) {
+    if (debugWindow_ && eventWindowId(event) == debugWindow_->windowId()) {
+      if (!debugWindow_->processEvent(event)) debugWindow_.reset();
+      continue;
+    }
+    if (menuStrip_ == MenuStrip::Shown && imgui_) {
+      imgui_->processEvent(event);
+      menuEvents = true;
+      if (menuTakesEvent(event)) continue;
+    }
     Message message;
     switch (event.type) {
       case SDL_QUIT:
@@ -343,6 +387,17 @@ void SdlPlatform::pollMessages(MessageQueue& queue, bool, bool) {
         break;
     }
   }
+  // The bar answers the pointer between the engine's own frames.
+  if (menuStrip_ == MenuStrip::Shown && (menuEvents || menuActive_) && milliseconds() - lastPresent_ >= kPresentInterval)
+    redrawLastFrame();
+  if (debugWindow_) debugWindow_->redrawIfDue(milliseconds());
+  for (int commandId : chosenCommands_) {
+    Message command;
+    command.kind = MessageKind::Command;
+    command.commandId = commandId;
+    queue.push_back(command);
+  }
+  chosenCommands_.clear();
 }
 
 void SdlPlatform::beginTextField(int left, int top, int width, int height) {
@@ -351,7 +406,7 @@ void SdlPlatform::beginTextField(int left, int top, int width, int height) {
   SDL_StartTextInput();
   int windowWidth = 0, windowHeight = 0;
   SDL_GetRendererOutputSize(renderer_, &windowWidth, &windowHeight);
-  Viewport viewport = fitViewport(windowWidth, windowHeight, gameWidth_, gameHeight_);
+  Viewport viewport = gameViewport(windowWidth, windowHeight);
   if (gameWidth_ <= 0 || gameHeight_ <= 0) return;
   SDL_Rect area{viewport.x + left * viewport.width / gameWidth_, viewport.y + top * viewport.height / gameHeight_,
                 width * viewport.width / gameWidth_, height * viewport.height / gameHeight_};

@@ -13,10 +13,15 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Cursor;
+union SDL_Event;
 
 namespace torvane::platform {
 
 class ImGuiLayer;
+class DebugWindow;
+
+// The window an event belongs to; 0 for events of no window.
+uint32_t eventWindowId(const SDL_Event& event);
 
 class SdlPlatform : public Platform {
  public:
@@ -50,6 +55,14 @@ class SdlPlatform : public Platform {
   // Drawn with Dear ImGui inside the window, over the last frame; Japanese comes through the
   // input method (SDL text input).
   TextEntryResult textEntry(const TextEntryRequest& request) override;
+  // The bar is drawn with Dear ImGui in a strip of its own above the game area.
+  void setMenuBar(const std::vector<MenuEntry>& items, MenuStrip strip) override;
+  SliderDialogResult sliderDialog(const SliderDialogRequest& request) override;
+  ListDialogResult listDialog(const ListDialogRequest& request) override;
+  void openDebugWindow(int belowTop) override;
+  bool debugWindowOpen() override { return debugWindow_ != nullptr; }
+  void setDebugLog(std::string_view utf8) override;
+  bool debugStepChecked() override;
   void beginTextField(int left, int top, int width, int height) override;
   void endTextField() override;
   void startAudio(AudioSource& source) override;
@@ -73,6 +86,19 @@ class SdlPlatform : public Platform {
   // The last frame letterboxed in window pixels, for drawing dialogs over it.
   void drawFrameUnscaled();
   ImGuiLayer& imgui();
+  // The strip's height in window pixels (0 without a menu bar).
+  int menuStripPixels() const;
+  // Where the game picture sits in an area of this size (the window or the renderer output),
+  // below the menu strip.
+  Viewport gameViewport(int width, int height) const;
+  // Draws the menu bar over the renderer's contents; chosen items become pending commands.
+  void drawMenuBar();
+  // Feeds an event to the menu bar; gives true when the bar takes it (the game must not).
+  bool menuTakesEvent(const SDL_Event& event);
+  // Runs a modal dialog: `body` draws its widgets each frame (inside an ImGui window that
+  // `begin` opened) and gives true once the dialog is done.
+  template <typename Body>
+  void runModal(const Body& body);
 
   TimeLimit timeLimit_;
   uint64_t startNanoseconds_ = 0;
@@ -92,6 +118,11 @@ class SdlPlatform : public Platform {
   bool framePending_ = false;
   bool textFieldActive_ = false;
   bool composing_ = false;  // the input method holds text not yet confirmed
+  std::vector<MenuEntry> menuItems_;
+  MenuStrip menuStrip_ = MenuStrip::None;
+  std::vector<int> chosenCommands_;  // menu items chosen, not yet in the message queue
+  bool menuActive_ = false;
+  std::unique_ptr<DebugWindow> debugWindow_;          // a popup of the bar is open or the pointer is on the bar
 };
 
 }  // namespace torvane::platform

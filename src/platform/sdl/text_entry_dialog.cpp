@@ -58,9 +58,8 @@ void SdlPlatform::drawFrameUnscaled() {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   if (gameWidth_ <= 0 || gameHeight_ <= 0) return;
-  float scale = std::min(static_cast<float>(width) / gameWidth_, static_cast<float>(height) / gameHeight_);
-  int shownWidth = static_cast<int>(gameWidth_ * scale), shownHeight = static_cast<int>(gameHeight_ * scale);
-  SDL_Rect target{(width - shownWidth) / 2, (height - shownHeight) / 2, shownWidth, shownHeight};
+  Viewport viewport = gameViewport(width, height);
+  SDL_Rect target{viewport.x, viewport.y, viewport.width, viewport.height};
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
 }
 
@@ -68,10 +67,6 @@ TextEntryResult SdlPlatform::textEntry(const TextEntryRequest& request) {
   ImGuiLayer& layer = imgui();
   bool wasShown = shown_;
   if (!wasShown) showWindow();
-  // ImGui works in window pixels; the game's logical size comes back afterwards.
-  SDL_RenderSetLogicalSize(renderer_, 0, 0);
-  SDL_RenderSetScale(renderer_, 1.0f, 1.0f);
-  SDL_RenderSetViewport(renderer_, nullptr);
   bool textInputWasOn = SDL_IsTextInputActive();
   SDL_StartTextInput();
 
@@ -139,7 +134,6 @@ TextEntryResult SdlPlatform::textEntry(const TextEntryRequest& request) {
   }
 
   if (!textInputWasOn) SDL_StopTextInput();
-  SDL_RenderSetLogicalSize(renderer_, gameWidth_, gameHeight_);
   if (!wasShown) hideWindow();
   else redrawLastFrame();
   result.button = event == DialogEvent::Ok ? TextEntryButton::Ok : TextEntryButton::Cancel;

@@ -1,0 +1,180 @@
+// resetmenu, insertmenu, killmenu, deletemenu, defaultfont, mode_ext and the menu_ commands:
+// the script's hold on the menu bar.
+
+#include "base/cp932.h"
+#include "base/sjis_text.h"
+#include "engine/engine.h"
+#include "host/display_mode.h"
+#include "host/menu_bar.h"
+#include "host/menu_ids.h"
+#include "host/message_pump.h"
+#include "script/command_table.h"
+#include "script/error.h"
+#include "script/lexer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
+namespace torvane::host {
+
+using base::sjis;
+
+namespace {
+
+constexpr size_t kCaptionCapacity = 255;
+
+struct MenuName {
+  std::string_view name;
+  int commandId;
+};
+
+// The names insertmenu accepts, compared in upper case.
+constexpr MenuName kMenuNames[] = {
+    {"END", menu_id::End},
+    {"FULL", menu_id::Full},
+    {"WINDOW", menu_id::Window},
+    {"VERSION", menu_id::Version},
+    {"SKIP", menu_id::Skip},
+    {"CLICKPAGE", menu_id::ClickPage},
+    {"CLICKDEF", menu_id::ClickDefault},
+    {"TEXTSLOW", menu_id::TextSlow},
+    {"TEXTMIDDLE", menu_id::TextMiddle},
+    {"TEXTFAST", menu_id::TextFast},
+    {"WAVEON", menu_id::WaveOn},
+    {"WAVEOFF", menu_id::WaveOff},
+    {"AUTO", menu_id::Auto},
+    {"CDDRIVE", menu_id::CdDrive},
+    {"CDON", menu_id::CdOn},
+    {"CDOFF", menu_id::CdOff},
+    {"DWAVEVOLUME", menu_id::VolumeDialog},
+    {"KIDOKUON", menu_id::ReadSkipStopOn},
+    {"KIDOKUOFF", menu_id::ReadSkipStopOff},
+    {"RESET", menu_id::Reset},
+    {"TEXTSPEED", menu_id::TextSpeedDialog},
+    {"AUTOSPEED", menu_id::AutoSpeedDialog},
+};
+
+std::string upper(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+  return text;
+}
+
+const MenuName* findMenuName(const std::string& name) {
+  const std::string wanted = upper(name);
+  for (const MenuName& row : kMenuNames)
+    if (row.name == wanted) return &row;
+  return nullptr;
+}
+
+void resetmenuCommand(Engine& engine) {
+  MenuState& menu = engine.host.menu;
+  if (menu.menuRebuilt) script::scriptError(sjis("resetmenuは一度だけしか使えません。"), sjis("エラー"));
+  menu.menuRebuilt = true;
+  menu.standardBar = false;
+  menu.barInstalled = false;
+  menu.bar.clear();
+  ++menu.revision;
+}
+
+// Descends `depth` times into the popup at position 0; nothing when one is missing.
+MenuLevel* insertionTarget(MenuLevel& bar, int depth) {
+  MenuLevel* target = &bar;
+  for (int level = 0; level < depth; ++level) {
+    if (target->empty() || !target->front().popup) return nullptr;
+    target = &target->front().items;
+  }
+  return target;
+}
+
+void insertmenuCommand(Engine& engine) {
+  MenuState& menu = engine.host.menu;
+  if (!menu.menuRebuilt)
+    script::scriptError(sjis("resetmenuを使わないとメニューをカスタムできません。"), sjis("エラー"));
+  std::string caption = base::truncateSjis(script::readStrTerm(engine), kCaptionCapacity);
+  script::expectComma(engine);
+  std::string name = script::readToken(engine);
+  int depth = 0;
+  if (script::skipBlanks(engine) == ',') {
+    ++engine.script.cursor;
+    depth = script::readNumExpr(engine);
+  }
+  if (name == "textspeed") engine.text.customSpeedMenu = true;
+  const MenuName* named = findMenuName(name);
+  if (!named && name != "font" && name != "sub")
+    script::scriptError(sjis("メニューカスタマイズ指定が間違っています。"), sjis("エラー"));
+  MenuLevel* target = insertionTarget(menu.bar, depth);
+  if (!target) return;
+  ++menu.revision;
+  if (named) {
+    target->insert(target->begin(), MenuItem{caption, named->commandId, false, false, {}});
+    return;
+  }
+  target->insert(target->begin(), MenuItem{caption, 0, false, true, {}});
+  if (name == "font") {
+    MenuLevel& fonts = target->front().items;
+    fonts.push_back(MenuItem{sjis("デフォルト"), menu_id::DefaultFont, true, false, {}});
+    enumerateFonts(engine, fonts);
+  }
+}
+
+void killmenuCommand(Engine& engine) {
+  int position = script::readNumExpr(engine);
+  MenuLevel& bar = engine.host.menu.bar;
+  if (position < 0 || position >= static_cast<int>(bar.size())) return;
+  bar.erase(bar.begin() + position);
+  ++engine.host.menu.revision;
+}
+
+void deletemenuCommand(Engine& engine) { engine.host.menuHidden = true; }
+
+void defaultfontCommand(Engine& engine) {
+  engine.host.menu.defaultFace = base::truncateSjis(script::readStrTerm(engine), kCaptionCapacity);
+}
+
+void modeExtCommand(Engine& engine) { engine.text.autoModeEnabled = true; }
+
+// The command is carried out, and the screen has settled, before the script goes on.
+void postAndSettle(Engine& engine, int commandId) {
+  constexpr int kRounds = 50;
+  auto settle = [&] {
+    for (int round = 0; round < kRounds; ++round) {
+      pumpOne(engine, PumpSleep::No);
+      engine.platform.sleep(1);
+    }
+  };
+  settle();
+  postMenuCommand(engine, commandId);
+  settle();
+}
+
+template <int CommandId>
+void postCommand(Engine& engine) {
+  postAndSettle(engine, CommandId);
+}
+
+constexpr script::CommandRow kRows[] = {
+    {"defaultfont", defaultfontCommand},                          // the face the default-font item gives
+    {"deletemenu", deletemenuCommand},                            // no menu bar at all
+    {"insertmenu", insertmenuCommand},                            // add an item or popup to the rebuilt bar
+    {"killmenu", killmenuCommand},                                // remove an item of the bar by position
+    {"menu_automode", postCommand<menu_id::Auto>},                // as the AUTO item
+    {"menu_cd_off", postCommand<menu_id::CdOff>},                 // as the CDOFF item
+    {"menu_cd_on", postCommand<menu_id::CdOn>},                   // as the CDON item
+    {"menu_click_def", postCommand<menu_id::ClickDefault>},       // as the CLICKDEF item
+    {"menu_click_page", postCommand<menu_id::ClickPage>},         // as the CLICKPAGE item
+    {"menu_dwavvol", postCommand<menu_id::VolumeDialog>},         // open the volume dialog
+    {"menu_end", postCommand<menu_id::End>},                      // ask to end, as the END item
+    {"menu_full", postCommand<menu_id::Full>},                    // full screen
+    {"menu_window", postCommand<menu_id::Window>},                // back to the window
+    {"mode_ext", modeExtCommand},                                 // keep the auto-mode and volume items
+    {"resetmenu", resetmenuCommand},                              // start an empty menu bar of the script's own
+};
+
+}  // namespace
+
+}  // namespace torvane::host
+
+namespace torvane::script {
+std::span<const CommandRow> menuCommands() { return host::kRows; }
+}  // namespace torvane::script
