@@ -42,6 +42,8 @@ struct HostState {
   EngineTimer engineTimer;
   // Set while a wait is waiting for the player; headless input lines timed `wait` arrive then.
   bool waitingForPlayer = false;
+  // Set while a plug-in's main entry runs: the window does not repaint itself from the ScreenSurface.
+  bool paintSuspended = false;
 
   // Written by the window procedure.
   platform::MessageKind lastMessage = platform::MessageKind::Paint;

@@ -12,6 +12,7 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/stop_signals.h"
+#include "plugin/layers.h"
 #include "script/error.h"
 #include "script/error_report.h"
 
@@ -159,6 +160,7 @@ int playGame(Options& options) {
   } catch (const std::exception& failure) {
     status = couldNotStart(reasonOf(failure));
   }
+  plugin::finalizeLayers(engine);
   return endRun(engine, options, status);
 }
 

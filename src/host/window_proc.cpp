@@ -81,7 +81,9 @@ void onRestored(Engine& engine) {
 
 }  // namespace
 
-void presentScreen(Engine& engine) { graphics::paintWindow(engine); }
+void presentScreen(Engine& engine) {
+  if (!engine.host.paintSuspended) graphics::paintWindow(engine);
+}
 
 void confirmClose(Engine& engine) {
   stopEngineTimer(engine);

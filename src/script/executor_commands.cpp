@@ -2,13 +2,17 @@
 
 #include "base/exit_status.h"
 #include "engine/engine.h"
+#include "plugin/layers.h"
 #include "script/command_table.h"
 #include "script/executor.h"
 
 namespace torvane::script {
 namespace {
 
-void gameCommand(Engine& engine) { engine.script.gameStarted = true; }
+void gameCommand(Engine& engine) {
+  engine.script.gameStarted = true;
+  plugin::initializeLayers(engine);
+}
 
 void endCommand(Engine&) { throw base::ProgramExit{base::ExitStatus::Normal}; }
 
