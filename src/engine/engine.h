@@ -50,6 +50,8 @@ class Engine {
   text::GlyphRenderer glyphs;
   // The number overlay and the font utilities choose their own fonts; they keep the text's.
   text::OverlayFont overlayGlyphs;
+  // String sprites have a renderer of their own too.
+  text::GlyphRenderer stringSpriteGlyphs;
   text::TextWaitState waits;
   text::TextLog log;
   sound::SoundState sound;

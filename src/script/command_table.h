@@ -39,5 +39,6 @@ std::span<const CommandRow> textDisplayCommands();
 std::span<const CommandRow> screenEffectCommands();
 std::span<const CommandRow> imageUtilityCommands();
 std::span<const CommandRow> pluginCommands();
+std::span<const CommandRow> pageSpriteCommands();
 
 }  // namespace torvane::script
