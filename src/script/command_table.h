@@ -40,5 +40,6 @@ std::span<const CommandRow> screenEffectCommands();
 std::span<const CommandRow> imageUtilityCommands();
 std::span<const CommandRow> pluginCommands();
 std::span<const CommandRow> pageSpriteCommands();
+std::span<const CommandRow> spriteActionCommands();
 
 }  // namespace torvane::script

@@ -32,7 +32,7 @@ std::unordered_map<std::string, BuiltIn> buildTable() {
                     trapCommands(), logCommands(), windowCommands(), archiveCommands(), languageCommands(),
                     graphicsCommands(), sceneCommands(), effectCommands(), fontCommands(), textWindowCommands(),
                     textFieldCommands(), textDisplayCommands(), screenEffectCommands(), imageUtilityCommands(),
-                    pluginCommands(), pageSpriteCommands()}) {
+                    pluginCommands(), pageSpriteCommands(), spriteActionCommands()}) {
     for (const CommandRow& row : rows) {
       auto indexed = definitionOnly.find(std::string(row.name));
       if (indexed == definitionOnly.end())
