@@ -7,6 +7,9 @@
  *   picture SPEC  loads an image through the host: ret_string = "WIDTH,HEIGHT,PALETTE",
  *                 ret_value = blue, green, red of its bottom-left pixel as 0xRRGGBB
  *   fill R G B    fills the screen with the colour and shows it; asks for a repaint
+ *   stamp N X Y   draws the background and cell 0 of sprite N at (X, Y) on the screen; asks
+ *                 for a repaint
+ *   wait          handles window messages until the program is shutting down
  *
  * setlayer N, INTERVAL, "sample.dll/X Y SIZE RRGGBB": a SIZE x SIZE square at (X, Y) that
  * moves SIZE pixels to the right at every Timer call. layermessage N, TEXT:
@@ -67,6 +70,16 @@ static int32_t runCommand(const char* parameters, int32_t* retValue, char* retSt
     DrawFill(a, b, c);
     TorvRefreshWindow();
     return 1;
+  }
+  if (sscanf(parameters, "stamp %d %d %d", &a, &b, &c) == 3) {
+    DrawBG();
+    DrawSP(a, 0, 255, b, c);
+    return 1;
+  }
+  if (strcmp(parameters, "wait") == 0) {
+    while (!TorvDoEvents()) {
+    }
+    return 0;
   }
   putString(retString, "unknown command");
   *retValue = -1;

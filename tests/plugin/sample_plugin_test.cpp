@@ -71,6 +71,41 @@ TEST(ExecDll, AResultOfOneShowsWhatThePluginDrewOnTheScreen) {
   EXPECT_EQ(run.image.at(639, 479), (Rgb{10, 200, 30}));
 }
 
+TEST(ExecDll, DrawsTheBackgroundAndASpriteOnTheScreen) {
+  GameFolder game;
+  addSamplePlugin(game);
+  writeSolidBmp(game, "bg.bmp", 640, 480, 0x0000FF);
+  writeSolidBmp(game, "red.bmp", 4, 2, 0xFF0000);
+  game.writeScript("0.txt", gameScript("bg \"bg.bmp\",1\nlsph 5,\":c;red.bmp\",0,0\nexec_dll \"sample.dll/stamp 5 100 60\"\n"));
+  ScreenshotRun run = runForScreenshot(game);
+  ASSERT_EQ(run.result.status, 0) << run.result.standardError;
+  EXPECT_EQ(run.image.at(100, 60), (Rgb{255, 0, 0}));
+  EXPECT_EQ(run.image.at(103, 61), (Rgb{255, 0, 0}));
+  EXPECT_EQ(run.image.at(104, 61), (Rgb{0, 0, 255}));
+  EXPECT_EQ(run.image.at(0, 0), (Rgb{0, 0, 255}));
+}
+
+TEST(ExecDll, APluginWaitingForTheShutdownEndsWithTheRun) {
+  GameFolder game;
+  addSamplePlugin(game);
+  game.writeScript("0.txt", gameScript("exec_dll \"sample.dll/wait\"\nmov %1,1\n"));
+  RunOptions options;
+  options.extraArguments = {"--time-limit", "2000"};
+  RunResult run = runHeadless(game, options);
+  EXPECT_EQ(run.status, 3) << run.standardError;
+  EXPECT_EQ(run.dump().count("%1"), 0u);
+}
+
+TEST(Exports, TheExecutableExportsEveryHostCallback) {
+  RunResult run = runProgram("/usr/bin/nm", {"-D", "--defined-only", TORVANE_BINARY});
+  ASSERT_EQ(run.status, 0) << run.standardError;
+  for (const char* name : {"TorvGetWindow", "TorvGetWindowSize", "TorvGetDestDC", "TorvGetSrcDC", "TorvRefreshWindow",
+                           "TorvDoEvents", "TorvGetFontType", "TVAGetFile", "AllocDIB", "FreeDIB", "GetSpriteData",
+                           "BltSpriteTo", "BltBGTo", "RenderSprite", "DrawClear", "DrawFill", "DrawBG", "DrawBG2",
+                           "DrawSP", "DrawSP2"})
+    EXPECT_NE(run.standardOutput.find(std::string(" T ") + name + "\n"), std::string::npos) << name;
+}
+
 ScreenshotRun runLayer(const std::string& body, int interval = 0) {
   GameFolder game;
   addSamplePlugin(game);
@@ -130,6 +165,16 @@ TEST(Layer, IsFinalizedWhenTheRunEndsAndAfterAScriptError) {
     EXPECT_EQ(run.status, std::string(ending) == "end" ? 0 : 1) << run.standardError;
     EXPECT_EQ(game.readBytes("sample_finalized.txt"), "0\n") << ending;
   }
+}
+
+TEST(SampleGame, PlaysToItsEnd) {
+  GameFolder game;
+  fs::copy(TORVANE_SAMPLE_GAME_FOLDER, game.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  RunOptions options;
+  options.input = "wait click 10 10\nwait click 10 10\nwait click 10 10\n";
+  RunResult run = runHeadless(game, options);
+  ASSERT_EQ(run.status, 0) << run.standardError;
+  EXPECT_EQ(run.dump()["%0"], "5");
 }
 
 struct ErrorCase {
