@@ -124,6 +124,20 @@ TEST(Layer, DrawsIntoTheSceneWhereItsSpriteIsShown) {
   EXPECT_EQ(run.image.at(40, 62), black);
 }
 
+TEST(Layer, TakesItsSpritesPlaceBesideTheCharacters) {
+  // A sprite numbered above humanz (499) is drawn before the characters, one below it after them.
+  for (auto [number, expected] : {std::pair{600, Rgb{0, 255, 0}}, std::pair{400, Rgb{255, 128, 0}}}) {
+    GameFolder game;
+    addSamplePlugin(game);
+    writeSolidBmp(game, "wall.bmp", 640, 480, 0x00FF00);
+    game.writeScript("0.txt", gameScript("ld c,\":c;wall.bmp\",1\nlsp " + std::to_string(number) + ",\"*3\"\nprint 1\n",
+                                         "setlayer 3,0,\"sample.dll/40 30 32 ff8000\""));
+    ScreenshotRun run = runForScreenshot(game);
+    ASSERT_EQ(run.result.status, 0) << run.result.standardError;
+    EXPECT_EQ(run.image.at(50, 40), expected) << number;
+  }
+}
+
 TEST(Layer, DrawsNothingWithoutItsSprite) {
   ScreenshotRun run = runLayer("print 1\n");
   ASSERT_EQ(run.result.status, 0) << run.result.standardError;
