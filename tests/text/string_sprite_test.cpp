@@ -224,3 +224,29 @@ TEST(PageSprite, DrawsThePageWithTheWindowsFontInEachColour) {
 
 }  // namespace
 }  // namespace torvane::text
+
+namespace torvane::text {
+namespace {
+
+TEST(StringSpriteLimits, AbsurdSizesAndAShadowWithoutRoomStayInsideThePictures) {
+  GameFolder game;
+  game.writeScript("0.txt", testing::gameScript(
+                                "lsp 1,\":s/0,0,0;#ffffffabc\",0,0\n"
+                                "lsp 2,\":s/20000,20000,0;#ffffffab\",0,0\n"
+                                "lsp 3,\":s/2,20000,0;#ffffffab\",0,0\n"
+                                "lsp 4,\":s/-5,-5,-5;#ffffffab\",0,0\n"
+                                "lsp 5,\":s/24,24,-100;#ffffffabcdef\",0,0\n"
+                                "lsp 6,\":s/24,24,0,7;#ffffffab\",0,0\n"
+                                // The spfont shadow is on, the window's is off: no room is made for it.
+                                "setwindow 21,16,23,16,26,26,0,2,20,1,0,#999999,0,0,639,479\n"
+                                "lsp 7,\":s#ffffffabcd\",0,0\n"
+                                "logsp2 8,\"abc\",0,0,5000,5000,0,0\n"
+                                "logsp2 9,\"abc\",0,0,-5,-5,-30,-30\n"
+                                "print 1\n",
+                                "spfont \"x\",16,16,0,0,1,1"));
+  testing::RunResult run = testing::runHeadless(game);
+  EXPECT_EQ(run.status, 0) << run.standardError;
+}
+
+}  // namespace
+}  // namespace torvane::text
