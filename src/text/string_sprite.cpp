@@ -28,6 +28,7 @@ LineStyle styleFor(const Engine& engine, bool ownSwitches, int width, int height
   style.mode = mode == 1 ? RenderMode::Plain : mode == 2 ? RenderMode::Outlined : RenderMode::AntiAliased;
   const bool bold = ownSwitches ? spriteFont.bold != 0 : window.bold;
   const bool shadow = ownSwitches ? spriteFont.shadow != 0 : window.shadow;
+  style.heavy = window.bold;
   style.bold = bold;
   style.shadow = text::GlyphShadow::from(shadow, window.shadowOffsetSet, window.shadowDX, window.shadowDY);
   return style;

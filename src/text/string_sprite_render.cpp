@@ -64,7 +64,7 @@ void render_line(GlyphRenderer& renderer, graphics::Surface& target, const std::
   if (!target.hasImage()) return;
   if (!colour) fillWhite(target);
   const TextColour ink = colour ? *colour : kBlack;
-  renderer.makeGlyphFont(style.face, style.width, style.height, style.bold, false);
+  renderer.makeGlyphFont(style.face, style.width, style.height, style.heavy, style.bold, false);
   int64_t penX = 0;
   for (size_t i = 0; i < text.size() && penX <= target.width - 1;) {
     if (text[i] == ' ' || text[i] == '\t') {

@@ -25,7 +25,8 @@ struct LineStyle {
   int height = 0;
   int advance = 0;
   RenderMode mode = RenderMode::AntiAliased;
-  bool bold = false;
+  bool heavy = false;  // the weight of the text window's bold
+  bool bold = false;   // the second stroke
   GlyphShadow shadow;
 };
 
