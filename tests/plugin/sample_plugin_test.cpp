@@ -90,9 +90,9 @@ TEST(ExecDll, APluginWaitingForTheShutdownEndsWithTheRun) {
   addSamplePlugin(game);
   game.writeScript("0.txt", gameScript("exec_dll \"sample.dll/wait\"\nmov %1,1\n"));
   RunOptions options;
-  options.extraArguments = {"--time-limit", "2000"};
+  options.input = "+100 close\n+0 answer yes\n";
   RunResult run = runHeadless(game, options);
-  EXPECT_EQ(run.status, 3) << run.standardError;
+  EXPECT_EQ(run.status, 0) << run.standardError;
   EXPECT_EQ(run.dump().count("%1"), 0u);
 }
 
