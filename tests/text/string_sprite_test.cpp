@@ -108,6 +108,28 @@ TEST_F(StringSprite, CellsHoldTheColoursOverTheSharedMask) {
   EXPECT_GT(inked, 10);
 }
 
+TEST_F(StringSprite, OutlinedTextIsColouredInsideABlackRing) {
+  ASSERT_TRUE(load(":s/24,24,0,2;#ff0000字"));
+  ASSERT_EQ(cellWidth(), 26);
+  ASSERT_EQ(surface.height, 26);
+  const CellCoverage coverage = coverageOf(sjis("ＭＳ ゴシック"), 24, 24, engine.text.bold, sjis("字"));
+  auto inked = [&](int x, int y) { return x >= 0 && y >= 0 && x < 24 && y < 24 && coverage.at(x, y) >= 128; };
+  int ring = 0;
+  for (int y = 0; y < 26; ++y)
+    for (int x = 0; x < 26; ++x) {
+      // The character itself is drawn one pixel right and down, its outline at the four sides.
+      const bool letter = inked(x - 1, y - 1);
+      const bool outline = inked(x - 1, y) || inked(x, y - 1) || inked(x - 2, y - 1) || inked(x - 1, y - 2);
+      const uint8_t* colour = pixel(x, y);
+      const uint8_t mask = pixel(26 + x, y)[0];
+      ASSERT_EQ(colour[2], letter ? 255 : 0) << x << "," << y;
+      ASSERT_EQ(colour[1], 0);
+      ASSERT_EQ(mask, letter || outline ? 0 : 255) << x << "," << y;
+      ring += outline && !letter;
+    }
+  EXPECT_GT(ring, 0);
+}
+
 TEST_F(StringSprite, ABlankTakesNoRoom) {
   ASSERT_TRUE(load(":s/24,24,0;#ffffffア イ"));
   const std::vector<uint8_t> spaced = surface.pixels;
