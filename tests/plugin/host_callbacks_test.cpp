@@ -65,6 +65,27 @@ TEST(HostCallbacks, SpritesAndTheBackgroundAreCopiedOnlyIntoTheHostsContexts) {
   EXPECT_EQ(game.engine.graphics.scene.rowFromTop(2)[0], 0);
 }
 
+TEST(HostCallbacks, SpriteDrawingsKeepTheCellAndAlphaTheyWereGiven) {
+  ArchiveGame game;
+  graphics::createScreenSurfaces(game.engine);
+  graphics::SpriteSlot& slot = game.engine.graphics.sprites[4];
+  slot.name = "x.bmp";
+  slot.surface = graphics::Surface::create24(4, 2);
+  slot.surface.cell_count = 2;
+  std::memset(slot.surface.pixels.data(), 0x7F, slot.surface.pixels.size());
+
+  RenderSprite(4, 1, 255, 10, 20);
+  EXPECT_EQ(slot.surface.cell, 1);
+  EXPECT_EQ(game.engine.graphics.scene.rowFromTop(21)[11 * 3], 0x7F);
+  EXPECT_EQ(game.engine.graphics.scene.rowFromTop(21)[12 * 3], 0);  // the cell is 2 pixels wide
+
+  DrawSP2(4, 0, 300, 50, 50, 100, 100, 0);
+  EXPECT_EQ(slot.surface.alpha, 255);  // clamped, and kept, unlike the drawsp2 command
+  DrawSP(4, 9, -3, 0, 0);
+  EXPECT_EQ(slot.surface.cell, 1);  // clamped to cell_count, which the drawer turns into the last cell
+  EXPECT_EQ(slot.surface.alpha, 0);
+}
+
 TEST(HostCallbacks, AllocDibGivesFourZerosForAMissingFile) {
   ArchiveGame game;
   TorvDIB dib{1, 1, 1, nullptr};
