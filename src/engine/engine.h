@@ -7,7 +7,9 @@
 #include "graphics/surface.h"
 #include "host/host_state.h"
 #include "platform/platform.h"
+#include "plugin/host_callbacks.h"
 #include "plugin/library_cache.h"
+#include "plugin/plugin_state.h"
 #include "save/name_logs.h"
 #include "save/save_state.h"
 #include "script/call_stack.h"
@@ -56,6 +58,8 @@ class Engine {
   text::GlyphRenderer glyphs;
   // The number overlay and the font utilities choose their own fonts; they keep the text's.
   text::OverlayFont overlayGlyphs;
+  // String sprites have a renderer of their own too.
+  text::GlyphRenderer stringSpriteGlyphs;
   text::TextWaitState waits;
   text::TextLog log;
   ui::UiState ui;
@@ -64,10 +68,14 @@ class Engine {
   graphics::Surface screenSurface;  // the ScreenSurface: what the window is painted from
   graphics::GraphicsState graphics;
   plugin::LibraryCache libraries{files};
+  plugin::PluginState plugins;
 
   // The script's pseudo-random generator: 15-bit values.
   std::minstd_rand random;
   int nextRandom() { return static_cast<int>(random() & 0x7FFF); }
+
+  // Last, so the callbacks stop reaching the engine before any part of it goes.
+  plugin::CallbackEngine callbacks{*this};
 };
 
 }  // namespace torvane

@@ -4,6 +4,8 @@
 #include "base/cp932.h"
 #include "graphics/draw.h"
 #include "graphics/image_loader.h"
+#include "graphics/offscreen.h"
+#include "graphics/scene.h"
 #include "graphics/screen.h"
 #include "graphics/window_layer.h"
 #include "engine/engine.h"
@@ -32,17 +34,6 @@ std::array<int, count> readNumbers(Engine& engine) {
     values[i] = readNumExpr(engine);
   }
   return values;
-}
-
-// A sprite number outside 0 … 999 names no sprite; the command then draws nothing.
-SpriteSlot* spriteAt(Engine& engine, int number) {
-  if (number < 0 || number >= kSpriteCount) return nullptr;
-  return &engine.graphics.sprites[static_cast<size_t>(number)];
-}
-
-void setCellAndAlpha(Surface& surface, int cell, int alpha) {
-  surface.cell = std::clamp(cell, 0, surface.cell_count);
-  surface.alpha = std::clamp(alpha, 0, 255);
 }
 
 void jpegmodeCommand(Engine& engine) { engine.graphics.loader.jpegMode = true; }
@@ -89,23 +80,14 @@ void drawtextCommand(Engine& engine) { drawWindowLayerOnScreen(engine); }
 
 void drawfillCommand(Engine& engine) {
   auto [red, green, blue] = readNumbers<3>(engine);
-  auto channel = [](int value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); };
-  fill(engine.screenSurface, channel(red), channel(green), channel(blue));
+  drawFill(engine, red, green, blue);
 }
 
-void drawbgCommand(Engine& engine) {
-  copy_to_truecolour(engine.graphics.background, 0, 0, engine.script.screenWidth, engine.script.screenHeight,
-                     engine.screenSurface, 0, 0);
-}
+void drawbgCommand(Engine& engine) { drawBackgroundOnScreen(engine); }
 
 void drawbg2Command(Engine& engine) {
   auto [cx, cy, sx, sy, angle] = readNumbers<5>(engine);
-  Surface& background = engine.graphics.background;
-  background.trans_mode = kCopy;
-  background.cell_count = 1;
-  background.cell = 0;
-  background.alpha = 255;
-  draw_rotated(background, engine.screenSurface, cx, cy, sx, sy, angle);
+  drawBackgroundTurned(engine, {cx, cy, sx, sy, angle});
 }
 
 void bgcopyCommand(Engine& engine) {
@@ -119,20 +101,12 @@ void bgcopyCommand(Engine& engine) {
 
 void drawspCommand(Engine& engine) {
   auto [number, cell, alpha, x, y] = readNumbers<5>(engine);
-  SpriteSlot* sprite = spriteAt(engine, number);
-  if (!sprite) return;
-  setCellAndAlpha(sprite->surface, cell, alpha);
-  draw_sprite(sprite->surface, engine.screenSurface, std::nullopt, x, y);
+  drawSpriteCell(engine, number, cell, alpha, x, y);
 }
 
 void drawsp2Command(Engine& engine) {
   auto [number, cell, alpha, cx, cy, sx, sy, angle] = readNumbers<8>(engine);
-  SpriteSlot* sprite = spriteAt(engine, number);
-  if (!sprite) return;
-  int previousAlpha = sprite->surface.alpha;
-  setCellAndAlpha(sprite->surface, cell, alpha);
-  draw_rotated(sprite->surface, engine.screenSurface, cx, cy, sx, sy, angle);
-  sprite->surface.alpha = previousAlpha;
+  drawSpriteTurned(engine, number, cell, alpha, {cx, cy, sx, sy, angle}, KeptAlpha::Previous);
 }
 
 void drawsp3Command(Engine& engine) {

@@ -6,6 +6,7 @@
 #include "graphics/scene.h"
 #include "graphics/window_layer.h"
 #include "engine/engine.h"
+#include "plugin/layers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -98,9 +99,11 @@ void drawSprites(Engine& engine, Surface& target, const ClipRect& rect, const Dr
   for (int number = from; number >= to; --number) {
     SpriteSlot& sprite = engine.graphics.sprites[static_cast<size_t>(number)];
     if (!spriteIsDrawn(sprite, number, plan)) continue;
-    // A layer sprite is drawn by its layer plug-in's Draw entry; layers arrive with `setlayer`,
-    // and a layer without a Draw entry draws nothing.
-    if (isLayerSprite(sprite)) continue;
+    if (isLayerSprite(sprite)) {
+      plugin::drawLayer(engine, plugin::layerOfSpriteName(sprite.name), target.pixels.data(), rect.left, rect.top,
+                        rect.right, rect.bottom);
+      continue;
+    }
     draw_sprite(sprite.surface, target, rect, sprite.x, sprite.y);
   }
 }
@@ -250,8 +253,13 @@ void idleTick(Engine& engine) {
                                                                     engine.host.waitEndsByItself);
     if ((interrupted = inputWaiting(engine))) break;
     SpriteSlot& sprite = graphics.sprites[static_cast<size_t>(number)];
-    // Layer sprites advance through their layer's Timer entry, which arrives with `setlayer`.
-    if (sprite.name.empty() || sprite.visible == 0 || isLayerSprite(sprite)) continue;
+    if (sprite.name.empty() || sprite.visible == 0) continue;
+    if (isLayerSprite(sprite)) {
+      if (!plugin::tickLayer(engine, plugin::layerOfSpriteName(sprite.name), now)) continue;
+      dirty_add_screen(engine);
+      changed = true;
+      continue;
+    }
     if (!advance_cell(sprite.surface, now)) continue;
     dirty_add_sprite(engine, number);
     changed = true;

@@ -49,6 +49,8 @@ struct HostState {
   // Set while a wait is waiting for the player; headless input lines timed `wait` arrive then.
   bool waitingForPlayer = false;
   bool waitEndsByItself = false;  // the wait for the player has a time-out
+  // Set while a plug-in's main entry runs: the window does not repaint itself from the ScreenSurface.
+  bool paintSuspended = false;
 
   // Written by the window procedure.
   platform::MessageKind lastMessage = platform::MessageKind::Paint;

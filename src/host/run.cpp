@@ -12,6 +12,7 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/stop_signals.h"
+#include "plugin/layers.h"
 #include "save/persistent.h"
 #include "save/save_game.h"
 #include "save/save_state.h"
@@ -164,6 +165,7 @@ int playGame(Options& options) {
   } catch (const std::exception& failure) {
     status = couldNotStart(reasonOf(failure));
   }
+  plugin::finalizeLayers(engine);
   return endRun(engine, options, status);
 }
 

@@ -91,7 +91,7 @@ void onRestored(Engine& engine) {
 
 void presentScreen(Engine& engine) {
   syncMenuBar(engine);
-  graphics::paintWindow(engine);
+  if (!engine.host.paintSuspended) graphics::paintWindow(engine);
 }
 
 void confirmClose(Engine& engine) {

@@ -45,5 +45,7 @@ std::span<const CommandRow> buttonCommands();
 std::span<const CommandRow> buttonWaitCommands();
 std::span<const CommandRow> soundCommands();
 std::span<const CommandRow> saveCommands();
+std::span<const CommandRow> pluginCommands();
+std::span<const CommandRow> pageSpriteCommands();
 
 }  // namespace torvane::script

@@ -3,6 +3,7 @@
 #include "base/exit_status.h"
 #include "engine/engine.h"
 #include "host/menu_bar.h"
+#include "plugin/layers.h"
 #include "script/command_table.h"
 #include "script/executor.h"
 
@@ -13,6 +14,7 @@ void gameCommand(Engine& engine) {
   engine.fonts.defaultTextFace = engine.host.menu.defaultFace;
   engine.script.gameStarted = true;
   host::installMenuAtGame(engine);
+  plugin::initializeLayers(engine);
 }
 
 void endCommand(Engine&) { throw base::ProgramExit{base::ExitStatus::Normal}; }

@@ -93,12 +93,17 @@ GlyphRenderer::~GlyphRenderer() = default;
 
 void GlyphRenderer::makeGlyphFont(std::string_view faceName, int fontWidth, int fontHeight, bool bold,
                                   bool vertical) {
+  makeGlyphFont(faceName, fontWidth, fontHeight, bold, bold, vertical);
+}
+
+void GlyphRenderer::makeGlyphFont(std::string_view faceName, int fontWidth, int fontHeight, bool heavy,
+                                  bool doubleStrike, bool vertical) {
   Impl& impl = *impl_;
   const Impl::Face face = impl.resolve(faceName);
-  impl.spec = glyphFontSpec(faceName, fontWidth, fontHeight, bold, vertical);
+  impl.spec = glyphFontSpec(faceName, fontWidth, fontHeight, heavy, vertical);
   impl.fontWidth = fontWidth;
   impl.fontHeight = fontHeight;
-  impl.bold = bold;
+  impl.bold = doubleStrike;
   impl.current = face;
   if (drawableCell(fontWidth, fontHeight)) growToHold(impl.glyphWork, 3 * fontWidth, 3 * fontHeight);
 }

@@ -43,6 +43,10 @@ class GlyphRenderer {
   // and grows the work surface to three cells. Throws std::runtime_error when no installed face
   // can show Japanese at all.
   void makeGlyphFont(std::string_view faceName, int fontWidth, int fontHeight, bool bold, bool vertical);
+  // The same, horizontal, with the heavy weight and the second stroke chosen apart (string
+  // sprites take them from different switches).
+  void makeGlyphFont(std::string_view faceName, int fontWidth, int fontHeight, bool heavy, bool doubleStrike,
+                     bool vertical);
 
   // Renders one cell (a double-byte character, or two single-byte ones) with its top-left at
   // (x, y), blends it into the screen with the shadow and records it in `layers` when given.

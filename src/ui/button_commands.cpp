@@ -141,6 +141,8 @@ void getmouseoverCommand(Engine& engine) {
 
 void btnnowindoweraseCommand(Engine& engine) { engine.ui.buttons.settings.noWindowErase = true; }
 
+void spstrCommand(Engine& engine) { runActionString(engine, script::readStrTerm(engine)); }
+
 constexpr script::CommandRow kRows[] = {
     {"btn", btnCommand},                            // a button lit from a rectangle of the sheet
     {"btnarea", btnareaCommand},                    // the wait ends when the pointer leaves above or below a line
@@ -158,6 +160,7 @@ constexpr script::CommandRow kRows[] = {
     {"maskbtn", maskbtnCommand},                    // buttons numbered this or less are ignored
     {"spbtn", spbtnCommand},                        // a button lit by showing the sprite's second cell
     {"spbtn2", spbtn2Command},                      // spbtn, replacing the button of the same number
+    {"spstr", spstrCommand},                        // run a sprite action string now
     {"transbtn", transbtnCommand},                  // sprite buttons are not hit over transparent pixels
 };
 

@@ -347,14 +347,13 @@ INSTANTIATE_TEST_SUITE_P(
                         options.bitsPerPixel = 8;
                         t.writeBmp("p.bmp", options);
                       },
-                      "<b100>:c;p.bmp", "フルカラー画像以外ではフィルタはかけられません", "エラー"},
-        LoadErrorCase{"string_sprite_not_renderable_yet", [](Loader&) {}, ":s#ffffff#000000abc",
-                      "文字列スプライト（画像タグ:s）はまだ描画できません。", "エラー"}),
+                      "<b100>:c;p.bmp", "フルカラー画像以外ではフィルタはかけられません", "エラー"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Loader, StringSpriteFormSetsItsCellFieldsBeforeRendering) {
+TEST_F(Loader, StringSpriteFormSetsItsCellFieldsAndTakesItsTextFromAVariable) {
   engine.variables.setStr(5, "text");
-  loadError(":s#ffffff#ff0000#00ff00$5");
+  ASSERT_TRUE(load(":s/20,20,0;#ffffff#ff0000#00ff00$5"));
+  EXPECT_EQ(surface.width, 40 * 2 * 3 + (engine.text.shadow ? 2 * 3 : 0));
   EXPECT_EQ(surface.cell_count, 3);
   EXPECT_EQ(surface.trans_mode, kAlphaMask);
   EXPECT_EQ(surface.is_text, 1);
