@@ -6,6 +6,7 @@
 #include "graphics/graphics_state.h"
 #include "graphics/surface.h"
 #include "host/host_state.h"
+#include "movie/movie_state.h"
 #include "platform/platform.h"
 #include "plugin/library_cache.h"
 #include "save/name_logs.h"
@@ -51,6 +52,7 @@ class Engine {
   text::TextWaitState waits;
   text::TextLog log;
   sound::SoundState sound;
+  movie::MovieState movie;
   archive::ArchiveSet archive;
   graphics::Surface screenSurface;  // the ScreenSurface: what the window is painted from
   graphics::GraphicsState graphics;

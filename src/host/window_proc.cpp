@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "host/menu_ids.h"
 #include "host/message_pump.h"
+#include "movie/playback.h"
 
 namespace torvane::host {
 
@@ -117,9 +118,10 @@ Handling windowProc(Engine& engine, const platform::Message& message) {
       displayModeCommand(engine, message.commandId);
       break;
     case MessageKind::Timer:
+      movie::movieTimerTick(engine);
       break;
     case MessageKind::Paint:
-      presentScreen(engine);
+      if (!movie::paintsSuppressed(engine)) presentScreen(engine);
       break;
     case MessageKind::Restored:
       onRestored(engine);

@@ -38,5 +38,6 @@ std::span<const CommandRow> textFieldCommands();
 std::span<const CommandRow> textDisplayCommands();
 std::span<const CommandRow> screenEffectCommands();
 std::span<const CommandRow> imageUtilityCommands();
+std::span<const CommandRow> movieCommands();
 
 }  // namespace torvane::script

@@ -31,7 +31,8 @@ std::unordered_map<std::string, BuiltIn> buildTable() {
   for (auto rows : {executorCommands(), variableCommands(), errorCommands(), waitCommands(), clickCommands(),
                     trapCommands(), logCommands(), windowCommands(), archiveCommands(), languageCommands(),
                     graphicsCommands(), sceneCommands(), effectCommands(), fontCommands(), textWindowCommands(),
-                    textFieldCommands(), textDisplayCommands(), screenEffectCommands(), imageUtilityCommands()}) {
+                    textFieldCommands(), textDisplayCommands(), screenEffectCommands(), imageUtilityCommands(),
+                    movieCommands()}) {
     for (const CommandRow& row : rows) {
       auto indexed = definitionOnly.find(std::string(row.name));
       if (indexed == definitionOnly.end())

@@ -1,0 +1,54 @@
+#pragma once
+// The sound of the playing movie, decoded ahead by the movie's worker and taken by the mixer on
+// its own thread. The movie's clock leads: sound that falls more than the sync tolerance behind
+// it is skipped, sound that runs ahead waits in silence. With no mixer taking it (headless, or
+// before the mixer opens) it is let go as the clock passes it, so nothing piles up.
+
+#include "movie/movie_decoder.h"
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+
+namespace torvane::movie {
+
+inline constexpr int64_t kSyncToleranceMs = 40;
+
+class MovieSound {
+ public:
+  // The format the mixer takes the sound in; set it when the mixer opens its device (before a
+  // movie opens). Movies are resampled to it.
+  void setFormat(SoundFormat format);
+  SoundFormat format() const;
+  // Volume as the music's attenuation: 0 full, 100 silent.
+  void setAttenuation(int attenuation);
+
+  // Worker side.
+  void push(const SoundChunk& chunk);
+  // The movie closed or starts again from its beginning.
+  void clear();
+  // Script side: where the movie's clock stands now.
+  void publishClock(int64_t movieMs);
+
+  // Mixer side: adds `frames` frames of the movie's sound into the interleaved stream.
+  void mixInto(int16_t* stream, int frames);
+
+  // Milliseconds of sound decoded and not yet taken or let go.
+  int64_t bufferedMs() const;
+
+ private:
+  int64_t clockNowMs() const;
+  void dropBefore(int64_t movieMs);
+
+  mutable std::mutex mutex_;
+  SoundFormat format_;
+  int attenuation_ = 0;
+  std::deque<int16_t> samples_;
+  int64_t frontFrame_ = 0;  // the movie time of samples_.front(), in frames of the format
+  int64_t clockMs_ = 0;
+  std::chrono::steady_clock::time_point clockPublished_{};
+  bool clockRunning_ = false;
+};
+
+}  // namespace torvane::movie

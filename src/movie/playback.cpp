@@ -1,0 +1,294 @@
+#include "movie/playback.h"
+
+#include "archive/archive_set.h"
+#include "base/cp932.h"
+#include "engine/engine.h"
+#include "graphics/screen.h"
+#include "graphics/video_layer.h"
+#include "host/message_pump.h"
+#include "movie/movie_player.h"
+#include "script/error.h"
+#include "script/lexer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iostream>
+
+namespace torvane {
+namespace movie {
+
+namespace fs = std::filesystem;
+using base::sjis;
+using script::scriptError;
+
+OpenMovie::OpenMovie() = default;
+
+OpenMovie::~OpenMovie() {
+  player.reset();
+  std::error_code ignored;
+  if (tempFile) fs::remove(*tempFile, ignored);
+}
+
+namespace {
+
+constexpr uint32_t kGraphPollMs = 5;
+constexpr uint32_t kAviPollMs = 50;
+
+struct ResolvedFile {
+  fs::path path;
+  std::optional<fs::path> tempFile;
+};
+
+// A plain file of the game first, else a copy extracted from the archives; nothing under
+// `noloaderror` when neither exists.
+std::optional<ResolvedFile> resolveMovieFile(Engine& engine, const std::string& name) {
+  std::error_code error;
+  if (std::optional<fs::path> path = engine.files.find(name); path && fs::is_regular_file(*path, error))
+    return ResolvedFile{*path, std::nullopt};
+  if (std::optional<fs::path> extracted = archive::openResource(engine, name)) return ResolvedFile{*extracted, extracted};
+  if (engine.errors.noLoadError) return std::nullopt;
+  scriptError(sjis("ファイル") + name + sjis("を開けません。"), sjis("ロードエラー"));
+}
+
+MovieRect fullScreen(const Engine& engine) { return {0, 0, engine.script.screenWidth, engine.script.screenHeight}; }
+
+// Opens the movie's player in its rectangle. A file that cannot be decoded is named on stderr
+// and gives a movie without a player.
+std::unique_ptr<OpenMovie> openMovie(Engine& engine, const std::string& name, ResolvedFile file, MovieRect rect) {
+  auto movie = std::make_unique<OpenMovie>();
+  movie->rect = rect;
+  movie->tempFile = std::move(file.tempFile);
+  std::string failure;
+  movie->player = MoviePlayer::open(file.path, rect.width, rect.height, engine.movie.sound, failure);
+  if (!movie->player) std::cerr << "torvane: warning: cannot play " << base::sjisToUtf8(name) << ": " << failure << '\n';
+  movie->startedAt = engine.platform.milliseconds();
+  return movie;
+}
+
+int64_t movieClock(Engine& engine, const OpenMovie& movie) {
+  return static_cast<uint32_t>(engine.platform.milliseconds() - movie.startedAt);
+}
+
+// Moves the movie to the picture of its clock and puts a new picture on the window.
+void showCurrentPicture(Engine& engine, OpenMovie& movie) {
+  if (movie.player && movie.player->advanceTo(movieClock(engine, movie))) graphics::showWindowContents(engine);
+}
+
+// Milliseconds to the movie's end; nothing while the end is not in sight (or never comes).
+std::optional<int64_t> timeLeft(Engine& engine, OpenMovie& movie) {
+  if (!movie.player) return std::nullopt;
+  return movie.player->timeLeft(movieClock(engine, movie));
+}
+
+void rewind(Engine& engine, OpenMovie& movie) {
+  if (!movie.player) return;
+  movie.player->restart();
+  movie.startedAt = engine.platform.milliseconds();
+  showCurrentPicture(engine, movie);
+}
+
+// Sleeps the poll interval, or less when the movie ends sooner, so its end is seen on time.
+void sleepTowardsEnd(Engine& engine, OpenMovie& movie, uint32_t poll) {
+  std::optional<int64_t> left = timeLeft(engine, movie);
+  uint32_t pause = left ? static_cast<uint32_t>(std::clamp<int64_t>(*left, 0, poll)) : poll;
+  if (pause > 0) engine.platform.sleep(pause);
+}
+
+bool atEnd(Engine& engine, OpenMovie& movie) {
+  std::optional<int64_t> left = timeLeft(engine, movie);
+  return left && *left == 0;
+}
+
+enum class Ending { Finished, Click, Reset };
+
+// The synchronous movie's loop: the script waits in it while messages are still handled.
+Ending runGraphMovie(Engine& engine, OpenMovie& movie, bool click, bool loop) {
+  for (;;) {
+    showCurrentPicture(engine, movie);
+    if (atEnd(engine, movie)) {
+      if (!loop) return Ending::Finished;
+      rewind(engine, movie);
+    }
+    host::pumpOne(engine);
+    if (click && engine.host.clickFlag) return Ending::Click;
+    if (engine.script.resetRequested) return Ending::Reset;
+    sleepTowardsEnd(engine, movie, kGraphPollMs);
+  }
+}
+
+// A movie that cannot be decoded never ends by itself: it waits for the click that may end it,
+// and returns at once when nothing could.
+bool waitsForever(const OpenMovie& movie, bool click) { return !movie.player && !click; }
+
+void startGraphMovie(Engine& engine, std::unique_ptr<OpenMovie> movie) {
+  MovieState& state = engine.movie;
+  // One set of graph interfaces: an asynchronous movie still open gives way to the new one.
+  if (state.graph) closeMovie(engine);
+  state.graph = std::move(movie);
+  state.moviePlaying = true;
+  state.movieGraphOpen = true;
+  showCurrentPicture(engine, *state.graph);
+}
+
+// The video window goes away, and the window is painted from the screen where it was.
+void endGraphMovie(Engine& engine) {
+  MovieState& state = engine.movie;
+  state.graph.reset();
+  state.movieGraphOpen = false;
+  state.moviePlaying = false;
+  graphics::paintWindow(engine);
+}
+
+struct MovieOptions {
+  MovieRect rect;
+  bool click = false;
+  bool loop = false;
+  bool async = false;
+};
+
+void readMovieOptions(Engine& engine, MovieOptions& options) {
+  using script::readNumAfterComma;
+  while (script::skipBlanks(engine) == ',') {
+    ++engine.script.cursor;
+    std::string option = script::readToken(engine);
+    if (option == "position" || option == "pos") {
+      options.rect.x = readNumAfterComma(engine);
+      options.rect.y = readNumAfterComma(engine);
+      options.rect.width = readNumAfterComma(engine);
+      options.rect.height = readNumAfterComma(engine);
+    } else if (option == "click") {
+      options.click = true;
+    } else if (option == "loop") {
+      options.loop = true;
+    } else if (option == "async") {
+      options.async = true;
+    } else {
+      scriptError(sjis("movie命令に与えるパラメータが間違っています。"), sjis("エラー"));
+    }
+  }
+}
+
+// The stop form; false when the argument is a file name instead.
+bool stopForm(Engine& engine) {
+  unsigned char first = script::skipBlanks(engine);
+  if (first != 's' && first != 'S') return false;
+  // With nothing open the word is left for the executor, which runs it as a command of its own.
+  if (!engine.movie.movieGraphOpen) return true;
+  if (script::readToken(engine) != "stop") scriptError(sjis("movie命令への指定が間違っています。"), sjis("エラー"));
+  closeMovie(engine);
+  engine.movie.movieAsync = false;
+  return true;
+}
+
+}  // namespace
+
+bool playGraphMovie(Engine& engine, const std::string& name, bool click) {
+  std::optional<ResolvedFile> file = resolveMovieFile(engine, name);
+  if (!file) return false;
+  std::unique_ptr<OpenMovie> movie = openMovie(engine, name, std::move(*file), fullScreen(engine));
+  bool decodable = movie->player != nullptr;
+  if (waitsForever(*movie, click)) return false;
+  startGraphMovie(engine, std::move(movie));
+  runGraphMovie(engine, *engine.movie.graph, click, false);
+  endGraphMovie(engine);
+  return decodable;
+}
+
+void playMovie(Engine& engine) {
+  MovieState& state = engine.movie;
+  if (stopForm(engine)) return;
+  state.movieLoop = false;
+  state.movieAsync = false;
+  state.clickEnds = false;
+  std::string name = script::readStrTerm(engine);
+  MovieOptions options{fullScreen(engine)};
+  std::optional<ResolvedFile> file = resolveMovieFile(engine, name);
+  readMovieOptions(engine, options);
+  if (!file) return;
+  state.movieLoop = options.loop;
+  state.movieAsync = options.async;
+  state.clickEnds = options.click;
+  std::unique_ptr<OpenMovie> movie = openMovie(engine, name, std::move(*file), options.rect);
+  if (!options.async && waitsForever(*movie, options.click)) return;
+  startGraphMovie(engine, std::move(movie));
+  if (options.async) return;
+  runGraphMovie(engine, *state.graph, options.click, options.loop);
+  endGraphMovie(engine);
+}
+
+void playAvi(Engine& engine, const std::string& name, bool click) {
+  MovieState& state = engine.movie;
+  std::optional<ResolvedFile> file = resolveMovieFile(engine, name);
+  if (!file) return;
+  std::string failure;
+  // The picture fills the screen: the destination the device is given is the screen's size.
+  auto movie = std::make_unique<OpenMovie>();
+  movie->rect = fullScreen(engine);
+  movie->tempFile = std::move(file->tempFile);
+  movie->player = MoviePlayer::open(file->path, movie->rect.width, movie->rect.height, state.sound, failure);
+  if (!movie->player) scriptError(failure, "AVI Error 1");
+  movie->startedAt = engine.platform.milliseconds();
+  state.avi = std::move(movie);
+  state.moviePlaying = true;
+  OpenMovie& avi = *state.avi;
+  // Clicks end it when allowed; a reset request does not.
+  for (;;) {
+    showCurrentPicture(engine, avi);
+    if (atEnd(engine, avi)) break;
+    host::pumpOne(engine);
+    if (engine.host.clickFlag && click) break;
+    sleepTowardsEnd(engine, avi, kAviPollMs);
+  }
+  state.avi.reset();
+  state.moviePlaying = state.movieGraphOpen;
+  graphics::paintWindow(engine);
+}
+
+void closeMovie(Engine& engine) {
+  if (!engine.movie.graph) return;
+  endGraphMovie(engine);
+}
+
+void movieTimerTick(Engine& engine) {
+  MovieState& state = engine.movie;
+  if (!state.graph || !state.movieAsync) return;
+  showCurrentPicture(engine, *state.graph);
+  if (state.movieLoop && atEnd(engine, *state.graph)) rewind(engine, *state.graph);
+}
+
+bool paintsSuppressed(const Engine& engine) {
+  const MovieState& state = engine.movie;
+  return (state.moviePlaying || state.movieGraphOpen) && !state.movieAsync;
+}
+
+void mixMovieSound(Engine& engine, int16_t* stream, int frames) { engine.movie.sound.mixInto(stream, frames); }
+
+}  // namespace movie
+
+namespace graphics {
+
+namespace {
+
+void drawPicture(const movie::OpenMovie& movie, Surface& shown) {
+  const movie::VideoFrame* frame = movie.player ? movie.player->currentFrame() : nullptr;
+  if (!frame || frame->width == 0) return;
+  const movie::MovieRect& rect = movie.rect;
+  int left = std::max(rect.x, 0), right = std::min(rect.x + frame->width, shown.width);
+  int top = std::max(rect.y, 0), bottom = std::min(rect.y + frame->height, shown.height);
+  if (left >= right || top >= bottom) return;
+  for (int y = top; y < bottom; ++y) {
+    const uint8_t* source = frame->bgr.data() + (static_cast<size_t>(y - rect.y) * frame->width + (left - rect.x)) * 3;
+    std::memcpy(shown.rowFromTop(y) + left * 3, source, static_cast<size_t>(right - left) * 3);
+  }
+}
+
+}  // namespace
+
+void drawVideoLayer(Engine& engine, Surface& shown) {
+  if (shown.bitsPerPixel != 24) return;
+  for (const auto* movie : {engine.movie.graph.get(), engine.movie.avi.get()})
+    if (movie) drawPicture(*movie, shown);
+}
+
+}  // namespace graphics
+}  // namespace torvane
