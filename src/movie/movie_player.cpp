@@ -90,7 +90,8 @@ bool MoviePlayer::advanceTo(int64_t movieMs) {
   clockMs_ = movieMs;
   bool changed = false;
   for (;;) {
-    while (!queue_.empty() && queue_.front().startMs <= movieMs) {
+    // The first picture shows from the start even when its stream begins a little later.
+    while (!queue_.empty() && (queue_.front().startMs <= movieMs || !current_)) {
       current_ = std::move(queue_.front());
       queue_.pop_front();
       changed = true;
@@ -119,6 +120,7 @@ void MoviePlayer::restart() {
     endMs_ = 0;
     decodedEndMs_ = 0;
   }
+  current_.reset();
   sound_.clear();
   changed_.notify_all();
 }
