@@ -1,5 +1,5 @@
-// The bundled demo, a short story, played headlessly: clicked through to its last page, its
-// lookback opened with the wheel, and its click cursors seen on screen.
+// The bundled demo, a short story, played headlessly: its opening movie, clicked through to its
+// last page, its lookback opened with the wheel, and its click cursors seen on screen.
 
 #include "support/game_folder.h"
 #include "support/png_image.h"
@@ -92,6 +92,20 @@ TEST(Demo, PlaysTheStoryToItsLastPageAndThenWaitsForTheClose) {
   // window leaves uncovered.
   EXPECT_TRUE(anyPixel(played.screen, kWindowLeft, kWindowTop, kWindowRight, kWindowBottom, Rgb{255, 255, 255}));
   EXPECT_EQ(played.screen.at(520, 90), (Rgb{250, 238, 190})) << describe(played.screen.at(520, 90));
+}
+
+TEST(Demo, OpensWithItsMovieOverTheNightSky) {
+  GameFolder game;
+  copyDemo(game);
+  std::filesystem::path screenshot = game.path() / "opening.png";
+  // A second into the movie (start-up takes half a second of virtual time).
+  RunResult result = runHeadless(game, {.extraArguments = {"--time-limit", "1505"}, .screenshot = screenshot});
+  ASSERT_EQ(result.status, 3) << result.standardError;
+  PngImage screen = readPng(screenshot);
+  for (auto [x, y] : {std::pair{20, 460}, std::pair{620, 20}, std::pair{320, 400}}) {
+    EXPECT_GT(screen.at(x, y).blue, 40) << describe(screen.at(x, y));
+    EXPECT_GT(screen.at(x, y).blue, screen.at(x, y).red) << describe(screen.at(x, y));
+  }
 }
 
 TEST(Demo, WheelShowsAnEarlierPageInTheLookbackColourWithItsButton) {
