@@ -102,4 +102,9 @@ int64_t MovieSound::bufferedMs() const {
   return static_cast<int64_t>(samples_.size()) / format_.channels * 1000 / format_.sampleRate;
 }
 
+int64_t MovieSound::positionMs() const {
+  std::lock_guard lock(mutex_);
+  return frontFrame_ * 1000 / format_.sampleRate;
+}
+
 }  // namespace torvane::movie

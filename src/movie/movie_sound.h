@@ -36,6 +36,8 @@ class MovieSound {
 
   // Milliseconds of sound decoded and not yet taken or let go.
   int64_t bufferedMs() const;
+  // The movie time of the next sound the mixer takes.
+  int64_t positionMs() const;
 
  private:
   int64_t clockNowMs() const;
