@@ -85,11 +85,11 @@ void soundDriftAfterOneMinute(benchmark::State& state) {
   state.counters["drift_ms"] = driftMs;
 }
 
-BENCHMARK_CAPTURE(decodeAndScale, mpeg1, std::string("mpeg1video"))->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(decodeAndScale, h264, std::string("libx264"))->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(playHeadless, mpeg1, std::string("mpeg1video"))->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(playHeadless, h264, std::string("libx264"))->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(soundDriftAfterOneMinute)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(decodeAndScale, mpeg1, std::string("mpeg1video"))->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK_CAPTURE(decodeAndScale, h264, std::string("libx264"))->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK_CAPTURE(playHeadless, mpeg1, std::string("mpeg1video"))->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK_CAPTURE(playHeadless, h264, std::string("libx264"))->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(soundDriftAfterOneMinute)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 
