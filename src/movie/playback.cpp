@@ -188,6 +188,9 @@ bool playGraphMovie(Engine& engine, const std::string& name, bool click) {
   std::unique_ptr<OpenMovie> movie = openMovie(engine, name, std::move(*file), fullScreen(engine));
   bool decodable = movie->player != nullptr;
   if (waitsForever(*movie, click)) return false;
+  // An asynchronous movie this one replaces takes its options with it.
+  engine.movie.movieAsync = false;
+  engine.movie.movieLoop = false;
   startGraphMovie(engine, std::move(movie));
   runGraphMovie(engine, *engine.movie.graph, click, false);
   endGraphMovie(engine);

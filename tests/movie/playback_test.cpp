@@ -171,6 +171,14 @@ TEST(AsynchronousMovie, StopFormClosesItAndTheScreenComesBack) {
   EXPECT_EQ(movie.run.image.at(320, 240), kWhite);
 }
 
+TEST(AsynchronousMovie, ASynchronousMovieReplacesItAndHoldsTheScript) {
+  MovieRun movie = runMovieGame("movie \"op.mpg\",async,loop\nwait 500\nresettimer\nmpegplay \"op.mpg\",0\n"
+                                "gettimer %1\nwait 3000\nend");
+  ASSERT_EQ(movie.run.result.status, 0) << movie.run.result.standardError;
+  EXPECT_GE(timer(movie), 2000);
+  EXPECT_EQ(movie.run.image.at(320, 240), kWhite);
+}
+
 TEST(AsynchronousMovie, PositionOptionPlacesThePicture) {
   MovieRun movie = runMovieGame("movie \"op.mpg\",POS,100,50,320,240,async\nwait 500\nend");
   ASSERT_EQ(movie.run.result.status, 0) << movie.run.result.standardError;
