@@ -20,6 +20,7 @@ namespace {
 // Pictures of damaged headers can claim any size; no movie comes near this.
 constexpr int kMaxPictureDimension = 8192;
 constexpr int kMemoryBlockSize = 16384;
+constexpr int64_t kLongestMovieMs = 24 * 3600 * 1000;
 
 std::string errorText(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -77,6 +78,10 @@ struct MovieDecoder::Streams {
   int height = 0;
   SoundFormat soundFormat;
   int64_t originMs = 0;  // the file's start time: movies are timed from their first moment
+  // A damaged timestamp may claim any moment; none lies later than a second past the length
+  // the file gives (or a day, when it gives none), so a broken movie cannot hold the script
+  // for hours and the times stay far from overflowing.
+  int64_t latestMs = kLongestMovieMs;
   int64_t frameMs = 40;  // a picture's duration when the stream does not say
   int64_t lastVideoEndMs = 0;
   int64_t soundWrittenMs = 0;
@@ -95,7 +100,9 @@ struct MovieDecoder::Streams {
   }
 
   int64_t toMs(int64_t timestamp, AVRational base) const {
-    return av_rescale_q(timestamp, base, AVRational{1, 1000}) - originMs;
+    int64_t ms = av_rescale_q(timestamp, base, AVRational{1, 1000}), relative = 0;
+    if (__builtin_sub_overflow(ms, originMs, &relative)) return ms < 0 ? 0 : latestMs;
+    return std::clamp<int64_t>(relative, 0, latestMs);
   }
 };
 
@@ -156,6 +163,9 @@ std::unique_ptr<Streams> openStreams(std::unique_ptr<Streams> streams, const cha
   }
   if (streams->format->start_time != AV_NOPTS_VALUE)
     streams->originMs = av_rescale_q(streams->format->start_time, AV_TIME_BASE_Q, AVRational{1, 1000});
+  if (streams->format->duration > 0)
+    streams->latestMs =
+        std::min(av_rescale_q(streams->format->duration, AV_TIME_BASE_Q, AVRational{1, 1000}), kLongestMovieMs) + 1000;
   bool video = openStream(*streams, AVMEDIA_TYPE_VIDEO, streams->video);
   bool sound = openStream(*streams, AVMEDIA_TYPE_AUDIO, streams->sound) && openResampler(*streams);
   if (!sound) avcodec_free_context(&streams->sound.codec), streams->sound.index = -1;
@@ -190,10 +200,8 @@ VideoFrame takeVideoFrame(Streams& streams) {
   VideoFrame picture;
   int64_t timestamp = frame->best_effort_timestamp;
   picture.startMs = timestamp == AV_NOPTS_VALUE ? streams.lastVideoEndMs : streams.toMs(timestamp, streams.video.timeBase);
-  // Damaged timestamps never run backwards or jump before the start.
-  picture.startMs = std::max<int64_t>(picture.startMs, 0);
   int64_t duration = frame->pkt_duration > 0 ? av_rescale_q(frame->pkt_duration, streams.video.timeBase, {1, 1000}) : 0;
-  picture.endMs = picture.startMs + (duration > 0 ? duration : streams.frameMs);
+  picture.endMs = picture.startMs + std::clamp<int64_t>(duration > 0 ? duration : streams.frameMs, 1, 1000);
   streams.lastVideoEndMs = std::max(streams.lastVideoEndMs, picture.endMs);
   if (streams.width == 0) return picture;
   picture.width = streams.width;
@@ -216,8 +224,7 @@ SoundChunk takeSoundChunk(Streams& streams) {
   AVFrame* frame = streams.frame;
   SoundChunk chunk;
   int64_t timestamp = frame->best_effort_timestamp;
-  chunk.startMs = timestamp == AV_NOPTS_VALUE ? streams.soundWrittenMs
-                                              : std::max<int64_t>(streams.toMs(timestamp, streams.sound.timeBase), 0);
+  chunk.startMs = timestamp == AV_NOPTS_VALUE ? streams.soundWrittenMs : streams.toMs(timestamp, streams.sound.timeBase);
   int rate = streams.soundFormat.sampleRate, channels = streams.soundFormat.channels;
   int capacity = swr_get_out_samples(streams.resampler, frame->nb_samples);
   if (capacity <= 0) return chunk;
