@@ -4,6 +4,7 @@
 
 #include "movie/movie_sound.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -37,7 +38,8 @@ struct OpenMovie {
 
 struct MovieState {
   bool moviePlaying = false;
-  bool movieGraphOpen = false;
+  // Read by the sound worker (no music ducking while a movie is open).
+  std::atomic<bool> movieGraphOpen = false;
   bool movieAsync = false;
   bool movieLoop = false;
   bool clickEnds = false;  // the `click` option of the open `movie`

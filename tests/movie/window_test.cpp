@@ -48,7 +48,10 @@ struct WindowOverMovie : ::testing::Test {
 TEST_F(WindowOverMovie, PaintLeavesTheWindowWhileAMovieHoldsTheScript) {
   for (bool graph : {false, true}) {
     std::fill(engine.graphics.windowContents.pixels.begin(), engine.graphics.windowContents.pixels.end(), uint8_t{0});
-    (graph ? engine.movie.movieGraphOpen : engine.movie.moviePlaying) = true;
+    if (graph)
+      engine.movie.movieGraphOpen = true;
+    else
+      engine.movie.moviePlaying = true;
     paint();
     EXPECT_EQ(shown(5, 5), (std::array<int, 3>{0, 0, 0})) << graph;
     engine.movie.movieAsync = true;
