@@ -2,15 +2,19 @@
 // core, as times real time ("x_real_time": seconds of movie per second of work): the decoder
 // alone, and the whole player (worker thread, pictures taken on virtual time, sound let go as
 // the clock passes). Sound drift: where the mixer's sound stands against the movie's clock after
-// 60 s of a mixer taking 10 ms a turn on that clock. The movies are made with the FFmpeg tool.
+// 60 s of a mixer taking 10 ms a turn on that clock. The upload: a new 640 x 480 picture put on
+// the window (SDL's dummy video driver unless DISPLAY names a display), next to a memcpy of the
+// frame. The movies are made with the FFmpeg tool.
 
 #include "movie/movie_decoder.h"
 #include "movie/movie_player.h"
 #include "movie/movie_sound.h"
+#include "platform/sdl/sdl_platform.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -85,6 +89,30 @@ void soundDriftAfterOneMinute(benchmark::State& state) {
   state.counters["drift_ms"] = driftMs;
 }
 
+void uploadPictureToWindow(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
+  torvane::platform::SdlPlatform window{torvane::platform::TimeLimit(std::nullopt)};
+  window.createWindow(kWidth, kHeight);
+  window.showWindow();
+  std::vector<uint8_t> frame(static_cast<size_t>(kWidth) * 3 * kHeight, 0x80);
+  for (auto _ : state) {
+    frame[state.iterations() % frame.size()] ^= 1;
+    window.present({frame.data(), kWidth, kHeight, kWidth * 3});
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * frame.size()));
+}
+
+void memcpyOfAFrame(benchmark::State& state) {
+  std::vector<uint8_t> from(static_cast<size_t>(kWidth) * 3 * kHeight, 0x80), to(from.size());
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size());
+    benchmark::DoNotOptimize(to.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * from.size()));
+}
+
+BENCHMARK(uploadPictureToWindow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(memcpyOfAFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(decodeAndScale, mpeg1, std::string("mpeg1video"))->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK_CAPTURE(decodeAndScale, h264, std::string("libx264"))->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK_CAPTURE(playHeadless, mpeg1, std::string("mpeg1video"))->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
