@@ -52,16 +52,22 @@ std::optional<ResolvedFile> resolveMovieFile(Engine& engine, const std::string& 
 
 MovieRect fullScreen(const Engine& engine) { return {0, 0, engine.script.screenWidth, engine.script.screenHeight}; }
 
-// Opens the movie's player in its rectangle. A file that cannot be decoded is named on stderr
-// and gives a movie without a player.
-std::unique_ptr<OpenMovie> openMovie(Engine& engine, const std::string& name, ResolvedFile file, MovieRect rect) {
+// Opens the movie's player in its rectangle; a file that cannot be decoded gives a movie
+// without a player, and the reason in `failure`.
+std::unique_ptr<OpenMovie> openMovie(Engine& engine, ResolvedFile file, MovieRect rect, std::string& failure) {
   auto movie = std::make_unique<OpenMovie>();
   movie->rect = rect;
   movie->tempFile = std::move(file.tempFile);
-  std::string failure;
   movie->player = MoviePlayer::open(file.path, rect.width, rect.height, engine.movie.sound, failure);
-  if (!movie->player) std::cerr << "torvane: warning: cannot play " << base::sjisToUtf8(name) << ": " << failure << '\n';
   movie->startedAt = engine.platform.milliseconds();
+  return movie;
+}
+
+// The filter-graph players name a file they cannot decode on stderr and go on.
+std::unique_ptr<OpenMovie> openGraphMovie(Engine& engine, const std::string& name, ResolvedFile file, MovieRect rect) {
+  std::string failure;
+  std::unique_ptr<OpenMovie> movie = openMovie(engine, std::move(file), rect, failure);
+  if (!movie->player) std::cerr << "torvane: warning: cannot play " << base::sjisToUtf8(name) << ": " << failure << '\n';
   return movie;
 }
 
@@ -99,26 +105,24 @@ bool atEnd(Engine& engine, OpenMovie& movie) {
   return left && *left == 0;
 }
 
-enum class Ending { Finished, Click, Reset };
-
-// The synchronous movie's loop: the script waits in it while messages are still handled.
-Ending runGraphMovie(Engine& engine, OpenMovie& movie, bool click, bool loop) {
+// The synchronous movie's loop: the script waits in it while messages are still handled. It
+// ends at the movie's end (unless looping), at a click when allowed, or at a reset request.
+void runGraphMovie(Engine& engine, OpenMovie& movie, bool click, bool loop) {
   for (;;) {
     showCurrentPicture(engine, movie);
     if (atEnd(engine, movie)) {
-      if (!loop) return Ending::Finished;
+      if (!loop) return;
       rewind(engine, movie);
     }
     host::pumpOne(engine);
-    if (click && engine.host.clickFlag) return Ending::Click;
-    if (engine.script.resetRequested) return Ending::Reset;
+    if ((click && engine.host.clickFlag) || engine.script.resetRequested) return;
     sleepTowardsEnd(engine, movie, kGraphPollMs);
   }
 }
 
-// A movie that cannot be decoded never ends by itself: it waits for the click that may end it,
-// and returns at once when nothing could.
-bool waitsForever(const OpenMovie& movie, bool click) { return !movie.player && !click; }
+// A movie that cannot be decoded never ends by itself. It waits for the click that may end it;
+// with no click allowed it would hold the script for ever, so the command returns at once.
+bool endsAtOnce(const OpenMovie& movie, bool click) { return !movie.player && !click; }
 
 void startGraphMovie(Engine& engine, std::unique_ptr<OpenMovie> movie) {
   MovieState& state = engine.movie;
@@ -185,9 +189,9 @@ bool stopForm(Engine& engine) {
 bool playGraphMovie(Engine& engine, const std::string& name, bool click) {
   std::optional<ResolvedFile> file = resolveMovieFile(engine, name);
   if (!file) return false;
-  std::unique_ptr<OpenMovie> movie = openMovie(engine, name, std::move(*file), fullScreen(engine));
+  std::unique_ptr<OpenMovie> movie = openGraphMovie(engine, name, std::move(*file), fullScreen(engine));
   bool decodable = movie->player != nullptr;
-  if (waitsForever(*movie, click)) return false;
+  if (endsAtOnce(*movie, click)) return false;
   // An asynchronous movie this one replaces takes its options with it.
   engine.movie.movieAsync = false;
   engine.movie.movieLoop = false;
@@ -211,8 +215,8 @@ void playMovie(Engine& engine) {
   state.movieLoop = options.loop;
   state.movieAsync = options.async;
   state.clickEnds = options.click;
-  std::unique_ptr<OpenMovie> movie = openMovie(engine, name, std::move(*file), options.rect);
-  if (!options.async && waitsForever(*movie, options.click)) return;
+  std::unique_ptr<OpenMovie> movie = openGraphMovie(engine, name, std::move(*file), options.rect);
+  if (!options.async && endsAtOnce(*movie, options.click)) return;
   startGraphMovie(engine, std::move(movie));
   if (options.async) return;
   runGraphMovie(engine, *state.graph, options.click, options.loop);
@@ -224,14 +228,12 @@ void playAvi(Engine& engine, const std::string& name, bool click) {
   std::optional<ResolvedFile> file = resolveMovieFile(engine, name);
   if (!file) return;
   std::string failure;
-  // The picture fills the screen: the destination the device is given is the screen's size.
-  auto movie = std::make_unique<OpenMovie>();
-  movie->rect = fullScreen(engine);
-  movie->tempFile = std::move(file->tempFile);
-  movie->player = MoviePlayer::open(file->path, movie->rect.width, movie->rect.height, state.sound, failure);
-  if (!movie->player) scriptError(failure, "AVI Error 1");
-  movie->startedAt = engine.platform.milliseconds();
-  state.avi = std::move(movie);
+  // The picture fills the screen at every screen size.
+  state.avi = openMovie(engine, std::move(*file), fullScreen(engine), failure);
+  if (!state.avi->player) {
+    state.avi.reset();
+    scriptError(failure, "AVI Error 1");
+  }
   state.moviePlaying = true;
   OpenMovie& avi = *state.avi;
   // Clicks end it when allowed; a reset request does not.
