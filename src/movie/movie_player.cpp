@@ -7,6 +7,11 @@ namespace torvane::movie {
 namespace {
 
 constexpr size_t kQueuedPictures = 8;
+// Files may store their sound well after the pictures of the same moment. While the sound
+// decoded so far reaches less than this far past the clock, more pictures queue up (to a
+// limit), so the sound is never starved behind a full picture queue.
+constexpr int64_t kSoundLeadMs = 300;
+constexpr size_t kMaxQueuedBytes = size_t{96} << 20;
 // Sound is decoded at most this far ahead of the clock while pictures are waiting anyway.
 constexpr int64_t kSoundAheadMs = 1000;
 
@@ -23,7 +28,7 @@ std::unique_ptr<MoviePlayer> MoviePlayer::open(const std::filesystem::path& path
 MoviePlayer::MoviePlayer(std::unique_ptr<MovieDecoder> decoder, const std::filesystem::path& path, int width,
                          int height, MovieSound& sound)
     : path_(path), width_(width), height_(height), sound_(sound), hasVideo_(decoder->hasVideo()),
-      decoder_(std::move(decoder)) {
+      hasSound_(decoder->hasSound()), decoder_(std::move(decoder)) {
   worker_ = std::thread([this] { work(); });
 }
 
@@ -35,6 +40,12 @@ MoviePlayer::~MoviePlayer() {
   changed_.notify_all();
   worker_.join();
   sound_.clear();
+}
+
+bool MoviePlayer::pictureRoom() const {
+  if (queue_.size() < kQueuedPictures) return true;
+  bool soundBehind = hasSound_ && decodedSoundEndMs_ < clockMs_ + kSoundLeadMs;
+  return soundBehind && queuedBytes_ < kMaxQueuedBytes;
 }
 
 bool MoviePlayer::soundFull() const {
@@ -49,15 +60,19 @@ bool MoviePlayer::decodeOne(std::unique_lock<std::mutex>& lock, uint64_t generat
   if (generation != generation_) return true;
   if (auto* sound = std::get_if<SoundChunk>(&item)) {
     int64_t frames = static_cast<int64_t>(sound->samples.size()) / sound_.format().channels;
-    decodedEndMs_ = std::max(decodedEndMs_, sound->startMs + frames * 1000 / sound_.format().sampleRate);
+    decodedSoundEndMs_ = std::max(decodedSoundEndMs_, sound->startMs + frames * 1000 / sound_.format().sampleRate);
+    decodedEndMs_ = std::max(decodedEndMs_, decodedSoundEndMs_);
     sound_.push(*sound);
     changed_.wait_for(lock, std::chrono::milliseconds(10), [&] { return stopping_ || restartWanted_ || !soundFull(); });
     return true;
   }
   if (auto* picture = std::get_if<VideoFrame>(&item)) {
     decodedEndMs_ = std::max(decodedEndMs_, picture->endMs);
-    changed_.wait(lock, [&] { return stopping_ || restartWanted_ || queue_.size() < kQueuedPictures; });
-    if (!stopping_ && !restartWanted_) queue_.push_back(std::move(*picture));
+    changed_.wait(lock, [&] { return stopping_ || restartWanted_ || pictureRoom(); });
+    if (!stopping_ && !restartWanted_) {
+      queuedBytes_ += picture->bgr.size();
+      queue_.push_back(std::move(*picture));
+    }
     changed_.notify_all();
     return true;
   }
@@ -92,6 +107,7 @@ bool MoviePlayer::advanceTo(int64_t movieMs) {
   for (;;) {
     // The first picture shows from the start even when its stream begins a little later.
     while (!queue_.empty() && (queue_.front().startMs <= movieMs || !current_)) {
+      queuedBytes_ -= queue_.front().bgr.size();
       current_ = std::move(queue_.front());
       queue_.pop_front();
       changed = true;
@@ -116,9 +132,12 @@ void MoviePlayer::restart() {
     restartWanted_ = true;
     ++generation_;
     queue_.clear();
+    queuedBytes_ = 0;
     ended_ = false;
     endMs_ = 0;
     decodedEndMs_ = 0;
+    decodedSoundEndMs_ = 0;
+    clockMs_ = 0;
   }
   current_.reset();
   sound_.clear();

@@ -44,6 +44,7 @@ class MoviePlayer {
   void work();
   // Decodes and hands on one item; false at the end.
   bool decodeOne(std::unique_lock<std::mutex>& lock, uint64_t generation);
+  bool pictureRoom() const;
   bool soundFull() const;
 
   std::filesystem::path path_;
@@ -51,17 +52,20 @@ class MoviePlayer {
   int height_;
   MovieSound& sound_;
   bool hasVideo_;
+  bool hasSound_;
   std::unique_ptr<MovieDecoder> decoder_;  // the worker's own
 
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<VideoFrame> queue_;
+  size_t queuedBytes_ = 0;
   bool stopping_ = false;
   bool restartWanted_ = false;
   uint64_t generation_ = 0;  // a restart makes what the worker was decoding stale
   bool ended_ = false;
   int64_t endMs_ = 0;
   int64_t decodedEndMs_ = 0;
+  int64_t decodedSoundEndMs_ = 0;
   int64_t clockMs_ = 0;
 
   std::optional<VideoFrame> current_;  // the script thread's

@@ -1,10 +1,16 @@
 // The movie's sound as the mixer takes it: on the movie's clock within the sync tolerance,
-// skipped when it falls behind, held back in silence when it runs ahead, at the music's volume.
+// skipped when it falls behind, held back in silence when it runs ahead, at the music's volume;
+// and a real movie's sound decoded and resampled into it.
 
+#include "movie/movie_player.h"
 #include "movie/movie_sound.h"
+#include "support/movie_files.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace torvane::movie {
@@ -78,6 +84,30 @@ TEST(MovieSound, ClockPassingLetsUntakenSoundGo) {
   EXPECT_LE(sound.bufferedMs(), 500 + kSyncToleranceMs);
   sound.clear();
   EXPECT_EQ(sound.bufferedMs(), 0);
+}
+
+TEST(MovieSound, AMoviesToneIsDecodedAheadOfItsPictures) {
+  testing::GameFolder game;
+  testing::writeMovie(game, "tone.mpg", {.colours = {"0x000000"}, .segmentMs = 2000});
+  MovieSound sound;
+  sound.setFormat({22050, 1});
+  std::string failure;
+  auto player = MoviePlayer::open(game.path() / "tone.mpg", 16, 16, sound, failure);
+  ASSERT_TRUE(player) << failure;
+  // Before the clock runs the worker decodes ahead on its own; this file stores its sound after
+  // the pictures of the same moment, so the sound must not be left behind a full picture queue.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (sound.bufferedMs() < 250 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_GE(sound.bufferedMs(), 250);
+  player->advanceTo(0);
+  EXPECT_LE(sound.positionMs(), kSyncToleranceMs);
+  // The 440 Hz tone, resampled: loud samples of both signs.
+  std::vector<int16_t> stream(2205, 0);
+  sound.mixInto(stream.data(), 2205);
+  auto [low, high] = std::minmax_element(stream.begin(), stream.end());
+  EXPECT_LT(*low, -1000);
+  EXPECT_GT(*high, 1000);
 }
 
 }  // namespace
