@@ -9,7 +9,7 @@
 
 namespace torvane::testing {
 
-struct MovieSpec {
+struct MovieRecipe {
   std::vector<std::string> colours = {"0xff0000", "0x00ff00"};  // one segment each, 0xRRGGBB
   int segmentMs = 1000;
   int width = 320;
@@ -20,8 +20,8 @@ struct MovieSpec {
 };
 
 // The movie file's bytes; `extension` such as "mpg" or "avi".
-std::string movieBytes(const MovieSpec& spec, const std::string& extension);
+std::string movieBytes(const MovieRecipe& recipe, const std::string& extension);
 // Writes the movie into the game folder.
-void writeMovie(GameFolder& game, const std::string& name, const MovieSpec& spec = {});
+void writeMovie(GameFolder& game, const std::string& name, const MovieRecipe& recipe = {});
 
 }  // namespace torvane::testing
