@@ -21,7 +21,6 @@ std::unique_ptr<MoviePlayer> MoviePlayer::open(const std::filesystem::path& path
                                                MovieSound& sound, std::string& failure) {
   std::unique_ptr<MovieDecoder> decoder = MovieDecoder::open(path, width, height, sound.format(), failure);
   if (!decoder) return nullptr;
-  sound.clear();
   return std::unique_ptr<MoviePlayer>(new MoviePlayer(std::move(decoder), path, width, height, sound));
 }
 
@@ -29,6 +28,7 @@ MoviePlayer::MoviePlayer(std::unique_ptr<MovieDecoder> decoder, const std::files
                          int height, MovieSound& sound)
     : path_(path), width_(width), height_(height), sound_(sound), hasVideo_(decoder->hasVideo()),
       hasSound_(decoder->hasSound()), decoder_(std::move(decoder)) {
+  sound_.claim(this);
   worker_ = std::thread([this] { work(); });
 }
 
@@ -39,7 +39,7 @@ MoviePlayer::~MoviePlayer() {
   }
   changed_.notify_all();
   worker_.join();
-  sound_.clear();
+  sound_.release(this);
 }
 
 bool MoviePlayer::pictureRoom() const {
@@ -62,7 +62,7 @@ bool MoviePlayer::decodeOne(std::unique_lock<std::mutex>& lock, uint64_t generat
     int64_t frames = static_cast<int64_t>(sound->samples.size()) / sound_.format().channels;
     decodedSoundEndMs_ = std::max(decodedSoundEndMs_, sound->startMs + frames * 1000 / sound_.format().sampleRate);
     decodedEndMs_ = std::max(decodedEndMs_, decodedSoundEndMs_);
-    sound_.push(*sound);
+    sound_.push(this, *sound);
     changed_.wait_for(lock, std::chrono::milliseconds(10), [&] { return stopping_ || restartWanted_ || !soundFull(); });
     return true;
   }
@@ -100,7 +100,7 @@ void MoviePlayer::work() {
 }
 
 bool MoviePlayer::advanceTo(int64_t movieMs) {
-  sound_.publishClock(movieMs);
+  sound_.publishClock(this, movieMs);
   std::unique_lock lock(mutex_);
   clockMs_ = movieMs;
   bool changed = false;
@@ -140,7 +140,7 @@ void MoviePlayer::restart() {
     clockMs_ = 0;
   }
   current_.reset();
-  sound_.clear();
+  sound_.rewind(this);
   changed_.notify_all();
 }
 

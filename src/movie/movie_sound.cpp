@@ -30,8 +30,9 @@ void MovieSound::setAttenuation(int attenuation) {
   attenuation_ = std::clamp(attenuation, 0, 100);
 }
 
-void MovieSound::push(const SoundChunk& chunk) {
+void MovieSound::push(const void* movie, const SoundChunk& chunk) {
   std::lock_guard lock(mutex_);
+  if (movie != owner_) return;
   int channels = format_.channels;
   int64_t startFrame = chunk.startMs * format_.sampleRate / 1000;
   int64_t endFrame = frontFrame_ + static_cast<int64_t>(samples_.size()) / channels;
@@ -49,16 +50,34 @@ void MovieSound::push(const SoundChunk& chunk) {
   }
 }
 
-void MovieSound::clear() {
-  std::lock_guard lock(mutex_);
+void MovieSound::clearLocked() {
   samples_.clear();
   frontFrame_ = 0;
   clockMs_ = 0;
   clockRunning_ = false;
 }
 
-void MovieSound::publishClock(int64_t movieMs) {
+void MovieSound::claim(const void* movie) {
   std::lock_guard lock(mutex_);
+  owner_ = movie;
+  clearLocked();
+}
+
+void MovieSound::rewind(const void* movie) {
+  std::lock_guard lock(mutex_);
+  if (movie == owner_) clearLocked();
+}
+
+void MovieSound::release(const void* movie) {
+  std::lock_guard lock(mutex_);
+  if (movie != owner_) return;
+  owner_ = nullptr;
+  clearLocked();
+}
+
+void MovieSound::publishClock(const void* movie, int64_t movieMs) {
+  std::lock_guard lock(mutex_);
+  if (movie != owner_) return;
   clockMs_ = movieMs;
   clockPublished_ = std::chrono::steady_clock::now();
   clockRunning_ = true;

@@ -24,12 +24,18 @@ class MovieSound {
   // Volume as the music's attenuation: 0 full, 100 silent.
   void setAttenuation(int attenuation);
 
+  // The newest movie takes the sound (an `avi` over an asynchronous movie, say): what the others
+  // push and publish is ignored from then on. Each of these starts from silence.
+  void claim(const void* movie);
+  // The movie starts again from its beginning.
+  void rewind(const void* movie);
+  // The movie closed.
+  void release(const void* movie);
+
   // Worker side.
-  void push(const SoundChunk& chunk);
-  // The movie closed or starts again from its beginning.
-  void clear();
+  void push(const void* movie, const SoundChunk& chunk);
   // Script side: where the movie's clock stands now.
-  void publishClock(int64_t movieMs);
+  void publishClock(const void* movie, int64_t movieMs);
 
   // Mixer side: adds `frames` frames of the movie's sound into the interleaved stream.
   void mixInto(int16_t* stream, int frames);
@@ -42,8 +48,10 @@ class MovieSound {
  private:
   int64_t clockNowMs() const;
   void dropBefore(int64_t movieMs);
+  void clearLocked();
 
   mutable std::mutex mutex_;
+  const void* owner_ = nullptr;
   SoundFormat format_;
   int attenuation_ = 0;
   std::deque<int16_t> samples_;

@@ -42,7 +42,6 @@ struct MovieState {
   std::atomic<bool> movieGraphOpen = false;
   bool movieAsync = false;
   bool movieLoop = false;
-  bool clickEnds = false;  // the `click` option of the open `movie`
 
   // Lives as long as the engine, so the mixer's thread can always reach it; declared before the
   // movies, which hand it their sound until they are gone.

@@ -204,19 +204,17 @@ bool playGraphMovie(Engine& engine, const std::string& name, bool click) {
 void playMovie(Engine& engine) {
   MovieState& state = engine.movie;
   if (stopForm(engine)) return;
-  state.movieLoop = false;
-  state.movieAsync = false;
-  state.clickEnds = false;
   std::string name = script::readStrTerm(engine);
   MovieOptions options{fullScreen(engine)};
   std::optional<ResolvedFile> file = resolveMovieFile(engine, name);
   readMovieOptions(engine, options);
   if (!file) return;
-  state.movieLoop = options.loop;
-  state.movieAsync = options.async;
-  state.clickEnds = options.click;
   std::unique_ptr<OpenMovie> movie = openGraphMovie(engine, name, std::move(*file), options.rect);
   if (!options.async && endsAtOnce(*movie, options.click)) return;
+  // The options change only with the movie they belong to: an asynchronous movie still open
+  // keeps playing as it was when this one cannot.
+  state.movieLoop = options.loop;
+  state.movieAsync = options.async;
   startGraphMovie(engine, std::move(movie));
   if (options.async) return;
   runGraphMovie(engine, *state.graph, options.click, options.loop);

@@ -25,8 +25,14 @@ SoundChunk timedChunk(int64_t startMs, int lengthMs) {
   return chunk;
 }
 
+// The sound as one movie holds it.
 struct MonoSound : MovieSound {
-  MonoSound() { setFormat({kRate, 1}); }
+  MonoSound() {
+    setFormat({kRate, 1});
+    claim(this);
+  }
+  void push(const SoundChunk& chunk) { MovieSound::push(this, chunk); }
+  void publishClock(int64_t movieMs) { MovieSound::publishClock(this, movieMs); }
 };
 
 std::vector<int16_t> take(MovieSound& sound, int frames, int16_t already = 0) {
@@ -82,8 +88,20 @@ TEST(MovieSound, ClockPassingLetsUntakenSoundGo) {
   sound.push(timedChunk(0, 2000));
   sound.publishClock(1500);
   EXPECT_LE(sound.bufferedMs(), 500 + kSyncToleranceMs);
-  sound.clear();
+  sound.release(&sound);
   EXPECT_EQ(sound.bufferedMs(), 0);
+}
+
+TEST(MovieSound, OnlyTheNewestMovieIsHeard) {
+  MonoSound sound;
+  int newer = 0;
+  sound.claim(&newer);
+  sound.push(timedChunk(0, 100));
+  sound.MovieSound::push(&newer, SoundChunk{0, std::vector<int16_t>(100, 7)});
+  sound.MovieSound::publishClock(&newer, 0);
+  sound.publishClock(50);
+  sound.release(&sound);
+  EXPECT_EQ(take(sound, 2), (std::vector<int16_t>{7, 7}));
 }
 
 TEST(MovieSound, AMoviesToneIsDecodedAheadOfItsPictures) {
