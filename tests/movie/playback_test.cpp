@@ -198,6 +198,13 @@ TEST(AsynchronousMovie, ARectangleOffTheScreenIsCut) {
   EXPECT_EQ(movie.run.image.at(220, 400), kWhite);
 }
 
+TEST(AsynchronousMovie, AnEmptyRectangleShowsNothingAndTheMovieStillRuns) {
+  MovieRun movie = runMovieGame("movie \"op.mpg\",pos,10,10,0,-5,ASYNC\nwait 500\nend");
+  ASSERT_EQ(movie.run.result.status, 0) << movie.run.result.standardError;
+  EXPECT_EQ(movie.run.image.at(10, 10), kWhite);
+  EXPECT_EQ(movie.run.image.at(320, 240), kWhite);
+}
+
 class MovieErrors : public ::testing::TestWithParam<ScriptCase> {};
 
 TEST_P(MovieErrors, Report) {
