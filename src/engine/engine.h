@@ -6,6 +6,7 @@
 #include "graphics/graphics_state.h"
 #include "graphics/surface.h"
 #include "host/host_state.h"
+#include "movie/movie_state.h"
 #include "platform/platform.h"
 #include "plugin/host_callbacks.h"
 #include "plugin/library_cache.h"
@@ -64,6 +65,7 @@ class Engine {
   text::TextLog log;
   ui::UiState ui;
   sound::SoundState sound;
+  movie::MovieState movie;
   archive::ArchiveSet archive;
   graphics::Surface screenSurface;  // the ScreenSurface: what the window is painted from
   graphics::GraphicsState graphics;

@@ -1,6 +1,7 @@
 #include "graphics/screen.h"
 
 #include "engine/engine.h"
+#include "graphics/video_layer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -30,8 +31,9 @@ void createScreenSurfaces(Engine& engine) {
 }
 
 void showWindowContents(Engine& engine) {
-  const Surface& shown = engine.graphics.windowContents;
+  Surface& shown = engine.graphics.windowContents;
   if (!shown.hasImage()) return;
+  drawVideoLayer(engine, shown);
   engine.platform.present({shown.pixels.data(), shown.width, shown.height, shown.stride});
 }
 

@@ -8,6 +8,7 @@
 #include "host/menu_command.h"
 #include "host/menu_ids.h"
 #include "host/message_pump.h"
+#include "movie/playback.h"
 #include "script/debug_window.h"
 #include "sound/players.h"
 
@@ -128,9 +129,10 @@ Handling windowProc(Engine& engine, const platform::Message& message) {
       break;
     case MessageKind::Timer:
       sound::timerTick(engine);
+      movie::movieTimerTick(engine);
       break;
     case MessageKind::Paint:
-      presentScreen(engine);
+      if (!movie::paintsSuppressed(engine)) presentScreen(engine);
       break;
     case MessageKind::Restored:
       onRestored(engine);

@@ -47,5 +47,6 @@ std::span<const CommandRow> soundCommands();
 std::span<const CommandRow> saveCommands();
 std::span<const CommandRow> pluginCommands();
 std::span<const CommandRow> pageSpriteCommands();
+std::span<const CommandRow> movieCommands();
 
 }  // namespace torvane::script

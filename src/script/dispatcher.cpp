@@ -34,7 +34,7 @@ std::unordered_map<std::string, BuiltIn> buildTable() {
                     graphicsCommands(), sceneCommands(), effectCommands(), fontCommands(), textWindowCommands(),
                     textFieldCommands(), textDisplayCommands(), screenEffectCommands(), imageUtilityCommands(),
                     choiceCommands(), systemMenuCommands(), buttonCommands(), buttonWaitCommands(), soundCommands(),
-                    saveCommands(), pluginCommands(), pageSpriteCommands()}) {
+                    saveCommands(), pluginCommands(), pageSpriteCommands(), movieCommands()}) {
     for (const CommandRow& row : rows) {
       auto indexed = definitionOnly.find(std::string(row.name));
       if (indexed == definitionOnly.end())

@@ -1,6 +1,6 @@
-// The bundled demo, a short story, played headlessly: started from its title screen, clicked
-// through to its last page over one of its two branches, its lookback opened with the wheel,
-// its click cursors seen on screen and its right-click menu opened.
+// The bundled demo, a short story, played headlessly: its opening movie, its title screen, clicked
+// through to its last page over one of its two branches, its lookback opened with the wheel, its
+// click cursors seen on screen and its right-click menu opened.
 
 #include "support/game_folder.h"
 #include "support/png_image.h"
@@ -118,6 +118,20 @@ TEST(Demo, ASecondRunAfterTheEndingGreetsThePlayerBack) {
   EXPECT_EQ(second.status, 4) << second.standardError;
   EXPECT_EQ(second.text.substr(0, second.text.find('\n')), "おかえりなさい。もう一度、あの丘へ行こう。\\\\");
   EXPECT_NE(second.variables.find("%200=1\n"), std::string::npos);
+}
+
+TEST(Demo, OpensWithItsMovieOverTheNightSky) {
+  GameFolder game;
+  copyDemo(game);
+  std::filesystem::path screenshot = game.path() / "opening.png";
+  // A second into the movie (start-up takes half a second of virtual time).
+  RunResult result = runHeadless(game, {.extraArguments = {"--time-limit", "1505"}, .screenshot = screenshot});
+  ASSERT_EQ(result.status, 3) << result.standardError;
+  PngImage screen = readPng(screenshot);
+  for (auto [x, y] : {std::pair{20, 460}, std::pair{620, 20}, std::pair{320, 400}}) {
+    EXPECT_GT(screen.at(x, y).blue, 40) << describe(screen.at(x, y));
+    EXPECT_GT(screen.at(x, y).blue, screen.at(x, y).red) << describe(screen.at(x, y));
+  }
 }
 
 TEST(Demo, WheelShowsAnEarlierPageInTheLookbackColourWithItsButton) {
