@@ -24,6 +24,7 @@ void Mixer::render(int16_t* stereo, int frames) {
   for (MixChannel& channel : channels) mixChannel(channel, stereo ? sum.data() : nullptr, frames);
   if (!stereo) return;
   for (size_t i = 0; i < sum.size(); ++i) stereo[i] = static_cast<int16_t>(std::clamp(stereo[i] + sum[i], -32768, 32767));
+  if (addOtherSound) addOtherSound(stereo, frames);
 }
 
 void Mixer::mixChannel(MixChannel& channel, int32_t* sum, int frames) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <functional>
 #include <mutex>
 
 namespace torvane::sound {
@@ -74,6 +75,8 @@ class Mixer : public platform::AudioSource {
   int loopMusicState = 0;  // 0 none, 1 intro playing, 2 loop playing
   bool musicFadeOutRunning = false;
   bool movieGraphOpen = false;
+  // Sound from outside the channels, added to the mixed frames: a playing movie's.
+  std::function<void(int16_t* stereo, int frames)> addOtherSound;
 
  private:
   void mixChannel(MixChannel& channel, int32_t* sum, int frames);

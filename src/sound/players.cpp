@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "host/message_pump.h"
+#include "movie/playback.h"
 #include "sound/cd_player.h"
 #include "sound/mixer.h"
 #include "sound/sound_files.h"
@@ -163,10 +164,15 @@ Mixer& mixer(Engine& engine) {
   SoundState& sound = engine.sound;
   if (!sound.mixer) {
     sound.mixer = std::make_unique<Mixer>(sound.volumes, sound.switches);
+    engine.movie.sound.setFormat({platform::kAudioRate, 2});
     {
       Lock lock(sound.mixer->mutex);
       sound.mixer->setMusicVolume(sound.volumes.currentMusicAttenuation);
+      sound.mixer->addOtherSound = [&engine](int16_t* stereo, int frames) {
+        movie::mixMovieSound(engine, stereo, frames);
+      };
     }
+    engine.movie.sound.setAttenuation(sound.volumes.currentMusicAttenuation);
     engine.platform.startAudio(*sound.mixer);
   }
   return *sound.mixer;
@@ -421,6 +427,8 @@ void setMusicVolume(Engine& engine, int attenuation) {
   Mixer& mix = mixer(engine);
   Lock lock(mix.mutex);
   mix.setMusicVolume(std::clamp(attenuation, 0, 100));
+  // A movie's sound plays at the music's volume.
+  engine.movie.sound.setAttenuation(std::clamp(attenuation, 0, 100));
 }
 
 void applyVolumes(Engine& engine) {
@@ -434,6 +442,7 @@ void applyVolumes(Engine& engine) {
   for (int channel = 1; channel < kLoopIntroChannel; ++channel) mix.setAttenuation(channel, volumes.effectAttenuation);
   volumes.currentMusicAttenuation = volumes.musicAttenuation;
   mix.setMusicVolume(volumes.musicAttenuation);
+  engine.movie.sound.setAttenuation(volumes.musicAttenuation);
 }
 
 int currentMusicAttenuation(Engine& engine) {
