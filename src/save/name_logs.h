@@ -9,13 +9,20 @@ namespace torvane::save {
 
 class NameLog {
  public:
-  void add(const std::string& name) { names_.insert(name); }
+  // A loop jumps to the same label over and over: the last name added is looked at first. It
+  // is always in the log while the log is not empty.
+  void add(const std::string& name) {
+    if (!names_.empty() && name == lastAdded_) return;
+    names_.insert(name);
+    lastAdded_ = name;
+  }
   bool contains(const std::string& name) const { return names_.count(name) != 0; }
   void clear() { names_.clear(); }
   const std::set<std::string>& names() const { return names_; }
 
  private:
   std::set<std::string> names_;
+  std::string lastAdded_;
 };
 
 // File names compare in upper case with '/' written as '\'.

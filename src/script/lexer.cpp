@@ -15,6 +15,15 @@ using base::sjis;
 
 namespace {
 
+// The errors of the hot readers, kept out of line so that the readers stay small.
+[[noreturn, gnu::noinline, gnu::cold]] void lexerError(const char* messageUtf8, const char* titleUtf8) {
+  scriptError(sjis(messageUtf8), sjis(titleUtf8));
+}
+[[noreturn, gnu::noinline, gnu::cold]] void lexerError(const char* messageUtf8, const std::string& detail,
+                                                       const char* titleUtf8) {
+  scriptError(sjis(messageUtf8) + detail, sjis(titleUtf8));
+}
+
 // Terms nest through indirect variables, subscripts and conditional strings; a runaway nesting
 // is refused before it exhausts the machine stack.
 constexpr int kMaxNesting = 200;
@@ -22,7 +31,7 @@ constexpr int kMaxNesting = 200;
 class NestingGuard {
  public:
   NestingGuard() {
-    if (depth() >= kMaxNesting) scriptError(sjis("式の入れ子が深すぎます。"), sjis("エラー"));
+    if (depth() >= kMaxNesting) lexerError("式の入れ子が深すぎます。", "エラー");
     ++depth();
   }
   ~NestingGuard() { --depth(); }
@@ -73,22 +82,29 @@ inline unsigned char skipBlanksIn(ScriptState& script) {
 
 [[noreturn]] void expressionError() { scriptError(sjis("式が間違っています"), sjis("エラー")); }
 
-int32_t readNumber(Engine& engine) {
+// The message quotes the digits read before the one too many.
+[[noreturn, gnu::noinline, gnu::cold]] void numberTooLong(const ScriptState& script, int digits) {
+  lexerError("数字が長すぎます。:", script.buffer.substr(script.cursor - digits, digits), "構文エラー");
+}
+
+inline int32_t readNumber(Engine& engine) {
   ScriptState& script = engine.script;
-  bool negative = false;
-  if (script.current() == '+' || script.current() == '-') {
-    negative = script.current() == '-';
-    ++script.cursor;
-  }
+  const unsigned char* text = textAtCursor(script);
+  if (!text) return 0;
+  // Read through a local pointer: every store to the cursor would otherwise reload the text.
+  int length = 0;
+  const bool negative = text[0] == '-';
+  if (text[0] == '+' || text[0] == '-') length = 1;
   constexpr int kMaxDigits = 18;
   int64_t value = 0;
-  for (int count = 0; isDigit(script.current()); ++count) {
-    if (count == kMaxDigits)
-      scriptError(sjis("数字が長すぎます。:") + script.buffer.substr(script.cursor - kMaxDigits, kMaxDigits),
-                  sjis("構文エラー"));
-    value = value * 10 + (script.current() - '0');
-    ++script.cursor;
+  for (int count = 0; isDigit(text[length]); ++count, ++length) {
+    if (count == kMaxDigits) {
+      script.cursor += length;
+      numberTooLong(script, kMaxDigits);
+    }
+    value = value * 10 + (text[length] - '0');
   }
+  script.cursor += length;
   skipBlanksIn(script);
   // Numbers that do not fit 32 bits wrap, as the arithmetic does.
   uint32_t wrapped = static_cast<uint32_t>(static_cast<uint64_t>(value));
@@ -297,7 +313,7 @@ unsigned char skipBlanksAndNewlines(Engine& engine) {
 }
 
 void expectComma(Engine& engine) {
-  if (skipBlanks(engine) != ',') scriptError(sjis("コンマが必要なところにコンマが有りません。"), sjis("構文エラー"));
+  if (skipBlanks(engine) != ',') lexerError("コンマが必要なところにコンマが有りません。", "構文エラー");
   ++engine.script.cursor;
   skipBlanks(engine);
 }
@@ -312,7 +328,7 @@ std::string readToken(Engine& engine) {
   std::string token(static_cast<size_t>(length), '\0');
   for (int i = 0; i < length; ++i) token[i] = static_cast<char>(lower(text[i]));
   script.cursor += length;
-  if (length > kMaxTokenLength) scriptError(sjis("長すぎるトークンです:") + token, sjis("命令エラー"));
+  if (length > kMaxTokenLength) lexerError("長すぎるトークンです:", token, "命令エラー");
   skipBlanks(engine);
   return token;
 }
@@ -347,6 +363,28 @@ ArrayRef readArrayRef(Engine& engine, ArrayRefMode mode) {
   return ref;
 }
 
+namespace {
+
+[[gnu::noinline]] int32_t readNumAlias(Engine& engine) {
+  std::string name = readToken(engine);
+  const int32_t* value = engine.variables.numAliases.find(name);
+  if (!value) lexerError("数字がくるべきところに数字がありません。", "構文エラー");
+  skipBlanks(engine);
+  return *value;
+}
+
+// The general form of an expression; `first` is the operand already read, if any.
+[[gnu::noinline]] int32_t readCompoundExpr(Engine& engine, const int32_t* first) {
+  ExpressionScratch& scratch = scratchForThisDepth();
+  scratch.tokens.clear();
+  if (first) scratch.tokens.push_back({TokenKind::Number, *first});
+  tokeniseExpression(engine, scratch.tokens);
+  toPostfix(scratch.tokens, scratch.postfix, scratch.levels);
+  return evaluatePostfix(scratch.postfix, scratch.stack);
+}
+
+}  // namespace
+
 int32_t readNumTerm(Engine& engine) {
   NestingGuard guard;
   ScriptState& script = engine.script;
@@ -370,11 +408,7 @@ int32_t readNumTerm(Engine& engine) {
     return engine.variables.getNum(number);
   }
   if (isDigit(byte) || byte == '+' || byte == '-') return readNumber(engine);
-  std::string name = readToken(engine);
-  const int32_t* value = engine.variables.numAliases.find(name);
-  if (!value) scriptError(sjis("数字がくるべきところに数字がありません。"), sjis("構文エラー"));
-  skipBlanks(engine);
-  return *value;
+  return readNumAlias(engine);
 }
 
 std::string readStrTerm(Engine& engine) {
@@ -402,19 +436,11 @@ int32_t readNumExpr(Engine& engine) {
   // Most expressions are one term: it is the value unless an operator follows it.
   ScriptState& script = engine.script;
   const unsigned char first = skipBlanksIn(script);
-  bool haveFirst = first != 0 && !(kByteClasses[first] & kOperator) && !atModOperator(script);
-  int32_t firstValue = 0;
-  if (haveFirst) {
-    firstValue = readNumTerm(engine);
-    const unsigned char next = skipBlanksIn(script);
-    if (!(kByteClasses[next] & kOperator) && !atModOperator(script)) return firstValue;
-  }
-  ExpressionScratch& scratch = scratchForThisDepth();
-  scratch.tokens.clear();
-  if (haveFirst) scratch.tokens.push_back({TokenKind::Number, firstValue});
-  tokeniseExpression(engine, scratch.tokens);
-  toPostfix(scratch.tokens, scratch.postfix, scratch.levels);
-  return evaluatePostfix(scratch.postfix, scratch.stack);
+  if (first == 0 || (kByteClasses[first] & kOperator) || atModOperator(script)) return readCompoundExpr(engine, nullptr);
+  const int32_t value = readNumTerm(engine);
+  const unsigned char next = skipBlanksIn(script);
+  if (!(kByteClasses[next] & kOperator) && !atModOperator(script)) return value;
+  return readCompoundExpr(engine, &value);
 }
 
 int32_t readNumAfterComma(Engine& engine) {
