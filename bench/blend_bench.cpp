@@ -4,11 +4,16 @@
 
 #include "graphics/blend_kernels.h"
 #include "graphics/draw.h"
+#include "graphics/mul_table.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <random>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -82,6 +87,80 @@ void BM_AlphaKernel(benchmark::State& state) { runKernel(state, Kind::Alpha); }
 BENCHMARK(BM_KeyKernel)->ArgsProduct({{0, 1}, {0, 1, 2}});
 BENCHMARK(BM_MaskKernel)->ArgsProduct({{0, 1}, {0, 1, 2}});
 BENCHMARK(BM_AlphaKernel)->ArgsProduct({{0, 1}, {0, 1, 2}});
+
+#if defined(__x86_64__)
+// The floor the mask kernel is held to: a table-exact AVX2 blend written apart from the engine's,
+// 16 pixels a step in three 16-byte parts, each widened whole to 16 bits, x / 255 as
+// (x * 0x8081) >> 23, in one pass with no shortcuts for opaque or clear runs.
+__attribute__((target("avx2"))) inline __m128i load(const uint8_t* at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+__attribute__((target("avx2"))) inline __m256i divide(__m256i x) {
+  return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(static_cast<short>(0x8081))), 7);
+}
+
+__attribute__((target("avx2"))) void referenceMaskRow(uint8_t* destination, const uint8_t* source,
+                                                      const uint8_t* mask, int pixels) {
+  // Part c starts at byte c of a pixel; the mask bytes loaded c bytes earlier hold each of its
+  // pixels' first byte at j + c - (j + c) mod 3.
+  const __m128i spread[3] = {_mm_setr_epi8(0, 0, 0, 3, 3, 3, 6, 6, 6, 9, 9, 9, 12, 12, 12, 15),
+                             _mm_setr_epi8(0, 0, 3, 3, 3, 6, 6, 6, 9, 9, 9, 12, 12, 12, 15, 15),
+                             _mm_setr_epi8(0, 3, 3, 3, 6, 6, 6, 9, 9, 9, 12, 12, 12, 15, 15, 15)};
+  const __m256i full = _mm256_set1_epi16(255);
+  const int bytes = pixels * 3;
+  int p = 0;
+  for (; p + 48 <= bytes; p += 48) {
+    for (int part = 0; part < 3; ++part) {
+      const int at = p + 16 * part;
+      const __m256i m = _mm256_cvtepu8_epi16(_mm_shuffle_epi8(load(mask + at - part), spread[part]));
+      const __m256i s = _mm256_cvtepu8_epi16(load(source + at));
+      const __m256i d = _mm256_cvtepu8_epi16(load(destination + at));
+      const __m256i sum = _mm256_add_epi16(divide(_mm256_mullo_epi16(s, _mm256_sub_epi16(full, m))),
+                                           divide(_mm256_mullo_epi16(d, m)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + at),
+                       _mm_packus_epi16(_mm256_castsi256_si128(sum), _mm256_extracti128_si256(sum, 1)));
+    }
+  }
+  _mm256_zeroupper();
+  for (; p < bytes; ++p) {
+    const int m = mask[p - p % 3];
+    destination[p] = static_cast<uint8_t>(kMulTable[source[p]][255 - m] + kMulTable[destination[p]][m]);
+  }
+}
+
+// The reference on the same work as BM_MaskKernel, after a check that it matches the scalar
+// kernel byte for byte.
+void BM_MaskReference(benchmark::State& state) {
+  if (!__builtin_cpu_supports("avx2")) {
+    state.SkipWithError("the reference needs AVX2");
+    return;
+  }
+  const Screen& screen = screenOf(state);
+  Surface source = noise(screen.width * 2, screen.height, 1);
+  Surface destination = noise(screen.width, screen.height, 2);
+  auto blendAll = [&](auto row, Surface& onto) {
+    for (int y = 0; y < screen.height; ++y) {
+      const uint8_t* s = source.rowFromTop(y);
+      row(onto.rowFromTop(y), s, s + screen.width * 3, screen.width);
+    }
+  };
+  Surface byScalar = destination, byReference = destination;
+  blendAll(scalarKernels().maskRow, byScalar);
+  blendAll(referenceMaskRow, byReference);
+  if (byScalar.pixels != byReference.pixels) {
+    state.SkipWithError("the reference kernel does not match the table");
+    return;
+  }
+  for (auto _ : state) {
+    blendAll(referenceMaskRow, destination);
+    benchmark::DoNotOptimize(destination.pixels.data());
+    benchmark::ClobberMemory();
+  }
+  setBytes(state, static_cast<int64_t>(screen.width) * screen.height * 3);
+  state.SetLabel("reference");
+}
+BENCHMARK(BM_MaskReference)->Arg(0)->Arg(1);
+#endif
 
 // draw_sprite of a full-screen cell in each hot mode, with the kernels it chooses itself.
 void BM_DrawSprite(benchmark::State& state) {

@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -102,6 +104,64 @@ void BM_ExecutorStatements(benchmark::State& state) {
   fs::remove_all(folder);
 }
 BENCHMARK(BM_ExecutorStatements)->Unit(benchmark::kMillisecond);
+
+// The tight loop: two statements a round, an add and an if that jumps back.
+constexpr int kLoopRounds = 2000000;
+constexpr int kLoopStatements = 2 * kLoopRounds;
+
+void BM_ExecutorTightLoop(benchmark::State& state) {
+  fs::path folder = makeFolder();
+  platform::HeadlessPlatform platform({}, platform::TimeLimit());
+  Engine engine(platform, folder);
+  engine.script.buffer = "*define\ngame\n*start\n*loop\nadd %0,1\nif %0<" + std::to_string(kLoopRounds) +
+                         " goto *loop\nend\n";
+  script::scanLabels(engine);
+  for (auto _ : state) {
+    script::resetGame(engine);
+    try {
+      script::runExecutor(engine, script::Phase::Game);
+    } catch (const base::ProgramExit&) {
+    }
+  }
+  state.counters["statements/s"] =
+      benchmark::Counter(static_cast<double>(kLoopStatements) * state.iterations(), benchmark::Counter::kIsRate);
+  fs::remove_all(folder);
+}
+BENCHMARK(BM_ExecutorTightLoop)->Unit(benchmark::kMillisecond);
+
+// The same loop in another interpreter, which times itself and prints the seconds its loop took
+// (so start-up is not counted). Skipped when the interpreter is not installed.
+void runInterpreterLoop(benchmark::State& state, const std::string& command) {
+  if (std::system(("command -v " + command.substr(0, command.find(' ')) + " >/dev/null 2>&1").c_str()) != 0) {
+    state.SkipWithError((command.substr(0, command.find(' ')) + " is not installed").c_str());
+    return;
+  }
+  for (auto _ : state) {
+    FILE* output = popen(command.c_str(), "r");
+    double seconds = 0;
+    if (!output || std::fscanf(output, "%lf", &seconds) != 1 || pclose(output) != 0 || seconds <= 0) {
+      state.SkipWithError("the interpreter did not report its time");
+      return;
+    }
+    state.SetIterationTime(seconds);
+  }
+  state.counters["statements/s"] =
+      benchmark::Counter(static_cast<double>(kLoopStatements) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+void BM_LuaTightLoop(benchmark::State& state) {
+  const std::string rounds = std::to_string(kLoopRounds);
+  runInterpreterLoop(state, "lua5.4 -e 'local t = os.clock() local i = 0 ::loop:: i = i + 1 if i < " + rounds +
+                                " then goto loop end print(os.clock() - t)'");
+}
+BENCHMARK(BM_LuaTightLoop)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_PythonTightLoop(benchmark::State& state) {
+  const std::string rounds = std::to_string(kLoopRounds);
+  runInterpreterLoop(state, "python3 -c 'import time\ndef run():\n  i = 0\n  while True:\n    i += 1\n    if not i < " +
+                                rounds + ": break\nt = time.perf_counter()\nrun()\nprint(time.perf_counter() - t)'");
+}
+BENCHMARK(BM_PythonTightLoop)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // SSE2 and AVX2 forms of the row kernels. Pixels are 3 bytes, so a vector holds pixels cut at
-// both ends: every lane finds its pixel's first byte through its phase (byte offset mod 3) and
-// shifted loads, and the bytes after the last full vector go through the scalar byte forms.
-// x / 255 is exact for 16-bit x as mulhi(x, 0x8081) >> 7.
+// both ends: the key and SSE2 mask kernels find every lane's pixel through its phase (byte
+// offset mod 3) and shifted loads, the AVX2 mask kernel steps by 32 whole pixels, and the bytes
+// after the last full step go through the scalar byte forms. x / 255 is exact for 16-bit x as
+// mulhi(x, 0x8081) >> 7.
 
 #if defined(__x86_64__)
 
@@ -26,6 +27,21 @@ struct KeyPattern {
     for (int i = 0; i < 80; ++i) bytes[i] = key[i % 3];
   }
 };
+
+// maskSpread(r, j) = j + r - (j + r) mod 3: for a 16-byte quarter starting at byte r of a
+// pixel, where in the mask bytes loaded r bytes before the quarter byte j finds its pixel's
+// first byte. The pairs are the two halves of each AVX2 vector of a 96-byte step (quarters at
+// r = 0 and 1, 2 and 0, 1 and 2).
+constexpr uint8_t maskSpread(int r, int j) { return static_cast<uint8_t>(j + r - (j + r) % 3); }
+struct MaskSpreadPairs {
+  alignas(32) uint8_t bytes[3][32];
+  constexpr MaskSpreadPairs() : bytes{} {
+    constexpr int phases[3][2] = {{0, 1}, {2, 0}, {1, 2}};
+    for (int pair = 0; pair < 3; ++pair)
+      for (int j = 0; j < 32; ++j) bytes[pair][j] = maskSpread(phases[pair][j / 16], j % 16);
+  }
+};
+constexpr MaskSpreadPairs kMaskSpreadPairs{};
 
 // ---- SSE2 ----
 
@@ -70,7 +86,15 @@ __attribute__((target("sse2"))) void sse2KeyRow(uint8_t* destination, const uint
   keyBytes(destination, source, 0, bytes < 2 ? bytes : 2, key);
   for (; p + 18 <= bytes; p += 16, phaseOfP = phaseOfP == 2 ? 0 : phaseOfP + 1) {
     auto equal = [&](int offset) { return keyEqual128(source, pattern, p, phaseOfP, offset); };
-    __m128i before2 = equal(-2), before1 = equal(-1), here = equal(0), after1 = equal(1), after2 = equal(2);
+    const __m128i here = equal(0);
+    // No byte matches: no pixel here is the key.
+    if (_mm_movemask_epi8(here) == 0) {
+      store128(destination + p, load128(source + p));
+      continue;
+    }
+    __m128i before2 = equal(-2), before1 = equal(-1), after1 = equal(1), after2 = equal(2);
+    // Every byte from two before to two after matches: every pixel here is the key.
+    if (_mm_movemask_epi8(_mm_and_si128(_mm_and_si128(here, before2), after2)) == 0xFFFF) continue;
     __m128i phase = load128(kPhase + phaseOfP);
     __m128i isPhase1 = _mm_cmpeq_epi8(phase, one);
     __m128i isPhase2 = _mm_cmpeq_epi8(phase, two);
@@ -155,11 +179,18 @@ __attribute__((target("avx2"))) void avx2KeyRow(uint8_t* destination, const uint
   int p = 2, phaseOfP = 2;
   keyBytes(destination, source, 0, bytes < 2 ? bytes : 2, key);
   for (; p + 34 <= bytes; p += 32, phaseOfP = phaseOfP == 0 ? 2 : phaseOfP - 1) {
+    const __m256i here = keyEqual256(source, pattern, p, phaseOfP, 0);
+    // No byte matches: no pixel here is the key.
+    if (_mm256_testz_si256(here, here)) {
+      store256(destination + p, load256(source + p));
+      continue;
+    }
     __m256i before2 = keyEqual256(source, pattern, p, phaseOfP, -2);
-    __m256i before1 = keyEqual256(source, pattern, p, phaseOfP, -1);
-    __m256i here = keyEqual256(source, pattern, p, phaseOfP, 0);
-    __m256i after1 = keyEqual256(source, pattern, p, phaseOfP, 1);
     __m256i after2 = keyEqual256(source, pattern, p, phaseOfP, 2);
+    // Every byte from two before to two after matches: every pixel here is the key.
+    if (_mm256_testc_si256(_mm256_and_si256(_mm256_and_si256(here, before2), after2), _mm256_set1_epi8(-1))) continue;
+    __m256i before1 = keyEqual256(source, pattern, p, phaseOfP, -1);
+    __m256i after1 = keyEqual256(source, pattern, p, phaseOfP, 1);
     __m256i phase = load256(kPhase + phaseOfP);
     __m256i keyed = _mm256_and_si256(after1, after2);
     keyed = _mm256_blendv_epi8(keyed, _mm256_and_si256(before1, after1), _mm256_cmpeq_epi8(phase, one));
@@ -171,25 +202,58 @@ __attribute__((target("avx2"))) void avx2KeyRow(uint8_t* destination, const uint
   if (p < bytes) keyBytes(destination, source, p, bytes, key);
 }
 
+// 32 pixels a step, as six 16-byte quarters. Quarter c starts at byte r = c mod 3 of a pixel;
+// the 16 mask bytes loaded r bytes before it hold the first byte of each of its pixels, and
+// kMaskSpreadPairs hands that byte to every byte of the pixel.
+__attribute__((target("avx2"))) inline __m256i spreadMask(const uint8_t* mask, int lowQuarter, int highQuarter,
+                                                          __m256i spread) {
+  const int lowStart = 16 * lowQuarter - lowQuarter % 3, highStart = 16 * highQuarter - highQuarter % 3;
+  return _mm256_shuffle_epi8(_mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(mask + highStart),
+                                                 reinterpret_cast<const __m128i*>(mask + lowStart)),
+                             spread);
+}
+
+// T[a][b] + T[c][e] per byte like blend256, on the even and the odd bytes of each 16-bit lane
+// apart: no unpacking, so the shuffle unit is left to the mask.
+__attribute__((target("avx2"))) inline __m256i even(__m256i x) {
+  return _mm256_and_si256(x, _mm256_set1_epi16(0x00FF));
+}
+__attribute__((target("avx2"))) inline __m256i odd(__m256i x) { return _mm256_srli_epi16(x, 8); }
+
+__attribute__((target("avx2"))) inline __m256i blendEvenOdd256(__m256i a, __m256i b, __m256i c, __m256i e) {
+  const __m256i evenSums = _mm256_add_epi16(divide255x32(_mm256_mullo_epi16(even(a), even(b))),
+                                            divide255x32(_mm256_mullo_epi16(even(c), even(e))));
+  const __m256i oddSums = _mm256_add_epi16(divide255x32(_mm256_mullo_epi16(odd(a), odd(b))),
+                                           divide255x32(_mm256_mullo_epi16(odd(c), odd(e))));
+  return _mm256_or_si256(evenSums, _mm256_slli_epi16(oddSums, 8));
+}
+
+__attribute__((target("avx2"))) inline void maskStep(uint8_t* destination, const uint8_t* source, __m256i m) {
+  const __m256i notM = _mm256_xor_si256(m, _mm256_set1_epi8(-1));
+  store256(destination, blendEvenOdd256(load256(source), notM, load256(destination), m));
+}
+
 __attribute__((target("avx2"))) void avx2MaskRow(uint8_t* destination, const uint8_t* source, const uint8_t* mask,
                                                  int pixels) {
   const int bytes = pixels * 3;
   const __m256i all = _mm256_set1_epi8(-1);
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i one = _mm256_set1_epi8(1);
-  const __m256i two = _mm256_set1_epi8(2);
-  int p = 0, phaseOfP = 0;
-  for (; p + 32 <= bytes; p += 32, phaseOfP = phaseOfP == 0 ? 2 : phaseOfP - 1) {
-    __m256i phase = load256(kPhase + phaseOfP);
-    __m256i m = _mm256_blendv_epi8(load256(mask + p), load256(mask + p - 1), _mm256_cmpeq_epi8(phase, one));
-    m = _mm256_blendv_epi8(m, load256(mask + p - 2), _mm256_cmpeq_epi8(phase, two));
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(m, all)) == -1) continue;
-    __m256i colour = load256(source + p);
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(m, zero)) == -1) {
-      store256(destination + p, colour);
+  const __m256i spread01 = load256(kMaskSpreadPairs.bytes[0]);
+  const __m256i spread20 = load256(kMaskSpreadPairs.bytes[1]);
+  const __m256i spread12 = load256(kMaskSpreadPairs.bytes[2]);
+  int p = 0;
+  for (; p + 96 <= bytes; p += 96) {
+    const __m256i m0 = spreadMask(mask + p, 0, 1, spread01);
+    const __m256i m1 = spreadMask(mask + p, 2, 3, spread20);
+    const __m256i m2 = spreadMask(mask + p, 4, 5, spread12);
+    // A step wholly opaque leaves the destination; one wholly clear is a copy.
+    if (_mm256_testc_si256(_mm256_and_si256(_mm256_and_si256(m0, m1), m2), all)) continue;
+    if (_mm256_testz_si256(_mm256_or_si256(_mm256_or_si256(m0, m1), m2), all)) {
+      for (int part = 0; part < 96; part += 32) store256(destination + p + part, load256(source + p + part));
       continue;
     }
-    store256(destination + p, blend256(colour, _mm256_xor_si256(m, all), load256(destination + p), m));
+    maskStep(destination + p, source + p, m0);
+    maskStep(destination + p + 32, source + p + 32, m1);
+    maskStep(destination + p + 64, source + p + 64, m2);
   }
   _mm256_zeroupper();
   if (p < bytes) maskBytes(destination, source, mask, p, bytes);

@@ -37,15 +37,18 @@ std::string normaliseLoggedFileName(const std::string& name) {
 }
 
 void NameLog::add(const std::string& name) {
+  // A loop jumps to the same label over and over: the last name is looked at first.
+  if (!lastAdded_.empty() && name == lastAdded_) return;
   if (entries_.size() >= kNameLogCapacity || name.find('"') != std::string::npos) return;
   std::string entry = base::truncateSjis(normaliseLoggedFileName(name), kNameLogEntryCapacity);
-  if (!index_.insert(entry).second) return;
-  entries_.push_back(std::move(entry));
+  if (index_.insert(entry).second) entries_.push_back(std::move(entry));
+  lastAdded_ = name;
 }
 
 void NameLog::clear() {
   entries_.clear();
   index_.clear();
+  lastAdded_.clear();
 }
 
 std::vector<uint8_t> NameLog::fileBytes() const {

@@ -33,6 +33,7 @@ class NameLog {
  private:
   std::vector<std::string> entries_;
   std::unordered_set<std::string> index_;
+  std::string lastAdded_;  // as given, known to be in the log
 };
 
 struct NameLogs {

@@ -68,7 +68,7 @@ std::string lowerCaseName(std::string name) {
   return name;
 }
 
-void gotoCommand(Engine& engine) { jumpToLabel(engine, readLabel(engine)); }
+void gotoCommand(Engine& engine) { jumpToLabelAtCursor(engine); }
 
 void gosubCommand(Engine& engine) {
   constexpr const char* kOverflow = "gosub文のせいでスタックが溢れました。";
@@ -304,7 +304,7 @@ void tablegotoCommand(Engine& engine) {
     readLabel(engine);
   }
   expectComma(engine);
-  jumpToLabel(engine, readLabel(engine));
+  jumpToLabelAtCursor(engine);
 }
 
 void labelexistCommand(Engine& engine) {

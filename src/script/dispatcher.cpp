@@ -7,8 +7,10 @@
 #include "script/debug_window.h"
 #include "script/error.h"
 #include "script/labels.h"
+#include "script/lexer.h"
 #include "sound/voice_shortcuts.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -23,12 +25,17 @@ struct BuiltIn {
   bool definitionOnly;
 };
 
+struct BuiltInTable {
+  std::vector<BuiltIn> commands;
+  std::unordered_map<std::string, uint16_t> numbers;  // name -> index into commands
+};
+
 // The index gives every name its place and phase; the subsystem tables give the handlers.
 // A name of the index without a handler is not built in yet and is dispatched as unknown.
-std::unordered_map<std::string, BuiltIn> buildTable() {
+BuiltInTable buildTable() {
   std::unordered_map<std::string, bool> definitionOnly;
   for (const CommandIndexEntry& entry : kCommandIndex) definitionOnly.emplace(entry.name, entry.definitionOnly);
-  std::unordered_map<std::string, BuiltIn> table;
+  BuiltInTable table;
   for (auto rows : {executorCommands(), variableCommands(), errorCommands(), waitCommands(), clickCommands(),
                     trapCommands(), logCommands(), windowCommands(), menuCommands(), archiveCommands(), languageCommands(),
                     graphicsCommands(), sceneCommands(), effectCommands(), fontCommands(), textWindowCommands(),
@@ -39,34 +46,40 @@ std::unordered_map<std::string, BuiltIn> buildTable() {
       auto indexed = definitionOnly.find(std::string(row.name));
       if (indexed == definitionOnly.end())
         throw std::logic_error("command " + std::string(row.name) + " is not in the command index");
-      table.emplace(std::string(row.name), BuiltIn{row.handler, indexed->second});
+      if (table.numbers.emplace(std::string(row.name), static_cast<uint16_t>(table.commands.size())).second)
+        table.commands.push_back(BuiltIn{row.handler, indexed->second});
     }
   }
   return table;
 }
 
-const std::unordered_map<std::string, BuiltIn>& builtIns() {
-  static const std::unordered_map<std::string, BuiltIn> table = buildTable();
+const BuiltInTable& builtIns() {
+  static const BuiltInTable table = buildTable();
   return table;
 }
 
+const BuiltIn* findBuiltIn(const std::string& name) {
+  auto found = builtIns().numbers.find(name);
+  return found == builtIns().numbers.end() ? nullptr : &builtIns().commands[found->second];
+}
+
+bool isUserCommand(const Engine& engine, const std::string& name) {
+  const std::vector<std::string>& userCommands = engine.subroutines.userCommands;
+  return std::find(userCommands.begin(), userCommands.end(), name) != userCommands.end();
+}
+
 bool callUserCommand(Engine& engine, const std::string& name) {
-  for (const std::string& userCommand : engine.subroutines.userCommands) {
-    if (userCommand != name) continue;
-    if (engine.callStack.depth() > 999)
-      scriptError(sjis("defsub文のせいでスタックが溢れました。"), sjis("スタックエラー"));
-    engine.callStack.push(engine.script.cursor);
-    jumpToLabel(engine, name);
-    return true;
-  }
-  return false;
+  if (!isUserCommand(engine, name)) return false;
+  if (engine.callStack.depth() > 999) scriptError(sjis("defsub文のせいでスタックが溢れました。"), sjis("スタックエラー"));
+  engine.callStack.push(engine.script.cursor);
+  jumpToLabel(engine, name);
+  return true;
 }
 
 bool runBuiltIn(Engine& engine, const std::string& name, Phase phase) {
-  auto found = builtIns().find(name);
-  if (found == builtIns().end()) return false;
-  if (found->second.definitionOnly && phase != Phase::Define) return false;
-  found->second.handler(engine);
+  const BuiltIn* builtIn = findBuiltIn(name);
+  if (!builtIn || (builtIn->definitionOnly && phase != Phase::Define)) return false;
+  builtIn->handler(engine);
   return true;
 }
 
@@ -78,9 +91,46 @@ bool playVoiceShortcut(Engine& engine, const std::string& name) {
   return false;
 }
 
+// Reads the name at the ScriptCursor (leaving the cursor after it) and tells what it runs.
+ResolvedCommand resolveCommand(Engine& engine) {
+  ResolvedCommand command;
+  command.offset = engine.script.cursor;
+  std::string name = readToken(engine);
+  const int nameLength = engine.script.cursor - command.offset;
+  if (nameLength > UINT8_MAX || name[0] == '_' || isUserCommand(engine, name)) return command;
+  command.nameLength = static_cast<uint8_t>(nameLength);
+  auto found = builtIns().numbers.find(name);
+  if (found == builtIns().numbers.end()) return command;
+  command.builtIn = found->second;
+  command.kind = builtIns().commands[found->second].definitionOnly ? ResolvedKind::DefinitionOnly : ResolvedKind::BuiltIn;
+  return command;
+}
+
 }  // namespace
 
-bool hasBuiltInHandler(const std::string& name) { return builtIns().count(name) != 0; }
+void runCommandStatement(Engine& engine, Phase phase) {
+  ScriptState& script = engine.script;
+  script.statementStart = script.cursor;
+  const ResolvedCommand* cached = script.commands.find(script.cursor);
+  const ResolvedCommand command = cached ? *cached : resolveCommand(engine);
+  if (!cached) script.commands.insert(command);
+  const bool runsHere = command.kind == ResolvedKind::BuiltIn ||
+                        (command.kind == ResolvedKind::DefinitionOnly && phase == Phase::Define);
+  // The debug window traces every command by its name, which only the slow path reads.
+  if (!runsHere || engine.debugWindow.open) {
+    script.cursor = command.offset;
+    dispatchCommand(engine, readToken(engine), phase);
+    return;
+  }
+  script.cursor = command.offset + command.nameLength;
+  if (script.resetPending) {
+    resetGame(engine);
+    return;
+  }
+  builtIns().commands[command.builtIn].handler(engine);
+}
+
+bool hasBuiltInHandler(const std::string& name) { return findBuiltIn(name) != nullptr; }
 
 void dispatchCommand(Engine& engine, const std::string& name, Phase phase) {
   if (engine.script.resetPending) {

@@ -10,6 +10,9 @@ namespace torvane::script {
 // a built-in one, a voice shortcut, or the unknown-command error.
 void dispatchCommand(Engine& engine, const std::string& name, Phase phase);
 
+// Runs the command statement at the ScriptCursor, through the cache of resolved names.
+void runCommandStatement(Engine& engine, Phase phase);
+
 // Whether a built-in handler exists for the name (in either phase).
 bool hasBuiltInHandler(const std::string& name);
 

@@ -30,6 +30,10 @@ bool isCommandStart(unsigned char byte) {
   return (lower >= 'a' && lower <= 'z') || byte == '_';
 }
 
+bool isSeparator(unsigned char byte) {
+  return byte == '\t' || byte == '\n' || byte == ' ' || byte == ':' || byte == '~';
+}
+
 // Full-width digits with a full-width minus, as display text shows numbers.
 std::string fullWidthNumber(int32_t value) {
   std::string text;
@@ -72,6 +76,9 @@ class DisplayLineBuilder {
 };
 
 // 【name】 becomes [[name]] for the rest of the run; false when there is no closing bracket.
+// The resolved commands stay valid: a cached name and its blanks hold no lead byte, so only a
+// name starting at a bracket's second byte could see a change, and that byte becomes a bracket,
+// where no command statement starts.
 bool rewriteNameBrackets(ScriptState& script) {
   int open = script.cursor;
   for (int at = open + 1; at + 1 < script.length(); ++at) {
@@ -92,13 +99,6 @@ void enterNameBracket(Engine& engine) {
 
 bool atLineStart(const ScriptState& script) {
   return script.cursor == 0 || script.at(script.cursor - 1) == '\n' || script.at(script.cursor - 1) == '\r';
-}
-
-void runCommand(Engine& engine, Phase phase) {
-  engine.script.statementStart = engine.script.cursor;
-  std::string name = readToken(engine);
-  dispatchCommand(engine, name, phase);
-  debugStep(engine);
 }
 
 void runDisplayStatement(Engine& engine, Phase phase, bool& pretextDone) {
@@ -187,7 +187,8 @@ void runExecutor(Engine& engine, Phase phase) {
       case 0:
         scriptError(sjis("ファイルの終端に達しました。"), sjis("スクリプトエラー"));
       case '\t': case '\n': case ' ': case ':': case '~':
-        ++script.cursor;
+        // The whole run at once: nothing between statements needs looking at twice.
+        while (isSeparator(script.current())) ++script.cursor;
         continue;
       case '*':
         engine.nameLogs.labels.add(readLabel(engine));
@@ -212,7 +213,8 @@ void runExecutor(Engine& engine, Phase phase) {
     }
     text::noteStatementRead(engine, script.cursor);
     if (isCommandStart(byte)) {
-      runCommand(engine, phase);
+      runCommandStatement(engine, phase);
+      debugStep(engine);
       if (phase == Phase::Define && script.gameStarted) return;
       if (script.quitting) return;
       continue;

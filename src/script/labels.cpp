@@ -26,6 +26,8 @@ void scanLabels(Engine& engine) {
   ScriptState& script = engine.script;
   script.labels.clear();
   script.labelIndex.clear();
+  script.commands.clear();
+  script.labelReferences.clear();
   int savedCursor = script.cursor;
   script.cursor = 0;
   for (;;) {
@@ -72,12 +74,36 @@ int findLabel(const Engine& engine, const std::string& name) {
   return found == engine.script.labelIndex.end() ? -1 : found->second;
 }
 
-void jumpToLabel(Engine& engine, const std::string& name) {
-  int index = findLabel(engine, name);
-  if (index < 0) scriptError(sjis("ラベル*") + name + sjis("は存在しません"), sjis("ラベルエラー"));
+namespace {
+
+void jumpToLabelNumber(Engine& engine, int index) {
   const Label& label = engine.script.labels[index];
   engine.script.cursor = label.offset;
   engine.nameLogs.labels.add(label.name);
+}
+
+}  // namespace
+
+void jumpToLabel(Engine& engine, const std::string& name) {
+  int index = findLabel(engine, name);
+  if (index < 0) scriptError(sjis("ラベル*") + name + sjis("は存在しません"), sjis("ラベルエラー"));
+  jumpToLabelNumber(engine, index);
+}
+
+void jumpToLabelAtCursor(Engine& engine) {
+  ScriptState& script = engine.script;
+  if (skipBlanks(engine) != '*') return jumpToLabel(engine, readLabel(engine));
+  const int offset = script.cursor;
+  if (const ResolvedLabel* cached = script.labelReferences.find(offset)) {
+    script.cursor += cached->length;
+    return jumpToLabelNumber(engine, cached->label);
+  }
+  const std::string name = readLabel(engine);
+  const int index = findLabel(engine, name);
+  const int length = script.cursor - offset;
+  if (index >= 0 && length <= UINT8_MAX)
+    script.labelReferences.insert({offset, static_cast<uint16_t>(index), static_cast<uint8_t>(length)});
+  jumpToLabel(engine, name);
 }
 
 }  // namespace torvane::script

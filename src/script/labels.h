@@ -18,5 +18,7 @@ std::string readLabel(Engine& engine);
 int findLabel(const Engine& engine, const std::string& name);
 // Moves the ScriptCursor to the label and adds it to the label log.
 void jumpToLabel(Engine& engine, const std::string& name);
+// Reads the label reference at the ScriptCursor and jumps to it.
+void jumpToLabelAtCursor(Engine& engine);
 
 }  // namespace torvane::script

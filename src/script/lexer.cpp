@@ -6,6 +6,7 @@
 #include "script/error.h"
 #include "script/labels.h"
 
+#include <array>
 #include <cstring>
 #include <memory>
 
@@ -15,6 +16,15 @@ using base::sjis;
 
 namespace {
 
+// The errors of the hot readers, kept out of line so that the readers stay small.
+[[noreturn, gnu::noinline, gnu::cold]] void lexerError(const char* messageUtf8, const char* titleUtf8) {
+  scriptError(sjis(messageUtf8), sjis(titleUtf8));
+}
+[[noreturn, gnu::noinline, gnu::cold]] void lexerError(const char* messageUtf8, const std::string& detail,
+                                                       const char* titleUtf8) {
+  scriptError(sjis(messageUtf8) + detail, sjis(titleUtf8));
+}
+
 // Terms nest through indirect variables, subscripts and conditional strings; a runaway nesting
 // is refused before it exhausts the machine stack.
 constexpr int kMaxNesting = 200;
@@ -22,7 +32,7 @@ constexpr int kMaxNesting = 200;
 class NestingGuard {
  public:
   NestingGuard() {
-    if (depth() >= kMaxNesting) scriptError(sjis("式の入れ子が深すぎます。"), sjis("エラー"));
+    if (depth() >= kMaxNesting) lexerError("式の入れ子が深すぎます。", "エラー");
     ++depth();
   }
   ~NestingGuard() { --depth(); }
@@ -36,27 +46,67 @@ class NestingGuard {
 };
 
 unsigned char lower(unsigned char byte) { return byte >= 'A' && byte <= 'Z' ? byte + 32 : byte; }
-bool isTokenStart(unsigned char byte) { return (lower(byte) >= 'a' && lower(byte) <= 'z') || byte == '_'; }
-bool isDigit(unsigned char byte) { return byte >= '0' && byte <= '9'; }
+
+// What each byte is to the lexer, one table look-up a byte.
+enum ByteClass : uint8_t { kBlank = 1, kDigit = 2, kTokenStart = 4, kOperator = 8 };
+
+constexpr std::array<uint8_t, 256> makeByteClasses() {
+  std::array<uint8_t, 256> classes{};
+  classes[' '] = classes['\t'] = kBlank;
+  for (int byte = '0'; byte <= '9'; ++byte) classes[byte] = kDigit;
+  for (int byte = 'a'; byte <= 'z'; ++byte) classes[byte] = classes[byte - 32] = kTokenStart;
+  classes['_'] = kTokenStart;
+  // The bytes that carry an expression on after an operand ("mod" is looked at separately).
+  for (unsigned char byte : {'(', ')', '+', '-', '*', '/'}) classes[byte] = kOperator;
+  return classes;
+}
+constexpr std::array<uint8_t, 256> kByteClasses = makeByteClasses();
+
+bool isTokenStart(unsigned char byte) { return kByteClasses[byte] & kTokenStart; }
+bool isTokenByte(unsigned char byte) { return kByteClasses[byte] & (kTokenStart | kDigit); }
+bool isDigit(unsigned char byte) { return kByteClasses[byte] & kDigit; }
+
+// The text from the ScriptCursor on, NUL-terminated; null when the cursor is outside the buffer.
+const unsigned char* textAtCursor(const ScriptState& script) {
+  if (script.cursor < 0 || script.cursor > script.length()) return nullptr;
+  return reinterpret_cast<const unsigned char*>(script.buffer.c_str()) + script.cursor;
+}
+
+inline unsigned char skipBlanksIn(ScriptState& script) {
+  const unsigned char* text = textAtCursor(script);
+  if (!text) return script.current();
+  const unsigned char* at = text;
+  while (kByteClasses[*at] & kBlank) ++at;
+  script.cursor += static_cast<int>(at - text);
+  return *at;
+}
 
 [[noreturn]] void expressionError() { scriptError(sjis("式が間違っています"), sjis("エラー")); }
 
-int32_t readNumber(Engine& engine) {
+// The message quotes the digits read before the one too many.
+[[noreturn, gnu::noinline, gnu::cold]] void numberTooLong(const ScriptState& script, int digits) {
+  lexerError("数字が長すぎます。:", script.buffer.substr(script.cursor - digits, digits), "構文エラー");
+}
+
+inline int32_t readNumber(Engine& engine) {
   ScriptState& script = engine.script;
-  bool negative = false;
-  if (script.current() == '+' || script.current() == '-') {
-    negative = script.current() == '-';
-    ++script.cursor;
-  }
-  std::string digits;
+  const unsigned char* text = textAtCursor(script);
+  if (!text) return 0;
+  // Read through a local pointer: every store to the cursor would otherwise reload the text.
+  int length = 0;
+  const bool negative = text[0] == '-';
+  if (text[0] == '+' || text[0] == '-') length = 1;
+  constexpr int kMaxDigits = 18;
   int64_t value = 0;
-  while (isDigit(script.current())) {
-    if (digits.size() == 18) scriptError(sjis("数字が長すぎます。:") + digits, sjis("構文エラー"));
-    digits += static_cast<char>(script.current());
-    value = value * 10 + (script.current() - '0');
-    ++script.cursor;
+  for (int count = 0; isDigit(text[length]); ++count, ++length) {
+    if (count == kMaxDigits) {
+      script.cursor += length;
+      numberTooLong(script, kMaxDigits);
+    }
+    value = value * 10 + (text[length] - '0');
   }
-  skipBlanks(engine);
+  script.cursor += length;
+  skipBlanksIn(script);
   // Numbers that do not fit 32 bits wrap, as the arithmetic does.
   uint32_t wrapped = static_cast<uint32_t>(static_cast<uint64_t>(value));
   if (negative) wrapped = 0u - wrapped;
@@ -114,8 +164,9 @@ bool isMultiplicative(TokenKind kind) {
   return kind == TokenKind::Multiply || kind == TokenKind::Divide || kind == TokenKind::Modulo;
 }
 
-bool atModOperator(const ScriptState& script) {
+inline bool atModOperator(const ScriptState& script) {
   int at = script.cursor;
+  if (lower(script.at(at)) != 'm') return false;
   return lower(script.at(at)) == 'm' && lower(script.at(at + 1)) == 'o' && lower(script.at(at + 2)) == 'd' &&
          (script.at(at + 3) == ' ' || script.at(at + 3) == '\t' || script.at(at + 3) == '\n');
 }
@@ -142,10 +193,10 @@ ExpressionScratch& scratchForThisDepth() {
   return *pool[depth];
 }
 
+// Carries on after the operand `tokens` may already hold.
 void tokeniseExpression(Engine& engine, std::vector<ExpressionToken>& tokens) {
   ScriptState& script = engine.script;
-  tokens.clear();
-  bool haveOperand = false;
+  bool haveOperand = !tokens.empty();
   int depth = 0;
   auto binary = [&](TokenKind kind, int length) {
     if (!haveOperand) expressionError();
@@ -254,11 +305,7 @@ int32_t evaluatePostfix(const std::vector<ExpressionToken>& postfix, std::vector
 
 }  // namespace
 
-unsigned char skipBlanks(Engine& engine) {
-  ScriptState& script = engine.script;
-  while (isBlank(script.current())) ++script.cursor;
-  return script.current();
-}
+unsigned char skipBlanks(Engine& engine) { return skipBlanksIn(engine.script); }
 
 unsigned char skipBlanksAndNewlines(Engine& engine) {
   ScriptState& script = engine.script;
@@ -267,7 +314,7 @@ unsigned char skipBlanksAndNewlines(Engine& engine) {
 }
 
 void expectComma(Engine& engine) {
-  if (skipBlanks(engine) != ',') scriptError(sjis("コンマが必要なところにコンマが有りません。"), sjis("構文エラー"));
+  if (skipBlanks(engine) != ',') lexerError("コンマが必要なところにコンマが有りません。", "構文エラー");
   ++engine.script.cursor;
   skipBlanks(engine);
 }
@@ -275,14 +322,14 @@ void expectComma(Engine& engine) {
 std::string readToken(Engine& engine) {
   ScriptState& script = engine.script;
   skipBlanks(engine);
-  std::string token;
-  for (;;) {
-    unsigned char byte = script.current();
-    if (!isTokenStart(byte) && !(isDigit(byte) && !token.empty())) break;
-    token += static_cast<char>(lower(byte));
-    ++script.cursor;
-    if (static_cast<int>(token.size()) > kMaxTokenLength) scriptError(sjis("長すぎるトークンです:") + token, sjis("命令エラー"));
-  }
+  const unsigned char* text = textAtCursor(script);
+  int length = 0;
+  if (text && isTokenStart(text[0]))
+    while (isTokenByte(text[length]) && length <= kMaxTokenLength) ++length;
+  std::string token(static_cast<size_t>(length), '\0');
+  for (int i = 0; i < length; ++i) token[i] = static_cast<char>(lower(text[i]));
+  script.cursor += length;
+  if (length > kMaxTokenLength) lexerError("長すぎるトークンです:", token, "命令エラー");
   skipBlanks(engine);
   return token;
 }
@@ -317,10 +364,34 @@ ArrayRef readArrayRef(Engine& engine, ArrayRefMode mode) {
   return ref;
 }
 
+namespace {
+
+[[gnu::noinline]] int32_t readNumAlias(Engine& engine) {
+  std::string name = readToken(engine);
+  const int32_t* value = engine.variables.numAliases.find(name);
+  if (!value) lexerError("数字がくるべきところに数字がありません。", "構文エラー");
+  skipBlanks(engine);
+  if (engine.debugWindow.open)
+    debugLog(engine, sjis("エイリアス") + name + sjis("へアクセス：値" + std::to_string(*value)));
+  return *value;
+}
+
+// The general form of an expression; `first` is the operand already read, if any.
+[[gnu::noinline]] int32_t readCompoundExpr(Engine& engine, const int32_t* first) {
+  ExpressionScratch& scratch = scratchForThisDepth();
+  scratch.tokens.clear();
+  if (first) scratch.tokens.push_back({TokenKind::Number, *first});
+  tokeniseExpression(engine, scratch.tokens);
+  toPostfix(scratch.tokens, scratch.postfix, scratch.levels);
+  return evaluatePostfix(scratch.postfix, scratch.stack);
+}
+
+}  // namespace
+
 int32_t readNumTerm(Engine& engine) {
   NestingGuard guard;
   ScriptState& script = engine.script;
-  unsigned char byte = skipBlanks(engine);
+  unsigned char byte = skipBlanksIn(script);
   if (byte == '?') {
     ++script.cursor;
     ArrayRef ref = readArrayRef(engine, ArrayRefMode::Element);
@@ -331,21 +402,22 @@ int32_t readNumTerm(Engine& engine) {
   }
   if (byte == '%') {
     ++script.cursor;
-    int number = readVariableNumber(engine);
-    skipBlanks(engine);
+    int number;
+    if (isDigit(script.current())) {
+      NestingGuard numberTerm;  // the number is a term of its own
+      number = readNumber(engine);
+    } else {
+      number = readNumTerm(engine);
+    }
+    VariableStore::checkNumber(number);
+    skipBlanksIn(script);
     const int32_t value = engine.variables.getNum(number);
     if (engine.debugWindow.open)
       debugLog(engine, sjis("数字変数%" + std::to_string(number) + "へアクセス：値" + std::to_string(value)));
     return value;
   }
   if (isDigit(byte) || byte == '+' || byte == '-') return readNumber(engine);
-  std::string name = readToken(engine);
-  const int32_t* value = engine.variables.numAliases.find(name);
-  if (!value) scriptError(sjis("数字がくるべきところに数字がありません。"), sjis("構文エラー"));
-  skipBlanks(engine);
-  if (engine.debugWindow.open)
-    debugLog(engine, sjis("エイリアス") + name + sjis("へアクセス：値" + std::to_string(*value)));
-  return *value;
+  return readNumAlias(engine);
 }
 
 std::string readStrTerm(Engine& engine) {
@@ -373,10 +445,14 @@ std::string readStrTerm(Engine& engine) {
 
 int32_t readNumExpr(Engine& engine) {
   NestingGuard guard;
-  ExpressionScratch& scratch = scratchForThisDepth();
-  tokeniseExpression(engine, scratch.tokens);
-  toPostfix(scratch.tokens, scratch.postfix, scratch.levels);
-  return evaluatePostfix(scratch.postfix, scratch.stack);
+  // Most expressions are one term: it is the value unless an operator follows it.
+  ScriptState& script = engine.script;
+  const unsigned char first = skipBlanksIn(script);
+  if (first == 0 || (kByteClasses[first] & kOperator) || atModOperator(script)) return readCompoundExpr(engine, nullptr);
+  const int32_t value = readNumTerm(engine);
+  const unsigned char next = skipBlanksIn(script);
+  if (!(kByteClasses[next] & kOperator) && !atModOperator(script)) return value;
+  return readCompoundExpr(engine, &value);
 }
 
 int32_t readNumAfterComma(Engine& engine) {

@@ -1,6 +1,8 @@
 #pragma once
 // The script as loaded, the cursor into it, the label table and the executor's flags.
 
+#include "script/offset_cache.h"
+
 #include <array>
 #include <cstring>
 #include <string>
@@ -31,6 +33,9 @@ struct ScriptState {
 
   std::vector<Label> labels;
   std::unordered_map<std::string, int> labelIndex;  // name -> index into labels
+  // Built as statements run; cleared with the label table.
+  OffsetCache<ResolvedCommand> commands;
+  OffsetCache<ResolvedLabel> labelReferences;
 
   // Executor flags.
   bool engineRestart = false;

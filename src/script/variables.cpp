@@ -11,20 +11,8 @@ using base::sjis;
 
 VariableStore::VariableStore() { clearLimits(); }
 
-void VariableStore::checkNumber(int number) {
-  if (number < 0 || number >= kVariableCount)
-    scriptError(sjis("変数番号が範囲を超えています（指定値" + std::to_string(number) + "、範囲0～4095）"),
-                sjis("エラー"));
-}
-
-int32_t VariableStore::getNum(int number) const {
-  checkNumber(number);
-  return numbers_[number];
-}
-
-void VariableStore::setNum(int number, int32_t value) {
-  checkNumber(number);
-  numbers_[number] = value;
+void VariableStore::reportNumberOutOfRange(int number) {
+  scriptError(sjis("変数番号が範囲を超えています（指定値" + std::to_string(number) + "、範囲0～4095）"), sjis("エラー"));
 }
 
 const std::string& VariableStore::getStr(int number) const {

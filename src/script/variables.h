@@ -52,13 +52,21 @@ class VariableStore {
  public:
   VariableStore();
 
-  int32_t getNum(int number) const;
-  void setNum(int number, int32_t value);
+  int32_t getNum(int number) const {
+    checkNumber(number);
+    return numbers_[number];
+  }
+  void setNum(int number, int32_t value) {
+    checkNumber(number);
+    numbers_[number] = value;
+  }
   const std::string& getStr(int number) const;
   // Reports a script error for a text longer than kMaxStringBytes.
   void setStr(int number, std::string text);
   // Reports a script error for a number outside the store.
-  static void checkNumber(int number);
+  static void checkNumber(int number) {
+    if (number < 0 || number >= kVariableCount) reportNumberOutOfRange(number);
+  }
 
   void setLimits(int number, int32_t minimum, int32_t maximum);
   void applyLimits();
@@ -86,6 +94,7 @@ class VariableStore {
   AliasTable<std::string> strAliases;
 
  private:
+  [[noreturn]] static void reportNumberOutOfRange(int number);
   const ArrayRecord& requireArray(int number) const;
 
   std::array<int32_t, kVariableCount> numbers_{};

@@ -56,6 +56,29 @@ TEST_P(KernelSet, MaskRowMatchesTheTableForAllBytes) {
   }
 }
 
+// Rows of every length up to a few vector steps: where the vectors stop and the bytes after
+// them are blended one by one. Mask values include the all-opaque and all-clear runs the
+// kernels may pass over whole.
+TEST_P(KernelSet, MaskRowOfEveryShortLengthMatchesTheTable) {
+  const BlendKernels& kernels = *GetParam();
+  std::mt19937 random(11);
+  for (int pixels = 1; pixels <= 200; ++pixels) {
+    std::vector<uint8_t> row(static_cast<size_t>(pixels) * 6), destination(static_cast<size_t>(pixels) * 3);
+    for (uint8_t& byte : row) byte = static_cast<uint8_t>(random());
+    for (uint8_t& byte : destination) byte = static_cast<uint8_t>(random());
+    uint8_t* mask = row.data() + pixels * 3;
+    const int run = static_cast<int>(random() % 3);  // 0: mixed, 1: all 255, 2: all 0
+    for (int x = 0; x < pixels && run != 0; ++x) mask[x * 3] = run == 1 ? 255 : 0;
+    std::vector<uint8_t> expected = destination;
+    for (int i = 0; i < pixels * 3; ++i) {
+      int m = mask[i - i % 3];
+      expected[i] = static_cast<uint8_t>(T[row[i]][255 - m] + T[destination[i]][m]);
+    }
+    kernels.maskRow(destination.data(), row.data(), mask, pixels);
+    ASSERT_EQ(destination, expected) << kernels.name << " width " << pixels << " run " << run;
+  }
+}
+
 TEST_P(KernelSet, AlphaRowMatchesTheTableForAllBytes) {
   const BlendKernels& kernels = *GetParam();
   const int pixels = 65536 / 3 + 1;
@@ -89,6 +112,33 @@ TEST_P(KernelSet, KeyRowKeepsExactlyTheKeyPixels) {
       pixel[0] = key[0], pixel[1] = key[1], pixel[2] = key[2];
       if (kind < 3) pixel[kind] ^= 1;  // one byte off: not the key
       if (kind == 3) pixel[0] = static_cast<uint8_t>(random());
+    }
+    for (uint8_t& byte : destination) byte = static_cast<uint8_t>(random());
+    std::vector<uint8_t> expected = destination;
+    for (int x = 0; x < pixels; ++x) {
+      const uint8_t* pixel = source.data() + x * 3;
+      if (pixel[0] != key[0] || pixel[1] != key[1] || pixel[2] != key[2])
+        std::copy(pixel, pixel + 3, expected.begin() + x * 3);
+    }
+    kernels.keyRow(destination.data(), source.data(), pixels, key);
+    ASSERT_EQ(destination, expected) << kernels.name << " width " << pixels;
+  }
+}
+
+// Long runs of key pixels and of pixels sharing no byte with the key, as sprites have them,
+// let a kernel decide whole vectors at once; runs of every length start at every phase.
+TEST_P(KernelSet, KeyRowWithRunsOfKeyAndOtherPixels) {
+  const BlendKernels& kernels = *GetParam();
+  const uint8_t key[3] = {255, 0, 255};
+  std::mt19937 random(3);
+  for (int pixels = 1; pixels <= 300; ++pixels) {
+    std::vector<uint8_t> source(static_cast<size_t>(pixels) * 3), destination(source.size());
+    for (int x = 0; x < pixels;) {
+      const bool keyRun = random() % 2 == 0;
+      for (int end = std::min(pixels, x + 1 + static_cast<int>(random() % 40)); x < end; ++x) {
+        uint8_t* pixel = source.data() + x * 3;
+        for (int c = 0; c < 3; ++c) pixel[c] = keyRun ? key[c] : static_cast<uint8_t>(1 + random() % 254);
+      }
     }
     for (uint8_t& byte : destination) byte = static_cast<uint8_t>(random());
     std::vector<uint8_t> expected = destination;

@@ -60,6 +60,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "goto *seen\n*seen\nif lchk *seen mov %1,1\nif lchk *Seen mov %2,1\nif lchk *never mov %3,1\n"
                    "notif lchk *never mov %4,1\nmov $1,\"*SEEN\"\nif lchk $1 mov %5,1",
                    "%1=1\n%2=1\n%4=1\n%5=1\n$1=*SEEN\n"},
+        ScriptCase{"lchk_after_jumping_back_and_forth", "",
+                   "goto *a\n*b\ngoto *a\n*a\nadd %1,1\nif %1<3 goto *b\nif lchk *a mov %2,1\nif lchk *b mov %3,1\n"
+                   "if lchk *c mov %4,1\n*c",
+                   "%1=3\n%2=1\n%3=1\n"},
         ScriptCase{"if_chain_with_lchk_fchk_and_comparisons", "",
                    "*seen\nmov %1,1\nif lchk *seen && %1 = 1 && lchk *start mov %2,1\n"
                    "if lchk *seen && fchk \"bg.bmp\" mov %3,1\nnotif fchk \"bg.bmp\" && lchk *never mov %4,1\n"

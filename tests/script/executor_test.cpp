@@ -31,7 +31,16 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"display_text_in_define", "あ", "", "定義ブロックエラー: *defineブロックには、表示文はおけません。"},
         ScriptCase{"digits_in_define_are_display_text", "12", "",
                    "定義ブロックエラー: *defineブロックには、表示文はおけません。"},
-        ScriptCase{"duplicate_label", "", "*start2\n*START2", "エラー: ラベル*start2の多重定義です。"}),
+        ScriptCase{"duplicate_label", "", "*start2\n*START2", "エラー: ラベル*start2の多重定義です。"},
+        // Statements run more than once: each run must see what holds at that time.
+        ScriptCase{"a_statement_run_again_calls_a_later_defsub",
+                   "*again\ninc %201\nif %202=1 goto *over\ndefsub inc\nmov %202,1\ngoto *again\n*over",
+                   "goto *done\n*inc\ngetparam i%209\nmov %%209, 50\nreturn\n*done", "%201=50\n%202=1\n%209=201\n"},
+        ScriptCase{"a_definition_command_run_again_in_the_game_is_unknown",
+                   "goto *skip\n*shared\nnumalias x,1\nreturn\n*skip\ngosub *shared", "gosub *shared",
+                   "構文エラー: 不正な命令\"numalias\"です。"},
+        ScriptCase{"a_statement_run_again_reads_its_arguments_again", "",
+                   "*round\nmov %1,%1+1\nmov %3,12/(2-%1)\ngoto *round", "０除算エラー: ０で除算しました。"}),
     CaseName());
 
 // Cases whose script does not fit the *define / *start frame.
