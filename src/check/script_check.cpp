@@ -1,0 +1,509 @@
+#include "check/script_check.h"
+
+#include "base/cp932.h"
+#include "base/game_files.h"
+#include "script/command_index.h"
+#include "script/dispatcher.h"
+#include "script/error.h"
+#include "script/error_report.h"
+#include "script/loader.h"
+
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace torvane::check {
+
+using script::ScriptState;
+
+namespace {
+
+// The reader of a number refuses more digits than this.
+constexpr size_t kMaxNumberDigits = 18;
+
+unsigned char lower(unsigned char byte) { return byte >= 'A' && byte <= 'Z' ? byte + 32 : byte; }
+bool isTokenStart(unsigned char byte) { return (lower(byte) >= 'a' && lower(byte) <= 'z') || byte == '_'; }
+bool isDigit(unsigned char byte) { return byte >= '0' && byte <= '9'; }
+bool isTokenByte(unsigned char byte) { return isTokenStart(byte) || isDigit(byte); }
+bool isBlank(unsigned char byte) { return byte == ' ' || byte == '\t'; }
+bool endsStatement(unsigned char byte) { return byte == 0 || byte == '\n' || byte == ':' || byte == ';'; }
+
+bool isDefinitionOnly(const std::string& name) {
+  static const std::unordered_set<std::string> names = [] {
+    std::unordered_set<std::string> set;
+    for (const script::CommandIndexEntry& entry : script::kCommandIndex)
+      if (entry.definitionOnly) set.emplace(entry.name);
+    return set;
+  }();
+  return names.count(name) != 0;
+}
+
+bool isIndexed(const std::string& name) {
+  return std::any_of(script::kCommandIndex.begin(), script::kCommandIndex.end(),
+                     [&](const script::CommandIndexEntry& entry) { return entry.name == name; });
+}
+
+// The dispatcher plays v…, dv… and mv… as voice shortcuts when nothing else has the name.
+bool isVoiceShortcut(const std::string& name) {
+  return name.rfind("v", 0) == 0 || name.rfind("dv", 0) == 0 || name.rfind("mv", 0) == 0;
+}
+
+// Commands whose first argument is the label they go to; a string or variable there is computed.
+bool takesLabelFirst(const std::string& name) { return name == "goto" || name == "gosub"; }
+
+struct LabelReference {
+  int offset;
+  std::string name;
+};
+
+struct CommandUse {
+  int offset;
+  std::string name;  // lower case, without a leading '_'
+  bool forcedBuiltIn;
+};
+
+class Checker {
+ public:
+  explicit Checker(const ScriptState& script) : script_(script) {}
+
+  std::vector<Finding> run() {
+    checkEncoding();
+    collectLabels();
+    walkStatements();
+    checkCommands();
+    checkLabelReferences();
+    checkPhases();
+    checkLoops();
+    std::stable_sort(findings_.begin(), findings_.end(),
+                     [](const Finding& a, const Finding& b) { return a.offset < b.offset; });
+    return std::move(findings_);
+  }
+
+ private:
+  unsigned char at(int offset) const { return script_.at(offset); }
+  int length() const { return script_.length(); }
+
+  void report(int offset, Severity severity, std::string message) {
+    findings_.push_back({offset, severity, std::move(message)});
+  }
+
+  int skipBlanks(int pos) const {
+    while (isBlank(at(pos))) ++pos;
+    return pos;
+  }
+  int lineEnd(int pos) const {
+    while (pos < length() && at(pos) != '\n') ++pos;
+    return pos;
+  }
+  int tokenEnd(int pos) const {
+    if (!isTokenStart(at(pos))) return pos;
+    while (isTokenByte(at(pos))) ++pos;
+    return pos;
+  }
+  std::string token(int from, int to) const {
+    std::string name = script_.buffer.substr(from, to - from);
+    for (char& byte : name) byte = static_cast<char>(lower(static_cast<unsigned char>(byte)));
+    return name;
+  }
+  // The block a position belongs to: 0 before the first label, else 1 + the label's index.
+  size_t blockOf(int offset) const {
+    return std::upper_bound(labelOffsets_.begin(), labelOffsets_.end(), offset) - labelOffsets_.begin();
+  }
+
+  // One finding a line at most: a file in another encoding would bury everything else.
+  void checkEncoding() {
+    for (int pos = 0; pos < length();) {
+      const unsigned char lead = at(pos);
+      const bool pair = base::isSjisLeadByte(lead) && pos + 1 < length();
+      if (lead == 0) {
+        report(pos, Severity::Error, "NUL byte in the script");
+      } else if (base::sjisCodePoint(lead, pair ? at(pos + 1) : 0) == U'\uFFFD' || (base::isSjisLeadByte(lead) && !pair)) {
+        report(pos, Severity::Error, "bytes that are not Shift-JIS" + hexBytes(pos, pair ? 2 : 1));
+        pos = lineEnd(pos) + 1;
+        continue;
+      }
+      pos += pair ? 2 : 1;
+    }
+  }
+  std::string hexBytes(int pos, int count) const {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+      text += i == 0 ? " (" : " ";
+      text += kDigits[at(pos + i) >> 4];
+      text += kDigits[at(pos + i) & 15];
+    }
+    return text + ")";
+  }
+
+  // Where the interpreter's label scan finds them: a '*' first on a line.
+  void collectLabels() {
+    for (int pos = 0; pos < length();) {
+      pos = skipBlanks(pos);
+      if (at(pos) == '\n') {
+        ++pos;
+        continue;
+      }
+      if (at(pos) == '*') {
+        const int end = tokenEnd(pos + 1);
+        std::string name = token(pos + 1, end);
+        if (!labels_.emplace(name, pos).second)
+          report(pos, Severity::Error, "label *" + base::sjisToUtf8(name) + " is defined twice");
+        else
+          labelOffsets_.push_back(pos);
+      }
+      pos = lineEnd(pos) + 1;
+    }
+    blocks_.resize(labelOffsets_.size() + 1);
+  }
+
+  struct Block {
+    std::vector<std::string> targets;  // literal labels its statements go to or call
+    std::vector<std::string> commandNames;  // a user command among them runs its label
+    bool computedTarget = false;
+    bool startsGame = false;
+    std::optional<int> firstFor;
+    bool hasNext = false;
+  };
+
+  void walkStatements() {
+    for (int pos = 0; pos < length();) {
+      const unsigned char byte = at(pos);
+      if (byte == ' ' || byte == '\t' || byte == '\n' || byte == ':' || byte == '~' || byte == 0) {
+        ++pos;
+      } else if (byte == ';') {
+        pos = lineEnd(pos);
+      } else if (byte == '*') {
+        pos = tokenEnd(pos + 1);
+      } else if (isTokenStart(byte)) {
+        pos = commandStatement(pos);
+      } else {
+        displays_.push_back(pos);
+        pos = lineEnd(pos);
+      }
+    }
+  }
+
+  int commandStatement(int start) {
+    const int nameEnd = tokenEnd(start);
+    std::string name = token(start, nameEnd);
+    const bool forced = name[0] == '_';
+    if (forced) name.erase(0, 1);
+    commands_.push_back({start, name, forced});
+    Block& block = blocks_[blockOf(start)];
+    if (!forced) block.commandNames.push_back(name);
+    int pos = skipBlanks(nameEnd);
+    if (name == "if" || name == "notif") {
+      std::optional<int> end = skipCondition(pos);
+      if (!end) {
+        report(start, Severity::Warning, "the condition of " + name + " could not be read");
+        return lineEnd(start);
+      }
+      return *end;
+    }
+    if (name == "game") block.startsGame = true;
+    if (name == "for" && !block.firstFor) block.firstFor = start;
+    if (name == "next") block.hasNext = true;
+    if (name == "defsub") userCommands_.emplace(token(pos, tokenEnd(pos)), pos);
+    if (name == "jumpf" && script_.buffer.find('~', nameEnd) == std::string::npos)
+      report(start, Severity::Error, "jumpf finds no ~ after it");
+    if (name == "jumpb" && script_.buffer.rfind('~', start) == std::string::npos)
+      report(start, Severity::Error, "jumpb finds no ~ before it");
+    if (takesLabelFirst(name) && at(pos) != '*') block.computedTarget = true;
+    return scanArguments(pos, block);
+  }
+
+  int scanArguments(int pos, Block& block) {
+    bool argumentStart = true;
+    while (pos < length() && !endsStatement(at(pos))) {
+      const unsigned char byte = at(pos);
+      if (isBlank(byte)) {
+        ++pos;
+      } else if (byte == '"') {
+        pos = skipLiteral(pos);
+        argumentStart = false;
+      } else if (byte == ',' || byte == '[') {
+        argumentStart = true;
+        ++pos;
+      } else if (byte == '*' && argumentStart) {
+        pos = labelReference(pos, block);
+        argumentStart = false;
+      } else if (isDigit(byte)) {
+        pos = skipDigits(pos);
+        argumentStart = false;
+      } else if (isTokenStart(byte)) {
+        pos = tokenEnd(pos);
+        argumentStart = false;
+      } else {
+        pos += base::isSjisLeadByte(byte) && pos + 1 < length() ? 2 : 1;
+        argumentStart = false;
+      }
+    }
+    return pos;
+  }
+
+  int labelReference(int star, Block& block) {
+    const int end = tokenEnd(star + 1);
+    std::string name = token(star + 1, end);
+    references_.push_back({star, name});
+    block.targets.push_back(std::move(name));
+    return end;
+  }
+
+  // A string literal ends on its line; the reader refuses one that runs into a newline.
+  int skipLiteral(int quote) {
+    int pos = quote + 1;
+    while (pos < length() && at(pos) != '"' && at(pos) != '\n')
+      pos += base::isSjisLeadByte(at(pos)) && pos + 1 < length() ? 2 : 1;
+    if (at(pos) == '"') return pos + 1;
+    report(quote, Severity::Error, "string not closed on its line");
+    return pos;
+  }
+
+  int skipDigits(int pos) {
+    const int start = pos;
+    while (isDigit(at(pos))) ++pos;
+    if (static_cast<size_t>(pos - start) > kMaxNumberDigits)
+      report(start, Severity::Error, "number of more than 18 digits");
+    return pos;
+  }
+
+  // The readers of if and notif, mirrored: they give the end of what they read, or nothing
+  // where the interpreter would refuse it.
+  std::optional<int> skipNumberTerm(int pos) {
+    pos = skipBlanks(pos);
+    const unsigned char byte = at(pos);
+    if (byte == '?') {
+      std::optional<int> end = skipNumberTerm(pos + 1);
+      while (end && at(skipBlanks(*end)) == '[') {
+        end = skipExpression(skipBlanks(*end) + 1);
+        if (!end || at(skipBlanks(*end)) != ']') return std::nullopt;
+        end = skipBlanks(*end) + 1;
+      }
+      return end;
+    }
+    if (byte == '%') return skipNumberTerm(pos + 1);
+    if (byte == '+' || byte == '-') return skipDigits(pos + 1);
+    if (isDigit(byte)) return skipDigits(pos);
+    if (isTokenStart(byte)) return tokenEnd(pos);
+    return std::nullopt;
+  }
+
+  std::optional<int> skipExpression(int pos) {
+    bool haveOperand = false;
+    int depth = 0;
+    for (;;) {
+      pos = skipBlanks(pos);
+      const unsigned char byte = at(pos);
+      const bool modOperator = lower(byte) == 'm' && lower(at(pos + 1)) == 'o' && lower(at(pos + 2)) == 'd' &&
+                               (isBlank(at(pos + 3)) || at(pos + 3) == '\n');
+      if (byte == 0) break;
+      if (byte == '(' || byte == ')') {
+        depth += byte == '(' ? 1 : -1;
+        ++pos;
+      } else if (byte == '+' || byte == '*' || byte == '/' || modOperator) {
+        if (!haveOperand) return std::nullopt;
+        haveOperand = false;
+        pos += modOperator ? 4 : 1;
+      } else if (byte == '-') {
+        haveOperand = false;
+        ++pos;
+      } else if (haveOperand) {
+        break;
+      } else {
+        std::optional<int> end = skipNumberTerm(pos);
+        if (!end) return std::nullopt;
+        pos = *end;
+        haveOperand = true;
+      }
+    }
+    if (depth != 0) return std::nullopt;
+    return pos;
+  }
+
+  std::optional<int> skipStringTerm(int pos) {
+    pos = skipBlanks(pos);
+    const unsigned char byte = at(pos);
+    if (byte == '(' || byte == '[') {
+      std::optional<int> inner = byte == '(' ? skipStringTerm(pos + 1) : skipLabelArgument(pos + 1);
+      if (!inner || at(skipBlanks(*inner)) != (byte == '(' ? ')' : ']')) return std::nullopt;
+      std::optional<int> shown = skipStringTerm(skipBlanks(*inner) + 1);
+      return shown ? skipStringTerm(*shown) : std::nullopt;
+    }
+    if (byte == '$') return skipNumberTerm(pos + 1);
+    if (byte == '"') return skipLiteral(pos);
+    if (isTokenStart(byte)) return tokenEnd(pos);
+    return std::nullopt;
+  }
+
+  std::optional<int> skipLabelArgument(int pos) {
+    pos = skipBlanks(pos);
+    if (at(pos) == '*') return labelReference(pos, blocks_[blockOf(pos)]);
+    if (at(pos) == '"' || at(pos) == '$') return skipStringTerm(pos);
+    return std::nullopt;
+  }
+
+  std::optional<int> skipComparison(int pos) {
+    pos = skipBlanks(pos);
+    const unsigned char byte = at(pos);
+    const unsigned char next = at(pos + 1);
+    if (byte == '=' || byte == '>') return pos + (next == '=' ? 2 : 1);
+    if (byte == '!') return pos + (next == '=' ? 2 : 1);
+    if (byte == '<') return pos + (next == '=' || next == '>' ? 2 : 1);
+    return std::nullopt;
+  }
+
+  std::optional<int> skipComparisonOf(int pos, bool strings) {
+    std::optional<int> end = strings ? skipStringTerm(pos) : skipExpression(pos);
+    if (end) end = skipComparison(*end);
+    if (end) end = strings ? skipStringTerm(*end) : skipExpression(*end);
+    return end;
+  }
+
+  std::optional<int> skipCondition(int pos) {
+    for (;;) {
+      pos = skipBlanks(pos);
+      const unsigned char first = at(pos);
+      std::optional<int> end;
+      if (first == 'f' || first == 'l') {
+        const int keywordEnd = tokenEnd(pos);
+        const std::string keyword = token(pos, keywordEnd);
+        if (keyword == "fchk") end = skipStringTerm(keywordEnd);
+        if (keyword == "lchk") end = skipLabelArgument(keywordEnd);
+      } else {
+        end = skipComparisonOf(pos, first == '"' || first == '$');
+      }
+      if (!end) return std::nullopt;
+      pos = skipBlanks(*end);
+      if (at(pos) != '&') return pos;
+      pos += at(pos + 1) == '&' ? 2 : 1;
+    }
+  }
+
+  void checkCommands() {
+    for (const CommandUse& use : commands_) {
+      if (!use.forcedBuiltIn && userCommands_.count(use.name)) continue;
+      if (script::hasBuiltInHandler(use.name) || isVoiceShortcut(use.name)) continue;
+      std::string shown = (use.forcedBuiltIn ? "_" : "") + use.name;
+      report(use.offset, Severity::Error,
+             isIndexed(use.name) ? "command " + shown + " is not supported" : "unknown command " + shown);
+    }
+    for (const auto& [name, offset] : userCommands_)
+      if (!labels_.count(name)) report(offset, Severity::Error, "defsub " + name + " has no label *" + name);
+  }
+
+  void checkLabelReferences() {
+    for (const LabelReference& reference : references_)
+      if (!labels_.count(reference.name))
+        report(reference.offset, Severity::Error, "label *" + base::sjisToUtf8(reference.name) + " does not exist");
+  }
+
+  // The blocks the *define phase may run: from *define on, through what its statements go to
+  // or call, up to the game command.
+  std::vector<bool> blocksOfDefinePhase(bool& uncertain) const {
+    std::vector<bool> reached(blocks_.size(), false);
+    auto defineLabel = labels_.find("define");
+    if (defineLabel == labels_.end()) return reached;
+    std::vector<size_t> pending{blockOf(defineLabel->second)};
+    auto visit = [&](size_t block) {
+      if (block < blocks_.size() && !reached[block]) pending.push_back(block);
+    };
+    while (!pending.empty()) {
+      const size_t block = pending.back();
+      pending.pop_back();
+      if (reached[block]) continue;
+      reached[block] = true;
+      uncertain = uncertain || blocks_[block].computedTarget;
+      for (const std::string& target : blocks_[block].targets) {
+        auto label = labels_.find(target);
+        if (label != labels_.end()) visit(blockOf(label->second));
+      }
+      for (const std::string& name : blocks_[block].commandNames) {
+        auto label = userCommands_.count(name) ? labels_.find(name) : labels_.end();
+        if (label != labels_.end()) visit(blockOf(label->second));
+      }
+      if (!blocks_[block].startsGame) visit(block + 1);
+    }
+    return reached;
+  }
+
+  void checkPhases() {
+    for (const char* required : {"define", "start"})
+      if (!labels_.count(required)) report(0, Severity::Error, std::string("the script has no *") + required + " label");
+    bool uncertain = false;
+    const std::vector<bool> definePhase = blocksOfDefinePhase(uncertain);
+    for (const CommandUse& use : commands_) {
+      if (use.forcedBuiltIn || userCommands_.count(use.name) || !isDefinitionOnly(use.name)) continue;
+      if (definePhase[blockOf(use.offset)]) continue;
+      report(use.offset, uncertain ? Severity::Warning : Severity::Error,
+             use.name + " is allowed only in the *define block, before game");
+    }
+    checkDisplayInDefineBlock();
+  }
+
+  // Only the *define block itself up to its game (or a goto out of it) surely runs in the
+  // definition phase.
+  void checkDisplayInDefineBlock() {
+    auto defineLabel = labels_.find("define");
+    if (defineLabel == labels_.end()) return;
+    const size_t block = blockOf(defineLabel->second);
+    int end = block < labelOffsets_.size() ? labelOffsets_[block] : length();
+    for (const CommandUse& use : commands_)
+      if (use.offset > defineLabel->second && use.offset < end && (use.name == "game" || use.name == "goto"))
+        end = use.offset;
+    for (int display : displays_)
+      if (display > defineLabel->second && display < end)
+        report(display, Severity::Error, "text to display in the *define block");
+  }
+
+  void checkLoops() {
+    for (const Block& block : blocks_)
+      if (block.firstFor && !block.hasNext)
+        report(*block.firstFor, Severity::Warning, "for without a next in the same label block");
+  }
+
+  const ScriptState& script_;
+  std::vector<Finding> findings_;
+  std::unordered_map<std::string, int> labels_;  // name -> offset of its '*'
+  std::vector<int> labelOffsets_;
+  std::vector<Block> blocks_;
+  std::vector<CommandUse> commands_;
+  std::vector<LabelReference> references_;
+  std::vector<int> displays_;
+  std::unordered_map<std::string, int> userCommands_;  // defsub name -> offset of the name
+};
+
+std::string plural(int count, const char* noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+}  // namespace
+
+std::vector<Finding> checkScript(const ScriptState& script) { return Checker(script).run(); }
+
+int checkGame(const std::filesystem::path& gameFolder, std::ostream& out) {
+  base::GameFiles files(gameFolder);
+  ScriptState script;
+  try {
+    script::loadScriptText(files, script);
+  } catch (const script::ScriptError& error) {
+    out << "error: " << base::sjisToUtf8(error.message) << "\n1 error, 0 warnings\n";
+    return 1;
+  }
+  const std::vector<Finding> findings = checkScript(script);
+  std::vector<int> offsets;
+  for (const Finding& finding : findings) offsets.push_back(finding.offset);
+  const std::vector<script::ScriptPosition> positions = script::positionsOf(script, offsets);
+  int errors = 0;
+  for (size_t i = 0; i < findings.size(); ++i) {
+    const bool error = findings[i].severity == Severity::Error;
+    errors += error ? 1 : 0;
+    out << script::scriptFileName(script, files, positions[i].file) << ':' << positions[i].line << ": "
+        << (error ? "error: " : "warning: ") << findings[i].message << '\n';
+  }
+  out << plural(errors, "error") << ", " << plural(static_cast<int>(findings.size()) - errors, "warning") << '\n';
+  return errors == 0 ? 0 : 1;
+}
+
+}  // namespace torvane::check
