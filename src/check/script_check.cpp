@@ -52,9 +52,19 @@ bool isVoiceShortcut(const std::string& name) {
 // Commands whose first argument is the label they go to; a string or variable there is computed.
 bool takesLabelFirst(const std::string& name) { return name == "goto" || name == "gosub"; }
 
+// How sure a missing label is a fault.
+enum class Reference {
+  Jump,          // a command goes to it
+  AfterComputed, // it follows a text from a variable, which may leave its choice out
+  Query,         // a condition asks whether it was reached
+  Existence,     // labelexist asks whether it exists
+};
+
 struct LabelReference {
   int offset;
   std::string name;
+  std::string command;  // a user command's argument may be taken as a text by getparam
+  Reference kind;
 };
 
 struct CommandUse {
@@ -211,11 +221,13 @@ class Checker {
     if (name == "jumpb" && script_.buffer.rfind('~', start) == std::string::npos)
       report(start, Severity::Error, "jumpb finds no ~ before it");
     if (takesLabelFirst(name) && at(pos) != '*') block.computedTarget = true;
-    return scanArguments(pos, block);
+    return scanArguments(pos, block, name);
   }
 
-  int scanArguments(int pos, Block& block) {
+  int scanArguments(int pos, Block& block, const std::string& command) {
     bool argumentStart = true;
+    bool argumentComputed = false;
+    bool previousComputed = false;
     while (pos < length() && !endsStatement(at(pos))) {
       const unsigned char byte = at(pos);
       if (isBlank(byte)) {
@@ -223,12 +235,24 @@ class Checker {
       } else if (byte == '"') {
         pos = skipLiteral(pos);
         argumentStart = false;
-      } else if (byte == ',' || byte == '[') {
+      } else if (byte == ',') {
+        previousComputed = argumentComputed;
+        argumentComputed = false;
         argumentStart = true;
         ++pos;
+      } else if (byte == '[') {
+        pos = skipBlanks(pos + 1);
+        if (at(pos) == '*') pos = labelReference(pos, block, command, Reference::Query);
       } else if (byte == '*' && argumentStart) {
-        pos = labelReference(pos, block);
+        const Reference kind = command == "labelexist" ? Reference::Existence
+                               : previousComputed      ? Reference::AfterComputed
+                                                       : Reference::Jump;
+        pos = labelReference(pos, block, command, kind);
         argumentStart = false;
+      } else if (byte == '$' && argumentStart) {
+        argumentComputed = true;
+        argumentStart = false;
+        ++pos;
       } else if (isDigit(byte)) {
         pos = skipDigits(pos);
         argumentStart = false;
@@ -243,10 +267,10 @@ class Checker {
     return pos;
   }
 
-  int labelReference(int star, Block& block) {
+  int labelReference(int star, Block& block, const std::string& command, Reference kind) {
     const int end = tokenEnd(star + 1);
     std::string name = token(star + 1, end);
-    references_.push_back({star, name});
+    references_.push_back({star, name, command, kind});
     block.targets.push_back(std::move(name));
     return end;
   }
@@ -339,7 +363,7 @@ class Checker {
 
   std::optional<int> skipLabelArgument(int pos) {
     pos = skipBlanks(pos);
-    if (at(pos) == '*') return labelReference(pos, blocks_[blockOf(pos)]);
+    if (at(pos) == '*') return labelReference(pos, blocks_[blockOf(pos)], "", Reference::Query);
     if (at(pos) == '"' || at(pos) == '$') return skipStringTerm(pos);
     return std::nullopt;
   }
@@ -394,9 +418,12 @@ class Checker {
   }
 
   void checkLabelReferences() {
-    for (const LabelReference& reference : references_)
-      if (!labels_.count(reference.name))
-        report(reference.offset, Severity::Error, "label *" + base::sjisToUtf8(reference.name) + " does not exist");
+    for (const LabelReference& reference : references_) {
+      if (labels_.count(reference.name) || reference.kind == Reference::Existence) continue;
+      const bool sure = reference.kind == Reference::Jump && !userCommands_.count(reference.command);
+      report(reference.offset, sure ? Severity::Error : Severity::Warning,
+             "label *" + base::sjisToUtf8(reference.name) + " does not exist");
+    }
   }
 
   // The blocks the *define phase may run: from *define on, through what its statements go to
