@@ -2,7 +2,9 @@
 
 #include "base/cp932.h"
 #include "base/game_files.h"
+#include "graphics/image_tag.h"
 #include "script/command_index.h"
+#include "script/command_table.h"
 #include "script/dispatcher.h"
 #include "script/error.h"
 #include "script/error_report.h"
@@ -15,6 +17,7 @@
 
 namespace torvane::check {
 
+using script::CommandRow;
 using script::ScriptState;
 
 namespace {
@@ -67,6 +70,32 @@ struct LabelReference {
   Reference kind;
 };
 
+// The commands that load a file named by one argument, and whether the name is an image tag.
+struct ResourceArgument {
+  std::string_view command;
+  int argument;
+  bool imageTag;
+};
+
+constexpr ResourceArgument kResourceArguments[] = {
+    {"bg", 0, true},     {"ld", 1, true},        {"lsp", 1, true},   {"lsph", 1, true},
+    {"wave", 0, false},  {"waveloop", 0, false}, {"mp3", 0, false},  {"mp3loop", 0, false},
+    {"bgm", 0, false},   {"bgmonce", 0, false},  {"dwave", 1, false}, {"dwaveloop", 1, false},
+    {"readfile", 1, false},
+};
+
+const ResourceArgument* resourceArgumentOf(const std::string& command) {
+  for (const ResourceArgument& entry : kResourceArguments)
+    if (entry.command == command) return &entry;
+  return nullptr;
+}
+
+struct ResourceName {
+  int offset;  // of the opening quote
+  std::string text;  // Shift-JIS, as written
+  bool imageTag;
+};
+
 struct CommandUse {
   int offset;
   std::string name;  // lower case, without a leading '_'
@@ -75,7 +104,7 @@ struct CommandUse {
 
 class Checker {
  public:
-  explicit Checker(const ScriptState& script) : script_(script) {}
+  Checker(const ScriptState& script, const base::GameFiles& files) : script_(script), files_(files) {}
 
   std::vector<Finding> run() {
     checkEncoding();
@@ -85,6 +114,7 @@ class Checker {
     checkLabelReferences();
     checkPhases();
     checkLoops();
+    checkResources();
     std::stable_sort(findings_.begin(), findings_.end(),
                      [](const Finding& a, const Finding& b) { return a.offset < b.offset; });
     return std::move(findings_);
@@ -228,14 +258,20 @@ class Checker {
     bool argumentStart = true;
     bool argumentComputed = false;
     bool previousComputed = false;
+    int argument = 0;
+    const ResourceArgument* resource = resourceArgumentOf(command);
     while (pos < length() && !endsStatement(at(pos))) {
       const unsigned char byte = at(pos);
       if (isBlank(byte)) {
         ++pos;
       } else if (byte == '"') {
-        pos = skipLiteral(pos);
+        const int end = skipLiteral(pos);
+        if (resource && argumentStart && argument == resource->argument && at(end - 1) == '"')
+          resources_.push_back({pos, script_.buffer.substr(pos + 1, end - pos - 2), resource->imageTag});
+        pos = end;
         argumentStart = false;
       } else if (byte == ',') {
+        ++argument;
         previousComputed = argumentComputed;
         argumentComputed = false;
         argumentStart = true;
@@ -490,7 +526,43 @@ class Checker {
         report(*block.firstFor, Severity::Warning, "for without a next in the same label block");
   }
 
+  // A name the script may also find in archives, or in files it writes itself, is only a
+  // warning; a script that opens archives is not checked for names at all.
+  void checkResources() {
+    for (const CommandRow& row : script::archiveCommands())
+      for (const CommandUse& use : commands_)
+        if (use.name == row.name) return;
+    for (const ResourceName& resource : resources_) {
+      std::vector<std::string> names;
+      if (!resourceFileNames(resource, names)) continue;
+      for (const std::string& name : names)
+        if (!name.empty() && !files_.exists(name))
+          report(resource.offset, Severity::Warning, "file " + base::sjisToUtf8(name) + " does not exist");
+    }
+  }
+
+  // False for what names no file: a colour, a text sprite, a tag the loader refuses.
+  bool resourceFileNames(const ResourceName& resource, std::vector<std::string>& names) {
+    if (!resource.imageTag) {
+      names.push_back(resource.text);
+      return true;
+    }
+    if (resource.text.empty() || resource.text[0] == '#') return false;
+    try {
+      const graphics::ImageTag tag = graphics::parseImageTag(resource.text);
+      if (tag.stringSprite) return false;
+      names.push_back(tag.fileName);
+      names.push_back(tag.maskFile);
+    } catch (const script::ScriptError& error) {
+      report(resource.offset, Severity::Error, base::sjisToUtf8(error.message));
+      return false;
+    }
+    return true;
+  }
+
   const ScriptState& script_;
+  const base::GameFiles& files_;
+  std::vector<ResourceName> resources_;
   std::vector<Finding> findings_;
   std::unordered_map<std::string, int> labels_;  // name -> offset of its '*'
   std::vector<int> labelOffsets_;
@@ -507,7 +579,9 @@ std::string plural(int count, const char* noun) {
 
 }  // namespace
 
-std::vector<Finding> checkScript(const ScriptState& script) { return Checker(script).run(); }
+std::vector<Finding> checkScript(const ScriptState& script, const base::GameFiles& files) {
+  return Checker(script, files).run();
+}
 
 int checkGame(const std::filesystem::path& gameFolder, std::ostream& out) {
   base::GameFiles files(gameFolder);
@@ -518,7 +592,7 @@ int checkGame(const std::filesystem::path& gameFolder, std::ostream& out) {
     out << "error: " << base::sjisToUtf8(error.message) << "\n1 error, 0 warnings\n";
     return 1;
   }
-  const std::vector<Finding> findings = checkScript(script);
+  const std::vector<Finding> findings = checkScript(script, files);
   std::vector<int> offsets;
   for (const Finding& finding : findings) offsets.push_back(finding.offset);
   const std::vector<script::ScriptPosition> positions = script::positionsOf(script, offsets);

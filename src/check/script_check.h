@@ -2,6 +2,7 @@
 // The static check of a game's script for its author: what would stop or mislead a run, found
 // without running it.
 
+#include "base/game_files.h"
 #include "script/script_state.h"
 
 #include <filesystem>
@@ -19,8 +20,9 @@ struct Finding {
   std::string message;  // UTF-8
 };
 
-// The findings of a loaded script, in ascending offset order.
-std::vector<Finding> checkScript(const script::ScriptState& script);
+// The findings of a loaded script, in ascending offset order; `files` are the game's, where the
+// names of resources are looked up.
+std::vector<Finding> checkScript(const script::ScriptState& script, const base::GameFiles& files);
 
 // Loads the script of the game folder as a run does, writes one line a finding
 // ("3.txt:120: error: ...") and a summary line to `out`; gives the exit status, 0 when no

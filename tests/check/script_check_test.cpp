@@ -82,6 +82,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "0.txt:4: error: jumpf finds no ~ after it"},
         CheckCase{"for_without_next", "*define\ngame\n*start\nfor %1=1 to 3\n*other\nnext\nend\n",
                   "0.txt:4: warning: for without a next in the same label block"},
+        CheckCase{"sprite_of_a_missing_file", "*define\ngame\n*start\nlsp 1,\":a;pict\\missing.bmp\",0,0\nend\n",
+                  "0.txt:4: warning: file pict\\missing.bmp does not exist"},
+        CheckCase{"sound_of_a_missing_file", "*define\ngame\n*start\ndwave 0,\"voice.wav\"\nend\n",
+                  "0.txt:4: warning: file voice.wav does not exist"},
         CheckCase{"condition_that_cannot_be_read", "*define\ngame\n*start\nif %0 == (1 goto *start\nend\n",
                   "0.txt:4: warning: the condition of if could not be read"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -93,6 +97,16 @@ TEST(Check, DefinitionCommandsInSubroutinesOfTheDefineBlockAreAllowed) {
   CheckRun run = checkFolder(game.path());
   EXPECT_EQ(run.status, 0) << run.report;
   EXPECT_EQ(run.report, "0 errors, 0 warnings\n");
+}
+
+TEST(Check, ResourcesAreFoundInTheFolderAndNotLookedForWhereArchivesAreOpened) {
+  GameFolder game;
+  game.writeBytes("Pict.bmp", "BM");
+  game.writeScript("0.txt", "*define\ngame\n*start\nbg \"pict.BMP\",1\nlsp 1,\":s/20,20,0;#ffffff文字\",0,0\nbg #000000,1\n"
+                            "lsp 2,$1,0,0\nend\n");
+  EXPECT_EQ(checkFolder(game.path()).report, "0 errors, 0 warnings\n");
+  game.writeScript("0.txt", "*define\ntva\ngame\n*start\nbg \"packed.bmp\",1\nend\n");
+  EXPECT_EQ(checkFolder(game.path()).report, "0 errors, 0 warnings\n");
 }
 
 TEST(Check, BytesThatAreNotShiftJisAreReportedOnceALine) {
