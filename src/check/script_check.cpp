@@ -32,20 +32,25 @@ bool isTokenByte(unsigned char byte) { return isTokenStart(byte) || isDigit(byte
 bool isBlank(unsigned char byte) { return byte == ' ' || byte == '\t'; }
 bool endsStatement(unsigned char byte) { return byte == 0 || byte == '\n' || byte == ':' || byte == ';'; }
 
-bool isDefinitionOnly(const std::string& name) {
-  static const std::unordered_set<std::string> names = [] {
-    std::unordered_set<std::string> set;
-    for (const script::CommandIndexEntry& entry : script::kCommandIndex)
-      if (entry.definitionOnly) set.emplace(entry.name);
-    return set;
+struct IndexedNames {
+  std::unordered_set<std::string> all;
+  std::unordered_set<std::string> definitionOnly;
+};
+
+const IndexedNames& indexedNames() {
+  static const IndexedNames names = [] {
+    IndexedNames sets;
+    for (const script::CommandIndexEntry& entry : script::kCommandIndex) {
+      sets.all.emplace(entry.name);
+      if (entry.definitionOnly) sets.definitionOnly.emplace(entry.name);
+    }
+    return sets;
   }();
-  return names.count(name) != 0;
+  return names;
 }
 
-bool isIndexed(const std::string& name) {
-  return std::any_of(script::kCommandIndex.begin(), script::kCommandIndex.end(),
-                     [&](const script::CommandIndexEntry& entry) { return entry.name == name; });
-}
+bool isDefinitionOnly(const std::string& name) { return indexedNames().definitionOnly.count(name) != 0; }
+bool isIndexed(const std::string& name) { return indexedNames().all.count(name) != 0; }
 
 // The dispatcher plays v…, dv… and mv… as voice shortcuts when nothing else has the name.
 bool isVoiceShortcut(const std::string& name) {
@@ -179,6 +184,7 @@ class Checker {
 
   // Where the interpreter's label scan finds them: a '*' first on a line.
   void collectLabels() {
+    int tooManyLabels = 0;
     for (int pos = 0; pos < length();) {
       pos = skipBlanks(pos);
       if (at(pos) == '\n') {
@@ -190,8 +196,10 @@ class Checker {
         std::string name = token(pos + 1, end);
         if (!labels_.emplace(name, pos).second)
           report(pos, Severity::Error, "label *" + base::sjisToUtf8(name) + " is defined twice");
-        else
+        else if (labelOffsets_.size() < script::kMaxLabels)
           labelOffsets_.push_back(pos);
+        else if (!tooManyLabels++)
+          report(pos, Severity::Error, "more than " + std::to_string(script::kMaxLabels) + " labels");
       }
       pos = lineEnd(pos) + 1;
     }
@@ -596,11 +604,17 @@ int checkGame(const std::filesystem::path& gameFolder, std::ostream& out) {
   std::vector<int> offsets;
   for (const Finding& finding : findings) offsets.push_back(finding.offset);
   const std::vector<script::ScriptPosition> positions = script::positionsOf(script, offsets);
+  std::unordered_map<int, std::string> fileNames;
+  auto fileName = [&](int file) -> const std::string& {
+    auto known = fileNames.find(file);
+    if (known == fileNames.end()) known = fileNames.emplace(file, script::scriptFileName(script, files, file)).first;
+    return known->second;
+  };
   int errors = 0;
   for (size_t i = 0; i < findings.size(); ++i) {
     const bool error = findings[i].severity == Severity::Error;
     errors += error ? 1 : 0;
-    out << script::scriptFileName(script, files, positions[i].file) << ':' << positions[i].line << ": "
+    out << fileName(positions[i].file) << ':' << positions[i].line << ": "
         << (error ? "error: " : "warning: ") << findings[i].message << '\n';
   }
   out << plural(errors, "error") << ", " << plural(static_cast<int>(findings.size()) - errors, "warning") << '\n';

@@ -109,6 +109,14 @@ TEST(Check, ResourcesAreFoundInTheFolderAndNotLookedForWhereArchivesAreOpened) {
   EXPECT_EQ(checkFolder(game.path()).report, "0 errors, 0 warnings\n");
 }
 
+TEST(Check, LabelsBeyondTheTableAreReportedOnce) {
+  GameFolder game;
+  std::string script = "*define\ngame\n*start\nend\n";
+  for (int label = 0; label < 10000; ++label) script += "*l" + std::to_string(label) + "\n";
+  game.writeScript("0.txt", script);
+  EXPECT_EQ(checkFolder(game.path()).report, "0.txt:10003: error: more than 10000 labels\n1 error, 0 warnings\n");
+}
+
 TEST(Check, BytesThatAreNotShiftJisAreReportedOnceALine) {
   GameFolder game;
   game.writeBytes("0.txt", "*define\ngame\n*start\n\x82\x20\x82\x20\nend\n");
