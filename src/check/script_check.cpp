@@ -8,6 +8,7 @@
 #include "script/dispatcher.h"
 #include "script/error.h"
 #include "script/error_report.h"
+#include "script/executor.h"
 #include "script/loader.h"
 
 #include <algorithm>
@@ -24,6 +25,10 @@ namespace {
 
 // The reader of a number refuses more digits than this.
 constexpr size_t kMaxNumberDigits = 18;
+// The readers of terms refuse deeper nesting, and so does the checker's mirror of them.
+constexpr int kMaxNesting = 200;
+// What a display line holds; the rest of a longer line is not shown.
+constexpr int kDisplayTextBytes = script::kDisplayLineCapacity - 2;
 
 unsigned char lower(unsigned char byte) { return byte >= 'A' && byte <= 'Z' ? byte + 32 : byte; }
 bool isTokenStart(unsigned char byte) { return (lower(byte) >= 'a' && lower(byte) <= 'z') || byte == '_'; }
@@ -228,7 +233,10 @@ class Checker {
         pos = commandStatement(pos);
       } else {
         displays_.push_back(pos);
-        pos = lineEnd(pos);
+        const int end = lineEnd(pos);
+        if (end - pos > kDisplayTextBytes)
+          report(pos, Severity::Warning, "text line of more than " + std::to_string(kDisplayTextBytes) + " bytes is cut");
+        pos = end;
       }
     }
   }
@@ -340,6 +348,8 @@ class Checker {
   // The readers of if and notif, mirrored: they give the end of what they read, or nothing
   // where the interpreter would refuse it.
   std::optional<int> skipNumberTerm(int pos) {
+    const Nesting nesting(depth_);
+    if (nesting.tooDeep()) return std::nullopt;
     pos = skipBlanks(pos);
     const unsigned char byte = at(pos);
     if (byte == '?') {
@@ -359,6 +369,8 @@ class Checker {
   }
 
   std::optional<int> skipExpression(int pos) {
+    const Nesting nesting(depth_);
+    if (nesting.tooDeep()) return std::nullopt;
     bool haveOperand = false;
     int depth = 0;
     for (;;) {
@@ -391,6 +403,8 @@ class Checker {
   }
 
   std::optional<int> skipStringTerm(int pos) {
+    const Nesting nesting(depth_);
+    if (nesting.tooDeep()) return std::nullopt;
     pos = skipBlanks(pos);
     const unsigned char byte = at(pos);
     if (byte == '(' || byte == '[') {
@@ -568,8 +582,21 @@ class Checker {
     return true;
   }
 
+  class Nesting {
+   public:
+    explicit Nesting(int& depth) : depth_(++depth) {}
+    ~Nesting() { --depth_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+    bool tooDeep() const { return depth_ > kMaxNesting; }
+
+   private:
+    int& depth_;
+  };
+
   const ScriptState& script_;
   const base::GameFiles& files_;
+  int depth_ = 0;
   std::vector<ResourceName> resources_;
   std::vector<Finding> findings_;
   std::unordered_map<std::string, int> labels_;  // name -> offset of its '*'

@@ -117,6 +117,21 @@ TEST(Check, LabelsBeyondTheTableAreReportedOnce) {
   EXPECT_EQ(checkFolder(game.path()).report, "0.txt:10003: error: more than 10000 labels\n1 error, 0 warnings\n");
 }
 
+TEST(Check, TextLinesLongerThanADisplayLineAreWarnedOf) {
+  GameFolder game;
+  std::string fits, cut;
+  for (int i = 0; i < 249; ++i) fits += "あ";
+  cut = fits + "い";
+  game.writeScript("0.txt", "*define\ngame\n*start\n" + fits + "\n" + cut + "\nend\n");
+  EXPECT_EQ(checkFolder(game.path()).report, "0.txt:5: warning: text line of more than 498 bytes is cut\n0 errors, 1 warning\n");
+}
+
+TEST(Check, ARunawayNestingIsAConditionNotRead) {
+  GameFolder game;
+  game.writeScript("0.txt", "*define\ngame\n*start\nif " + std::string(100000, '%') + "0 == 1 end\nend\n");
+  EXPECT_EQ(checkFolder(game.path()).report, "0.txt:4: warning: the condition of if could not be read\n0 errors, 1 warning\n");
+}
+
 TEST(Check, BytesThatAreNotShiftJisAreReportedOnceALine) {
   GameFolder game;
   game.writeBytes("0.txt", "*define\ngame\n*start\n\x82\x20\x82\x20\nend\n");
