@@ -519,7 +519,7 @@ class Checker {
     bool uncertain = false;
     const std::vector<bool> definePhase = blocksOfDefinePhase(uncertain);
     for (const CommandUse& use : commands_) {
-      if (use.forcedBuiltIn || userCommands_.count(use.name) || !isDefinitionOnly(use.name)) continue;
+      if ((!use.forcedBuiltIn && userCommands_.count(use.name)) || !isDefinitionOnly(use.name)) continue;
       if (definePhase[blockOf(use.offset)]) continue;
       report(use.offset, uncertain ? Severity::Warning : Severity::Error,
              use.name + " is allowed only in the *define block, before game");

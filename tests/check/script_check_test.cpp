@@ -72,6 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"no_start_label", "*define\ngame\n", "0.txt:1: error: the script has no *start label"},
         CheckCase{"definition_command_after_game", "*define\ngame\n*start\nnumalias count,1\nend\n",
                   "0.txt:4: error: numalias is allowed only in the *define block, before game"},
+        CheckCase{"forced_definition_command_after_game", "*define\ndefsub dim\ngame\n*start\ndim ?1[2]\n_dim ?1[2]\nend\n*dim\nreturn\n",
+                  "0.txt:6: error: dim is allowed only in the *define block, before game"},
         CheckCase{"display_text_in_the_define_block", "*define\nこんにちは\ngame\n*start\nend\n",
                   "0.txt:2: error: text to display in the *define block"},
         CheckCase{"string_not_closed", "*define\ngame\n*start\nmov $0,\"abc\nend\n",
