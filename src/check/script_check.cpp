@@ -166,14 +166,15 @@ class Checker {
     for (int pos = 0; pos < length();) {
       const unsigned char lead = at(pos);
       const bool pair = base::isSjisLeadByte(lead) && pos + 1 < length();
-      if (lead == 0) {
-        report(pos, Severity::Error, "NUL byte in the script");
-      } else if (base::sjisCodePoint(lead, pair ? at(pos + 1) : 0) == U'\uFFFD' || (base::isSjisLeadByte(lead) && !pair)) {
-        report(pos, Severity::Error, "bytes that are not Shift-JIS" + hexBytes(pos, pair ? 2 : 1));
-        pos = lineEnd(pos) + 1;
+      const bool undecodable = (base::isSjisLeadByte(lead) && !pair) ||
+                               base::sjisCodePoint(lead, pair ? at(pos + 1) : 0) == U'\uFFFD';
+      if (lead != 0 && !undecodable) {
+        pos += pair ? 2 : 1;
         continue;
       }
-      pos += pair ? 2 : 1;
+      report(pos, Severity::Error,
+             lead == 0 ? "NUL byte in the script" : "bytes that are not Shift-JIS" + hexBytes(pos, pair ? 2 : 1));
+      pos = lineEnd(pos) + 1;
     }
   }
   std::string hexBytes(int pos, int count) const {
@@ -235,7 +236,8 @@ class Checker {
         displays_.push_back(pos);
         const int end = lineEnd(pos);
         if (end - pos > kDisplayTextBytes)
-          report(pos, Severity::Warning, "text line of more than " + std::to_string(kDisplayTextBytes) + " bytes is cut");
+          report(pos, Severity::Warning,
+                 "text line of more than " + std::to_string(kDisplayTextBytes) + " bytes is cut");
         pos = end;
       }
     }
@@ -515,7 +517,8 @@ class Checker {
 
   void checkPhases() {
     for (const char* required : {"define", "start"})
-      if (!labels_.count(required)) report(0, Severity::Error, std::string("the script has no *") + required + " label");
+      if (!labels_.count(required))
+        report(0, Severity::Error, std::string("the script has no *") + required + " label");
     bool uncertain = false;
     const std::vector<bool> definePhase = blocksOfDefinePhase(uncertain);
     for (const CommandUse& use : commands_) {

@@ -134,12 +134,14 @@ TEST(Check, ARunawayNestingIsAConditionNotRead) {
   EXPECT_EQ(checkFolder(game.path()).report, "0.txt:4: warning: the condition of if could not be read\n0 errors, 1 warning\n");
 }
 
-TEST(Check, BytesThatAreNotShiftJisAreReportedOnceALine) {
+TEST(Check, BytesThatAreNotShiftJisOrNulAreReportedOnceALine) {
   GameFolder game;
-  game.writeBytes("0.txt", "*define\ngame\n*start\n\x82\x20\x82\x20\nend\n");
+  game.writeBytes("0.txt", std::string("*define\ngame\n*start\n\x82\x20\x82\x20\n\x82\xa0\0\0\nend\n", 34));
   CheckRun run = checkFolder(game.path());
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.report, "0.txt:4: error: bytes that are not Shift-JIS (82 20)\n1 error, 0 warnings\n");
+  EXPECT_EQ(run.report,
+            "0.txt:4: error: bytes that are not Shift-JIS (82 20)\n0.txt:5: error: NUL byte in the script\n"
+            "2 errors, 0 warnings\n");
 }
 
 TEST(Check, PositionsNameTheFileOfAScriptInSeveralFiles) {
