@@ -1,7 +1,8 @@
-// Loading and label-scanning a large script, and the executor's statement rate, each next to its
+// Loading and label-scanning a large script, checking it, and the executor's statement rate, each next to its
 // floor.
 
 #include "base/exit_status.h"
+#include "check/script_check.h"
 #include "engine/engine.h"
 #include "platform/headless/headless_platform.h"
 #include "script/error.h"
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 
 namespace {
 
@@ -66,6 +68,20 @@ void BM_LoadAndScanLabels(benchmark::State& state) {
   fs::remove_all(folder);
 }
 BENCHMARK(BM_LoadAndScanLabels)->Unit(benchmark::kMillisecond);
+
+// The author's check of the same script, from the files to the report.
+void BM_CheckGame(benchmark::State& state) {
+  fs::path folder = makeFolder();
+  std::string script = generatedScript(20u << 20);
+  writeFile(folder / "0.txt", script);
+  for (auto _ : state) {
+    std::ostringstream report;
+    benchmark::DoNotOptimize(check::checkGame(folder, report));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * script.size()));
+  fs::remove_all(folder);
+}
+BENCHMARK(BM_CheckGame)->Unit(benchmark::kMillisecond);
 
 // The floor for the scan: one memchr pass over the same bytes, line by line.
 void BM_MemchrLines(benchmark::State& state) {

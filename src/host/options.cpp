@@ -7,7 +7,8 @@ namespace torvane::host {
 const char* const kUsage =
     "usage: torvane [--headless] [--input FILE] [--dump-vars FILE] [--dump-text FILE]\n"
     "               [--screenshot FILE.png] [--time-limit MS] [--fullscreen] [--window-scale N]\n"
-    "               [--version] [--help] [GAME_DIR]\n";
+    "               [--version] [--help] [GAME_DIR]\n"
+    "       torvane --check GAME_DIR\n";
 
 Options parseOptions(const std::vector<std::string>& arguments) {
   Options options;
@@ -27,6 +28,8 @@ Options parseOptions(const std::vector<std::string>& arguments) {
       options.headless = true;
     } else if (argument == "--fullscreen") {
       options.fullScreen = true;
+    } else if (argument == "--check") {
+      options.checkOnly = true;
     } else if (argument == "--version") {
       options.showVersion = true;
     } else if (argument == "--help" || argument == "-h") {

@@ -1,7 +1,7 @@
 #pragma once
 // The command line: torvane [--headless] [--input FILE] [--dump-vars FILE] [--dump-text FILE]
 //   [--screenshot FILE.png] [--time-limit MS] [--fullscreen] [--window-scale N] [--version] [--help]
-//   [GAME_DIR]
+//   [GAME_DIR]; or torvane --check GAME_DIR
 
 #include <cstdint>
 #include <filesystem>
@@ -16,6 +16,7 @@ struct Options {
   bool fullScreen = false;
   bool showVersion = false;
   bool showHelp = false;
+  bool checkOnly = false;  // report the script's problems without running it
   std::optional<std::filesystem::path> inputFile;
   std::optional<std::filesystem::path> dumpVarsFile;
   std::optional<std::filesystem::path> dumpTextFile;

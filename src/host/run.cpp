@@ -1,6 +1,7 @@
 #include "host/run.h"
 
 #include "base/cp932.h"
+#include "check/script_check.h"
 #include "base/file_bytes.h"
 #include "base/exit_status.h"
 #include "graphics/png_writer.h"
@@ -123,6 +124,14 @@ std::string reasonOf(const std::exception& error) {
   return dynamic_cast<const std::bad_alloc*>(&error) ? "out of memory" : error.what();
 }
 
+int checkGame(const Options& options) {
+  if (!fs::is_directory(options.gameFolder)) {
+    std::cerr << "torvane: no game folder " << options.gameFolder << "\n";
+    return static_cast<int>(base::ExitStatus::BadUsage);
+  }
+  return check::checkGame(options.gameFolder, std::cout);
+}
+
 int playGame(Options& options) {
   std::unique_ptr<platform::Platform> platform = makePlatform(options);
   std::error_code error;
@@ -183,6 +192,7 @@ int run(const std::vector<std::string>& arguments) {
       std::cout << kVersion << "\n";
       return 0;
     }
+    if (options.checkOnly) return checkGame(options);
     resolveFilePaths(options);
     platform::catchStopSignals();
     return playGame(options);

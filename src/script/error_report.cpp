@@ -43,12 +43,6 @@ int reportedOffset(const ScriptState& script, const base::GameFiles& files, int 
   return end;
 }
 
-std::string fileName(const ScriptState& script, const base::GameFiles& files, int file) {
-  if (!script.plainForm) return script.singleFileName;
-  std::string plainName = std::to_string(file) + ".txt";
-  return files.exists(plainName) ? plainName : "0" + plainName;
-}
-
 void appendExcerptLine(std::string& excerpt, std::string_view line) {
   if (line.size() <= kExcerptLineBytes) {
     excerpt += line;
@@ -60,28 +54,42 @@ void appendExcerptLine(std::string& excerpt, std::string_view line) {
 
 }  // namespace
 
-ScriptPosition positionOf(const ScriptState& script, int offset) {
-  offset = std::clamp(offset, 0, script.length());
-  const std::string_view before(script.buffer.data(), static_cast<size_t>(offset));
-  if (!script.plainForm) return {0, static_cast<int>(std::count(before.begin(), before.end(), '\n')) + 1};
+std::vector<ScriptPosition> positionsOf(const ScriptState& script, const std::vector<int>& ascendingOffsets) {
+  std::vector<ScriptPosition> positions;
+  positions.reserve(ascendingOffsets.size());
   int file = 0;
   int newlines = 0;
   int newlinesAtFileChange = 0;
-  for (int p = 0; p < offset; ++p) {
-    if (file < kScriptFileCount - 1 && p > script.fileEnds[file]) {
-      ++file;
-      newlinesAtFileChange = newlines;
+  int p = 0;
+  for (int requested : ascendingOffsets) {
+    const int offset = std::clamp(requested, p, script.length());
+    for (; p < offset; ++p) {
+      if (script.plainForm && file < kScriptFileCount - 1 && p > script.fileEnds[file]) {
+        ++file;
+        newlinesAtFileChange = newlines;
+      }
+      if (script.buffer[p] == '\n') ++newlines;
     }
-    if (before[p] == '\n') ++newlines;
+    positions.push_back({file, newlines - newlinesAtFileChange + 1});
   }
-  return {file, newlines - newlinesAtFileChange + 1};
+  return positions;
+}
+
+ScriptPosition positionOf(const ScriptState& script, int offset) {
+  return positionsOf(script, {std::clamp(offset, 0, script.length())}).front();
+}
+
+std::string scriptFileName(const ScriptState& script, const base::GameFiles& files, int file) {
+  if (!script.plainForm) return script.singleFileName;
+  std::string plainName = std::to_string(file) + ".txt";
+  return files.exists(plainName) ? plainName : "0" + plainName;
 }
 
 ErrorReport composeErrorReport(const ScriptState& script, const base::GameFiles& files) {
   const int cursor = reportedOffset(script, files, std::clamp(script.cursor, 0, script.length()));
   ScriptPosition position = positionOf(script, cursor);
   ErrorReport report;
-  report.positionLine = fileName(script, files, position.file) + " line:" + std::to_string(position.line) + "\n";
+  report.positionLine = scriptFileName(script, files, position.file) + " line:" + std::to_string(position.line) + "\n";
 
   // From the third-last newline before the cursor (or the start), each newline followed by '>'
   // when it begins the cursor's line and by '|' otherwise.

@@ -6,6 +6,7 @@
 #include "script/script_state.h"
 
 #include <string>
+#include <vector>
 
 namespace torvane::script {
 
@@ -19,6 +20,10 @@ struct ScriptPosition {
 };
 
 ScriptPosition positionOf(const ScriptState& script, int offset);
+// The positions of many offsets in one pass over the script; the offsets come in ascending order.
+std::vector<ScriptPosition> positionsOf(const ScriptState& script, const std::vector<int>& ascendingOffsets);
+// "3.txt", "03.txt" (whichever the game has) or the single file's name.
+std::string scriptFileName(const ScriptState& script, const base::GameFiles& files, int file);
 
 struct ErrorReport {
   std::string positionLine;  // "3.txt line:1\n"

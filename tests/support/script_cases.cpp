@@ -1,5 +1,7 @@
 #include "support/script_cases.h"
 
+#include "check/script_check.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -16,25 +18,37 @@ std::string errorLine(const std::string& standardError) {
 
 namespace {
 
-RunResult runCase(const ScriptCase& test) {
+struct CaseRun {
+  RunResult result;
+  int checkStatus = -1;
+  std::string checkReport;
+};
+
+CaseRun runCase(const ScriptCase& test) {
   GameFolder game;
   game.writeScript("0.txt", gameScript(test.body, test.define));
   if (test.prepare) test.prepare(game);
   RunOptions options;
   options.input = test.input;
-  return runHeadless(game, options);
+  CaseRun run{runHeadless(game, options)};
+  std::ostringstream report;
+  run.checkStatus = check::checkGame(game.path(), report);
+  run.checkReport = report.str();
+  return run;
 }
 
 }  // namespace
 
+// A game that runs to its end is one the checker must find no error in.
 void expectDump(const ScriptCase& test) {
-  RunResult result = runCase(test);
-  ASSERT_EQ(result.status, 0) << result.standardError;
-  EXPECT_EQ(result.variables, test.expected);
+  CaseRun run = runCase(test);
+  ASSERT_EQ(run.result.status, 0) << run.result.standardError;
+  EXPECT_EQ(run.result.variables, test.expected);
+  EXPECT_EQ(run.checkStatus, 0) << run.checkReport;
 }
 
 void expectError(const ScriptCase& test) {
-  RunResult result = runCase(test);
+  RunResult result = runCase(test).result;
   EXPECT_EQ(result.status, 1) << result.standardError;
   EXPECT_EQ(errorLine(result.standardError), test.expected) << result.standardError;
 }

@@ -1,0 +1,654 @@
+#include "check/script_check.h"
+
+#include "base/cp932.h"
+#include "base/game_files.h"
+#include "graphics/image_tag.h"
+#include "script/command_index.h"
+#include "script/command_table.h"
+#include "script/dispatcher.h"
+#include "script/error.h"
+#include "script/error_report.h"
+#include "script/executor.h"
+#include "script/loader.h"
+
+#include <algorithm>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace torvane::check {
+
+using script::CommandRow;
+using script::ScriptState;
+
+namespace {
+
+// The reader of a number refuses more digits than this.
+constexpr size_t kMaxNumberDigits = 18;
+// The readers of terms refuse deeper nesting, and so does the checker's mirror of them.
+constexpr int kMaxNesting = 200;
+// What a display line holds; the rest of a longer line is not shown.
+constexpr int kDisplayTextBytes = script::kDisplayLineCapacity - 2;
+
+unsigned char lower(unsigned char byte) { return byte >= 'A' && byte <= 'Z' ? byte + 32 : byte; }
+bool isTokenStart(unsigned char byte) { return (lower(byte) >= 'a' && lower(byte) <= 'z') || byte == '_'; }
+bool isDigit(unsigned char byte) { return byte >= '0' && byte <= '9'; }
+bool isTokenByte(unsigned char byte) { return isTokenStart(byte) || isDigit(byte); }
+bool isBlank(unsigned char byte) { return byte == ' ' || byte == '\t'; }
+bool endsStatement(unsigned char byte) { return byte == 0 || byte == '\n' || byte == ':' || byte == ';'; }
+
+struct IndexedNames {
+  std::unordered_set<std::string> all;
+  std::unordered_set<std::string> definitionOnly;
+};
+
+const IndexedNames& indexedNames() {
+  static const IndexedNames names = [] {
+    IndexedNames sets;
+    for (const script::CommandIndexEntry& entry : script::kCommandIndex) {
+      sets.all.emplace(entry.name);
+      if (entry.definitionOnly) sets.definitionOnly.emplace(entry.name);
+    }
+    return sets;
+  }();
+  return names;
+}
+
+bool isDefinitionOnly(const std::string& name) { return indexedNames().definitionOnly.count(name) != 0; }
+bool isIndexed(const std::string& name) { return indexedNames().all.count(name) != 0; }
+
+// The dispatcher plays v…, dv… and mv… as voice shortcuts when nothing else has the name.
+bool isVoiceShortcut(const std::string& name) {
+  return name.rfind("v", 0) == 0 || name.rfind("dv", 0) == 0 || name.rfind("mv", 0) == 0;
+}
+
+// Commands whose first argument is the label they go to; a string or variable there is computed.
+bool takesLabelFirst(const std::string& name) { return name == "goto" || name == "gosub"; }
+
+// How sure a missing label is a fault.
+enum class Reference {
+  Jump,          // a command goes to it
+  AfterComputed, // it follows a text from a variable, which may leave its choice out
+  Query,         // a condition asks whether it was reached
+  Existence,     // labelexist asks whether it exists
+};
+
+struct LabelReference {
+  int offset;
+  std::string name;
+  std::string command;  // a user command's argument may be taken as a text by getparam
+  Reference kind;
+};
+
+// The commands that load a file named by one argument, and whether the name is an image tag.
+struct ResourceArgument {
+  std::string_view command;
+  int argument;
+  bool imageTag;
+};
+
+constexpr ResourceArgument kResourceArguments[] = {
+    {"bg", 0, true},     {"ld", 1, true},        {"lsp", 1, true},   {"lsph", 1, true},
+    {"wave", 0, false},  {"waveloop", 0, false}, {"mp3", 0, false},  {"mp3loop", 0, false},
+    {"bgm", 0, false},   {"bgmonce", 0, false},  {"dwave", 1, false}, {"dwaveloop", 1, false},
+    {"readfile", 1, false},
+};
+
+const ResourceArgument* resourceArgumentOf(const std::string& command) {
+  for (const ResourceArgument& entry : kResourceArguments)
+    if (entry.command == command) return &entry;
+  return nullptr;
+}
+
+struct ResourceName {
+  int offset;  // of the opening quote
+  std::string text;  // Shift-JIS, as written
+  bool imageTag;
+};
+
+struct CommandUse {
+  int offset;
+  std::string name;  // lower case, without a leading '_'
+  bool forcedBuiltIn;
+};
+
+class Checker {
+ public:
+  Checker(const ScriptState& script, const base::GameFiles& files) : script_(script), files_(files) {}
+
+  std::vector<Finding> run() {
+    checkEncoding();
+    collectLabels();
+    walkStatements();
+    checkCommands();
+    checkLabelReferences();
+    checkPhases();
+    checkLoops();
+    checkResources();
+    std::stable_sort(findings_.begin(), findings_.end(),
+                     [](const Finding& a, const Finding& b) { return a.offset < b.offset; });
+    return std::move(findings_);
+  }
+
+ private:
+  unsigned char at(int offset) const { return script_.at(offset); }
+  int length() const { return script_.length(); }
+
+  void report(int offset, Severity severity, std::string message) {
+    findings_.push_back({offset, severity, std::move(message)});
+  }
+
+  int skipBlanks(int pos) const {
+    while (isBlank(at(pos))) ++pos;
+    return pos;
+  }
+  int lineEnd(int pos) const {
+    while (pos < length() && at(pos) != '\n') ++pos;
+    return pos;
+  }
+  int tokenEnd(int pos) const {
+    if (!isTokenStart(at(pos))) return pos;
+    while (isTokenByte(at(pos))) ++pos;
+    return pos;
+  }
+  std::string token(int from, int to) const {
+    std::string name = script_.buffer.substr(from, to - from);
+    for (char& byte : name) byte = static_cast<char>(lower(static_cast<unsigned char>(byte)));
+    return name;
+  }
+  // The block a position belongs to: 0 before the first label, else 1 + the label's index.
+  size_t blockOf(int offset) const {
+    return std::upper_bound(labelOffsets_.begin(), labelOffsets_.end(), offset) - labelOffsets_.begin();
+  }
+
+  // One finding a line at most: a file in another encoding would bury everything else.
+  void checkEncoding() {
+    for (int pos = 0; pos < length();) {
+      const unsigned char lead = at(pos);
+      const bool pair = base::isSjisLeadByte(lead) && pos + 1 < length();
+      const bool undecodable = (base::isSjisLeadByte(lead) && !pair) ||
+                               base::sjisCodePoint(lead, pair ? at(pos + 1) : 0) == U'\uFFFD';
+      if (lead != 0 && !undecodable) {
+        pos += pair ? 2 : 1;
+        continue;
+      }
+      report(pos, Severity::Error,
+             lead == 0 ? "NUL byte in the script" : "bytes that are not Shift-JIS" + hexBytes(pos, pair ? 2 : 1));
+      pos = lineEnd(pos) + 1;
+    }
+  }
+  std::string hexBytes(int pos, int count) const {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+      text += i == 0 ? " (" : " ";
+      text += kDigits[at(pos + i) >> 4];
+      text += kDigits[at(pos + i) & 15];
+    }
+    return text + ")";
+  }
+
+  // Where the interpreter's label scan finds them: a '*' first on a line.
+  void collectLabels() {
+    int tooManyLabels = 0;
+    for (int pos = 0; pos < length();) {
+      pos = skipBlanks(pos);
+      if (at(pos) == '\n') {
+        ++pos;
+        continue;
+      }
+      if (at(pos) == '*') {
+        const int end = tokenEnd(pos + 1);
+        std::string name = token(pos + 1, end);
+        if (!labels_.emplace(name, pos).second)
+          report(pos, Severity::Error, "label *" + base::sjisToUtf8(name) + " is defined twice");
+        else if (labelOffsets_.size() < script::kMaxLabels)
+          labelOffsets_.push_back(pos);
+        else if (!tooManyLabels++)
+          report(pos, Severity::Error, "more than " + std::to_string(script::kMaxLabels) + " labels");
+      }
+      pos = lineEnd(pos) + 1;
+    }
+    blocks_.resize(labelOffsets_.size() + 1);
+  }
+
+  struct Block {
+    std::vector<std::string> targets;  // literal labels its statements go to or call
+    std::vector<std::string> commandNames;  // a user command among them runs its label
+    bool computedTarget = false;
+    bool startsGame = false;
+    std::optional<int> firstFor;
+    bool hasNext = false;
+  };
+
+  void walkStatements() {
+    for (int pos = 0; pos < length();) {
+      const unsigned char byte = at(pos);
+      if (byte == ' ' || byte == '\t' || byte == '\n' || byte == ':' || byte == '~' || byte == 0) {
+        ++pos;
+      } else if (byte == ';') {
+        pos = lineEnd(pos);
+      } else if (byte == '*') {
+        pos = tokenEnd(pos + 1);
+      } else if (isTokenStart(byte)) {
+        pos = commandStatement(pos);
+      } else {
+        displays_.push_back(pos);
+        const int end = lineEnd(pos);
+        if (end - pos > kDisplayTextBytes)
+          report(pos, Severity::Warning,
+                 "text line of more than " + std::to_string(kDisplayTextBytes) + " bytes is cut");
+        pos = end;
+      }
+    }
+  }
+
+  int commandStatement(int start) {
+    const int nameEnd = tokenEnd(start);
+    std::string name = token(start, nameEnd);
+    const bool forced = name[0] == '_';
+    if (forced) name.erase(0, 1);
+    commands_.push_back({start, name, forced});
+    Block& block = blocks_[blockOf(start)];
+    if (!forced) block.commandNames.push_back(name);
+    int pos = skipBlanks(nameEnd);
+    if (name == "if" || name == "notif") {
+      std::optional<int> end = skipCondition(pos);
+      if (!end) {
+        report(start, Severity::Warning, "the condition of " + name + " could not be read");
+        return lineEnd(start);
+      }
+      return *end;
+    }
+    if (name == "game") block.startsGame = true;
+    if (name == "for" && !block.firstFor) block.firstFor = start;
+    if (name == "next") block.hasNext = true;
+    if (name == "defsub") userCommands_.emplace(token(pos, tokenEnd(pos)), pos);
+    if (name == "jumpf" && script_.buffer.find('~', nameEnd) == std::string::npos)
+      report(start, Severity::Error, "jumpf finds no ~ after it");
+    if (name == "jumpb" && script_.buffer.rfind('~', start) == std::string::npos)
+      report(start, Severity::Error, "jumpb finds no ~ before it");
+    if (takesLabelFirst(name) && at(pos) != '*') block.computedTarget = true;
+    return scanArguments(pos, block, name);
+  }
+
+  int scanArguments(int pos, Block& block, const std::string& command) {
+    bool argumentStart = true;
+    bool argumentComputed = false;
+    bool previousComputed = false;
+    int argument = 0;
+    const ResourceArgument* resource = resourceArgumentOf(command);
+    while (pos < length() && !endsStatement(at(pos))) {
+      const unsigned char byte = at(pos);
+      if (isBlank(byte)) {
+        ++pos;
+      } else if (byte == '"') {
+        const int end = skipLiteral(pos);
+        if (resource && argumentStart && argument == resource->argument && at(end - 1) == '"')
+          resources_.push_back({pos, script_.buffer.substr(pos + 1, end - pos - 2), resource->imageTag});
+        pos = end;
+        argumentStart = false;
+      } else if (byte == ',') {
+        ++argument;
+        previousComputed = argumentComputed;
+        argumentComputed = false;
+        argumentStart = true;
+        ++pos;
+      } else if (byte == '[') {
+        pos = skipBlanks(pos + 1);
+        if (at(pos) == '*') pos = labelReference(pos, block, command, Reference::Query);
+      } else if (byte == '*' && argumentStart) {
+        const Reference kind = command == "labelexist" ? Reference::Existence
+                               : previousComputed      ? Reference::AfterComputed
+                                                       : Reference::Jump;
+        pos = labelReference(pos, block, command, kind);
+        argumentStart = false;
+      } else if (byte == '$' && argumentStart) {
+        argumentComputed = true;
+        argumentStart = false;
+        ++pos;
+      } else if (isDigit(byte)) {
+        pos = skipDigits(pos);
+        argumentStart = false;
+      } else if (isTokenStart(byte)) {
+        pos = tokenEnd(pos);
+        argumentStart = false;
+      } else {
+        pos += base::isSjisLeadByte(byte) && pos + 1 < length() ? 2 : 1;
+        argumentStart = false;
+      }
+    }
+    return pos;
+  }
+
+  int labelReference(int star, Block& block, const std::string& command, Reference kind) {
+    const int end = tokenEnd(star + 1);
+    std::string name = token(star + 1, end);
+    references_.push_back({star, name, command, kind});
+    block.targets.push_back(std::move(name));
+    return end;
+  }
+
+  // A string literal ends on its line; the reader refuses one that runs into a newline.
+  int skipLiteral(int quote) {
+    int pos = quote + 1;
+    while (pos < length() && at(pos) != '"' && at(pos) != '\n')
+      pos += base::isSjisLeadByte(at(pos)) && pos + 1 < length() ? 2 : 1;
+    if (at(pos) == '"') return pos + 1;
+    report(quote, Severity::Error, "string not closed on its line");
+    return pos;
+  }
+
+  int skipDigits(int pos) {
+    const int start = pos;
+    while (isDigit(at(pos))) ++pos;
+    if (static_cast<size_t>(pos - start) > kMaxNumberDigits)
+      report(start, Severity::Error, "number of more than 18 digits");
+    return pos;
+  }
+
+  // The readers of if and notif, mirrored: they give the end of what they read, or nothing
+  // where the interpreter would refuse it.
+  std::optional<int> skipNumberTerm(int pos) {
+    const Nesting nesting(depth_);
+    if (nesting.tooDeep()) return std::nullopt;
+    pos = skipBlanks(pos);
+    const unsigned char byte = at(pos);
+    if (byte == '?') {
+      std::optional<int> end = skipNumberTerm(pos + 1);
+      while (end && at(skipBlanks(*end)) == '[') {
+        end = skipExpression(skipBlanks(*end) + 1);
+        if (!end || at(skipBlanks(*end)) != ']') return std::nullopt;
+        end = skipBlanks(*end) + 1;
+      }
+      return end;
+    }
+    if (byte == '%') return skipNumberTerm(pos + 1);
+    if (byte == '+' || byte == '-') return skipDigits(pos + 1);
+    if (isDigit(byte)) return skipDigits(pos);
+    if (isTokenStart(byte)) return tokenEnd(pos);
+    return std::nullopt;
+  }
+
+  std::optional<int> skipExpression(int pos) {
+    const Nesting nesting(depth_);
+    if (nesting.tooDeep()) return std::nullopt;
+    bool haveOperand = false;
+    int depth = 0;
+    for (;;) {
+      pos = skipBlanks(pos);
+      const unsigned char byte = at(pos);
+      const bool modOperator = lower(byte) == 'm' && lower(at(pos + 1)) == 'o' && lower(at(pos + 2)) == 'd' &&
+                               (isBlank(at(pos + 3)) || at(pos + 3) == '\n');
+      if (byte == 0) break;
+      if (byte == '(' || byte == ')') {
+        depth += byte == '(' ? 1 : -1;
+        ++pos;
+      } else if (byte == '+' || byte == '*' || byte == '/' || modOperator) {
+        if (!haveOperand) return std::nullopt;
+        haveOperand = false;
+        pos += modOperator ? 4 : 1;
+      } else if (byte == '-') {
+        haveOperand = false;
+        ++pos;
+      } else if (haveOperand) {
+        break;
+      } else {
+        std::optional<int> end = skipNumberTerm(pos);
+        if (!end) return std::nullopt;
+        pos = *end;
+        haveOperand = true;
+      }
+    }
+    if (depth != 0) return std::nullopt;
+    return pos;
+  }
+
+  std::optional<int> skipStringTerm(int pos) {
+    const Nesting nesting(depth_);
+    if (nesting.tooDeep()) return std::nullopt;
+    pos = skipBlanks(pos);
+    const unsigned char byte = at(pos);
+    if (byte == '(' || byte == '[') {
+      std::optional<int> inner = byte == '(' ? skipStringTerm(pos + 1) : skipLabelArgument(pos + 1);
+      if (!inner || at(skipBlanks(*inner)) != (byte == '(' ? ')' : ']')) return std::nullopt;
+      std::optional<int> shown = skipStringTerm(skipBlanks(*inner) + 1);
+      return shown ? skipStringTerm(*shown) : std::nullopt;
+    }
+    if (byte == '$') return skipNumberTerm(pos + 1);
+    if (byte == '"') return skipLiteral(pos);
+    if (isTokenStart(byte)) return tokenEnd(pos);
+    return std::nullopt;
+  }
+
+  std::optional<int> skipLabelArgument(int pos) {
+    pos = skipBlanks(pos);
+    if (at(pos) == '*') return labelReference(pos, blocks_[blockOf(pos)], "", Reference::Query);
+    if (at(pos) == '"' || at(pos) == '$') return skipStringTerm(pos);
+    return std::nullopt;
+  }
+
+  std::optional<int> skipComparison(int pos) {
+    pos = skipBlanks(pos);
+    const unsigned char byte = at(pos);
+    const unsigned char next = at(pos + 1);
+    if (byte == '=' || byte == '>') return pos + (next == '=' ? 2 : 1);
+    if (byte == '!') return pos + (next == '=' ? 2 : 1);
+    if (byte == '<') return pos + (next == '=' || next == '>' ? 2 : 1);
+    return std::nullopt;
+  }
+
+  std::optional<int> skipComparisonOf(int pos, bool strings) {
+    std::optional<int> end = strings ? skipStringTerm(pos) : skipExpression(pos);
+    if (end) end = skipComparison(*end);
+    if (end) end = strings ? skipStringTerm(*end) : skipExpression(*end);
+    return end;
+  }
+
+  std::optional<int> skipCondition(int pos) {
+    for (;;) {
+      pos = skipBlanks(pos);
+      const unsigned char first = at(pos);
+      std::optional<int> end;
+      if (first == 'f' || first == 'l') {
+        const int keywordEnd = tokenEnd(pos);
+        const std::string keyword = token(pos, keywordEnd);
+        if (keyword == "fchk") end = skipStringTerm(keywordEnd);
+        if (keyword == "lchk") end = skipLabelArgument(keywordEnd);
+      } else {
+        end = skipComparisonOf(pos, first == '"' || first == '$');
+      }
+      if (!end) return std::nullopt;
+      pos = skipBlanks(*end);
+      if (at(pos) != '&') return pos;
+      pos += at(pos + 1) == '&' ? 2 : 1;
+    }
+  }
+
+  void checkCommands() {
+    for (const CommandUse& use : commands_) {
+      if (!use.forcedBuiltIn && userCommands_.count(use.name)) continue;
+      if (script::hasBuiltInHandler(use.name) || isVoiceShortcut(use.name)) continue;
+      std::string shown = (use.forcedBuiltIn ? "_" : "") + use.name;
+      report(use.offset, Severity::Error,
+             isIndexed(use.name) ? "command " + shown + " is not supported" : "unknown command " + shown);
+    }
+    for (const auto& [name, offset] : userCommands_)
+      if (!labels_.count(name)) report(offset, Severity::Error, "defsub " + name + " has no label *" + name);
+  }
+
+  void checkLabelReferences() {
+    for (const LabelReference& reference : references_) {
+      if (labels_.count(reference.name) || reference.kind == Reference::Existence) continue;
+      const bool sure = reference.kind == Reference::Jump && !userCommands_.count(reference.command);
+      report(reference.offset, sure ? Severity::Error : Severity::Warning,
+             "label *" + base::sjisToUtf8(reference.name) + " does not exist");
+    }
+  }
+
+  // The blocks the *define phase may run: from *define on, through what its statements go to
+  // or call, up to the game command.
+  std::vector<bool> blocksOfDefinePhase(bool& uncertain) const {
+    std::vector<bool> reached(blocks_.size(), false);
+    auto defineLabel = labels_.find("define");
+    if (defineLabel == labels_.end()) return reached;
+    std::vector<size_t> pending{blockOf(defineLabel->second)};
+    auto visit = [&](size_t block) {
+      if (block < blocks_.size() && !reached[block]) pending.push_back(block);
+    };
+    while (!pending.empty()) {
+      const size_t block = pending.back();
+      pending.pop_back();
+      if (reached[block]) continue;
+      reached[block] = true;
+      uncertain = uncertain || blocks_[block].computedTarget;
+      for (const std::string& target : blocks_[block].targets) {
+        auto label = labels_.find(target);
+        if (label != labels_.end()) visit(blockOf(label->second));
+      }
+      for (const std::string& name : blocks_[block].commandNames) {
+        auto label = userCommands_.count(name) ? labels_.find(name) : labels_.end();
+        if (label != labels_.end()) visit(blockOf(label->second));
+      }
+      if (!blocks_[block].startsGame) visit(block + 1);
+    }
+    return reached;
+  }
+
+  void checkPhases() {
+    for (const char* required : {"define", "start"})
+      if (!labels_.count(required))
+        report(0, Severity::Error, std::string("the script has no *") + required + " label");
+    bool uncertain = false;
+    const std::vector<bool> definePhase = blocksOfDefinePhase(uncertain);
+    for (const CommandUse& use : commands_) {
+      if ((!use.forcedBuiltIn && userCommands_.count(use.name)) || !isDefinitionOnly(use.name)) continue;
+      if (definePhase[blockOf(use.offset)]) continue;
+      report(use.offset, uncertain ? Severity::Warning : Severity::Error,
+             use.name + " is allowed only in the *define block, before game");
+    }
+    checkDisplayInDefineBlock();
+  }
+
+  // Only the *define block itself up to its game (or a goto out of it) surely runs in the
+  // definition phase.
+  void checkDisplayInDefineBlock() {
+    auto defineLabel = labels_.find("define");
+    if (defineLabel == labels_.end()) return;
+    const size_t block = blockOf(defineLabel->second);
+    int end = block < labelOffsets_.size() ? labelOffsets_[block] : length();
+    for (const CommandUse& use : commands_)
+      if (use.offset > defineLabel->second && use.offset < end && (use.name == "game" || use.name == "goto"))
+        end = use.offset;
+    for (int display : displays_)
+      if (display > defineLabel->second && display < end)
+        report(display, Severity::Error, "text to display in the *define block");
+  }
+
+  void checkLoops() {
+    for (const Block& block : blocks_)
+      if (block.firstFor && !block.hasNext)
+        report(*block.firstFor, Severity::Warning, "for without a next in the same label block");
+  }
+
+  // A name the script may also find in archives, or in files it writes itself, is only a
+  // warning; a script that opens archives is not checked for names at all.
+  void checkResources() {
+    for (const CommandRow& row : script::archiveCommands())
+      for (const CommandUse& use : commands_)
+        if (use.name == row.name) return;
+    for (const ResourceName& resource : resources_) {
+      std::vector<std::string> names;
+      if (!resourceFileNames(resource, names)) continue;
+      for (const std::string& name : names)
+        if (!name.empty() && !files_.exists(name))
+          report(resource.offset, Severity::Warning, "file " + base::sjisToUtf8(name) + " does not exist");
+    }
+  }
+
+  // False for what names no file: a colour, a text sprite, a tag the loader refuses.
+  bool resourceFileNames(const ResourceName& resource, std::vector<std::string>& names) {
+    if (!resource.imageTag) {
+      names.push_back(resource.text);
+      return true;
+    }
+    if (resource.text.empty() || resource.text[0] == '#') return false;
+    try {
+      const graphics::ImageTag tag = graphics::parseImageTag(resource.text);
+      if (tag.stringSprite) return false;
+      names.push_back(tag.fileName);
+      names.push_back(tag.maskFile);
+    } catch (const script::ScriptError& error) {
+      report(resource.offset, Severity::Error, base::sjisToUtf8(error.message));
+      return false;
+    }
+    return true;
+  }
+
+  class Nesting {
+   public:
+    explicit Nesting(int& depth) : depth_(++depth) {}
+    ~Nesting() { --depth_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+    bool tooDeep() const { return depth_ > kMaxNesting; }
+
+   private:
+    int& depth_;
+  };
+
+  const ScriptState& script_;
+  const base::GameFiles& files_;
+  int depth_ = 0;
+  std::vector<ResourceName> resources_;
+  std::vector<Finding> findings_;
+  std::unordered_map<std::string, int> labels_;  // name -> offset of its '*'
+  std::vector<int> labelOffsets_;
+  std::vector<Block> blocks_;
+  std::vector<CommandUse> commands_;
+  std::vector<LabelReference> references_;
+  std::vector<int> displays_;
+  std::unordered_map<std::string, int> userCommands_;  // defsub name -> offset of the name
+};
+
+std::string plural(int count, const char* noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+}  // namespace
+
+std::vector<Finding> checkScript(const ScriptState& script, const base::GameFiles& files) {
+  return Checker(script, files).run();
+}
+
+int checkGame(const std::filesystem::path& gameFolder, std::ostream& out) {
+  base::GameFiles files(gameFolder);
+  ScriptState script;
+  try {
+    script::loadScriptText(files, script);
+  } catch (const script::ScriptError& error) {
+    out << "error: " << base::sjisToUtf8(error.message) << "\n1 error, 0 warnings\n";
+    return 1;
+  }
+  const std::vector<Finding> findings = checkScript(script, files);
+  std::vector<int> offsets;
+  for (const Finding& finding : findings) offsets.push_back(finding.offset);
+  const std::vector<script::ScriptPosition> positions = script::positionsOf(script, offsets);
+  std::unordered_map<int, std::string> fileNames;
+  auto fileName = [&](int file) -> const std::string& {
+    auto known = fileNames.find(file);
+    if (known == fileNames.end()) known = fileNames.emplace(file, script::scriptFileName(script, files, file)).first;
+    return known->second;
+  };
+  int errors = 0;
+  for (size_t i = 0; i < findings.size(); ++i) {
+    const bool error = findings[i].severity == Severity::Error;
+    errors += error ? 1 : 0;
+    out << fileName(positions[i].file) << ':' << positions[i].line << ": "
+        << (error ? "error: " : "warning: ") << findings[i].message << '\n';
+  }
+  out << plural(errors, "error") << ", " << plural(static_cast<int>(findings.size()) - errors, "warning") << '\n';
+  return errors == 0 ? 0 : 1;
+}
+
+}  // namespace torvane::check
