@@ -566,13 +566,14 @@ class Checker {
     }
   }
 
-  // False for what names no file: a colour, a text sprite, a tag the loader refuses.
+  // False for what names no file: a colour, a layer plug-in's sprite (*n), a text sprite, a tag
+  // the loader refuses.
   bool resourceFileNames(const ResourceName& resource, std::vector<std::string>& names) {
     if (!resource.imageTag) {
       names.push_back(resource.text);
       return true;
     }
-    if (resource.text.empty() || resource.text[0] == '#') return false;
+    if (resource.text.empty() || resource.text[0] == '#' || resource.text[0] == '*') return false;
     try {
       const graphics::ImageTag tag = graphics::parseImageTag(resource.text);
       if (tag.stringSprite) return false;

@@ -105,7 +105,7 @@ TEST(Check, ResourcesAreFoundInTheFolderAndNotLookedForWhereArchivesAreOpened) {
   GameFolder game;
   game.writeBytes("Pict.bmp", "BM");
   game.writeScript("0.txt", "*define\ngame\n*start\nbg \"pict.BMP\",1\nlsp 1,\":s/20,20,0;#ffffff文字\",0,0\nbg #000000,1\n"
-                            "lsp 2,$1,0,0\nend\n");
+                            "lsp 2,$1,0,0\nlsp 3,\"*0\",0,0\nend\n");
   EXPECT_EQ(checkFolder(game.path()).report, "0 errors, 0 warnings\n");
   game.writeScript("0.txt", "*define\ntva\ngame\n*start\nbg \"packed.bmp\",1\nend\n");
   EXPECT_EQ(checkFolder(game.path()).report, "0 errors, 0 warnings\n");
