@@ -5,6 +5,7 @@
 #include "graphics/compose.h"
 #include "graphics/effects.h"
 #include "engine/engine.h"
+#include "host/settings_dialogs.h"
 #include "save/save_game.h"
 #include "host/display_mode.h"
 #include "host/menu_ids.h"
@@ -314,7 +315,8 @@ class Handler {
         return notConfirmed(fromMenu);
       case kSaveDialog:
       case kLoadDialog:
-        // The menu bar's save and load dialog is not in this build yet: the page comes back.
+        // The dialog only opens and closes: its list stays empty and nothing is saved or loaded.
+        host::saveLoadDialog(engine_, action == kSaveDialog ? host::SaveLoadForm::Save : host::SaveLoadForm::Load);
         restoreScreen();
         return false;
       default:

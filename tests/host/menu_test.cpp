@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <functional>
 
 namespace torvane::testing {
@@ -28,7 +30,12 @@ class RecordingPlatform : public platform::HeadlessPlatform {
     boxes.push_back(std::string(title) + "|" + std::string(text));
     return HeadlessPlatform::messageBox(text, title, buttons, icon);
   }
+  platform::ListDialogResult listDialog(const platform::ListDialogRequest& request) override {
+    lists.push_back(request.titleUtf8 + "|" + request.okUtf8);
+    return HeadlessPlatform::listDialog(request);
+  }
   std::vector<std::string> boxes;
+  std::vector<std::string> lists;  // title|OK button of each list dialog
 };
 
 struct Played {
@@ -247,6 +254,15 @@ TEST(SettingsDialogs, VersionBoxShowsBothVersionTexts) {
   auto played = play("versionstr \"一行目\",\"二行目\"", "あ@\nend", "wait menu 40005\n+0 answer ok\nwait click 1 1\n");
   ASSERT_EQ(played->platform->boxes.size(), 1u);
   EXPECT_EQ(played->platform->boxes[0], "バージョン情報|一行目\n二行目");
+}
+
+TEST(SettingsDialogs, TheSystemCallsSaveAndLoadDialogsOpenInTheirFormAndChangeNothing) {
+  auto played = play("", "systemcall savedlg,\"\"\nsystemcall loaddlg,\"\"\nmov %1,1\nend",
+                     "wait answer ok\nwait answer cancel\n");
+  ASSERT_FALSE(played->run.error);
+  EXPECT_EQ(played->platform->lists, (std::vector<std::string>{"セーブメニュー|セーブ", "ロードメニュー|ロード"}));
+  EXPECT_EQ(played->engine().variables.getNum(1), 1);
+  EXPECT_FALSE(std::filesystem::exists(played->game.path() / "save1.dat"));
 }
 
 TEST(SettingsDialogs, CdDriveDialogChoosesTheDefaultDevice) {
