@@ -4,6 +4,7 @@
 #include "base/cp932.h"
 #include "graphics/draw.h"
 #include "graphics/image_loader.h"
+#include "graphics/scene.h"
 #include "graphics/screen.h"
 #include "graphics/window_layer.h"
 #include "engine/engine.h"
@@ -32,12 +33,6 @@ std::array<int, count> readNumbers(Engine& engine) {
     values[i] = readNumExpr(engine);
   }
   return values;
-}
-
-// A sprite number outside 0 … 999 names no sprite; the command then draws nothing.
-SpriteSlot* spriteAt(Engine& engine, int number) {
-  if (number < 0 || number >= kSpriteCount) return nullptr;
-  return &engine.graphics.sprites[static_cast<size_t>(number)];
 }
 
 void setCellAndAlpha(Surface& surface, int cell, int alpha) {
@@ -76,6 +71,7 @@ void spreloadCommand(Engine& engine) {
   if (!sprite || sprite->name.empty()) return;
   sprite->surface.spec.clear();
   load_image(engine, sprite->surface, sprite->name);
+  noteSpriteImage(engine, number);
 }
 
 void ofscpyCommand(Engine& engine) {

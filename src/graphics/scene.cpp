@@ -72,4 +72,14 @@ SpriteSlot* spriteAt(Engine& engine, int number) {
   return &engine.graphics.sprites[static_cast<size_t>(number)];
 }
 
+void noteSpriteImage(Engine& engine, int number) {
+  const Surface& surface = engine.graphics.sprites[static_cast<size_t>(number)].surface;
+  std::vector<int>& animated = engine.graphics.animatedSprites;
+  auto place = std::lower_bound(animated.begin(), animated.end(), number);
+  const bool listed = place != animated.end() && *place == number;
+  const bool animates = surface.cell_count > 1 && surface.anim_mode != kNoAnimation;
+  if (animates && !listed) animated.insert(place, number);
+  if (!animates && listed) animated.erase(place);
+}
+
 }  // namespace torvane::graphics
