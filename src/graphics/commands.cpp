@@ -67,6 +67,7 @@ void spreloadCommand(Engine& engine) {
   if (!sprite || sprite->name.empty()) return;
   sprite->surface.spec.clear();
   load_image(engine, sprite->surface, sprite->name);
+  noteSpriteImage(engine, number);
 }
 
 void ofscpyCommand(Engine& engine) {

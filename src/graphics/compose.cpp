@@ -6,6 +6,7 @@
 #include "graphics/scene.h"
 #include "graphics/window_layer.h"
 #include "engine/engine.h"
+#include "host/message_pump.h"
 #include "plugin/layers.h"
 
 #include <algorithm>
@@ -217,9 +218,6 @@ int64_t currentCellWait(const Surface& surface) {
   return surface.cell_waits[static_cast<size_t>(surface.cell)];
 }
 
-// Polling the platform for every sprite would cost more than the sweep itself.
-constexpr int kSpritesBetweenPolls = 128;
-
 }  // namespace
 
 bool advance_cell(Surface& surface, uint32_t now) {
@@ -243,15 +241,40 @@ bool advance_cell(Surface& surface, uint32_t now) {
   return true;
 }
 
+std::optional<uint32_t> next_cell_change(const Surface& surface) {
+  if (surface.cell_count <= 1 || surface.anim_mode == kNoAnimation) return std::nullopt;
+  // The last cell of a stopping animation stays; anything else moves on after its wait.
+  if (surface.anim_mode == kStopAtLast && surface.cell == surface.cell_count - 1 && surface.anim_step > 0)
+    return std::nullopt;
+  const int64_t wait = currentCellWait(surface);
+  if (wait < 0) return surface.anim_clock;
+  return surface.anim_clock + static_cast<uint32_t>(std::min<int64_t>(wait, INT32_MAX - 1)) + 1;
+}
+
+std::optional<uint32_t> nextIdleTickChange(Engine& engine) {
+  const uint32_t now = engine.platform.milliseconds();
+  GraphicsState& graphics = engine.graphics;
+  std::optional<uint32_t> due;
+  for (int number : graphics.animatedSprites) {
+    const SpriteSlot& sprite = graphics.sprites[static_cast<size_t>(number)];
+    if (sprite.name.empty() || sprite.visible == 0) continue;
+    const std::optional<uint32_t> change = isLayerSprite(sprite)
+                                               ? plugin::nextLayerTick(engine, plugin::layerOfSpriteName(sprite.name))
+                                               : next_cell_change(sprite.surface);
+    due = host::earlier(due, change, now);
+  }
+  for (const CharacterSlot& character : graphics.characters)
+    if (!character.name.empty()) due = host::earlier(due, next_cell_change(character.surface), now);
+  return due;
+}
+
 void idleTick(Engine& engine) {
+  engine.platform.pollMessages(engine.host.queue, engine.host.waitingForPlayer, engine.host.waitEndsByItself);
+  if (inputWaiting(engine)) return;
   const uint32_t now = engine.platform.milliseconds();
   GraphicsState& graphics = engine.graphics;
   bool changed = false;
-  bool interrupted = false;
-  for (int number = 0; number < kSpriteCount && !interrupted; ++number) {
-    if (number % kSpritesBetweenPolls == 0) engine.platform.pollMessages(engine.host.queue, engine.host.waitingForPlayer,
-                                                                    engine.host.waitEndsByItself);
-    if ((interrupted = inputWaiting(engine))) break;
+  for (int number : graphics.animatedSprites) {
     SpriteSlot& sprite = graphics.sprites[static_cast<size_t>(number)];
     if (sprite.name.empty() || sprite.visible == 0) continue;
     if (isLayerSprite(sprite)) {
@@ -264,8 +287,7 @@ void idleTick(Engine& engine) {
     dirty_add_sprite(engine, number);
     changed = true;
   }
-  for (int slot = 0; slot < 3 && !interrupted; ++slot) {
-    if ((interrupted = inputWaiting(engine))) break;
+  for (int slot = 0; slot < 3; ++slot) {
     CharacterSlot& character = graphics.characters[static_cast<size_t>(slot)];
     if (character.name.empty() || !advance_cell(character.surface, now)) continue;
     dirty_add_character(engine, slot);

@@ -21,6 +21,12 @@ void show_dirty(Engine& engine);
 // Advances a Surface's cell when its wait has elapsed, by its animation mode; whether the cell
 // changed and must be redrawn.
 bool advance_cell(Surface& surface, uint32_t now);
+// When advance_cell will next change the Surface's cell (a millisecond time); none when it never
+// will.
+std::optional<uint32_t> next_cell_change(const Surface& surface);
+// The earliest time at which idleTick would change a cell; none when nothing it looks at
+// animates.
+std::optional<uint32_t> nextIdleTickChange(Engine& engine);
 // Advances the cells of animated sprites and characters that are due and shows what changed;
 // gives up early when input is waiting. Every wait loop calls it once a turn.
 void idleTick(Engine& engine);

@@ -53,6 +53,9 @@ struct GraphicsState {
   Surface buttonSheet;
   std::array<CharacterSlot, 3> characters;
   std::vector<SpriteSlot> sprites = std::vector<SpriteSlot>(kSpriteCount);
+  // Ascending numbers of the sprites whose image was loaded with cells to animate through, so
+  // the idle tick need not look at all the slots; a slot leaves it when another image replaces.
+  std::vector<int> animatedSprites;
   std::string bgName;
   SceneSettings sceneSettings;
   DisplaySettings display;

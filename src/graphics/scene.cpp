@@ -72,4 +72,17 @@ SpriteSlot* spriteAt(Engine& engine, int number) {
   return &engine.graphics.sprites[static_cast<size_t>(number)];
 }
 
+void noteSpriteImage(Engine& engine, int number) {
+  const SpriteSlot& sprite = engine.graphics.sprites[static_cast<size_t>(number)];
+  const Surface& surface = sprite.surface;
+  std::vector<int>& animated = engine.graphics.animatedSprites;
+  auto place = std::lower_bound(animated.begin(), animated.end(), number);
+  const bool listed = place != animated.end() && *place == number;
+  // A layer plug-in's sprite (*n) is ticked too: its Timer may change the picture.
+  const bool layer = !sprite.name.empty() && sprite.name[0] == '*';
+  const bool animates = layer || (surface.cell_count > 1 && surface.anim_mode != kNoAnimation);
+  if (animates && !listed) animated.insert(place, number);
+  if (!animates && listed) animated.erase(place);
+}
+
 }  // namespace torvane::graphics

@@ -28,5 +28,7 @@ void loadBackgroundImage(Engine& engine, const std::string& name);
 
 // The sprite record of a script's sprite number; numbers outside 0 … 999 name none.
 SpriteSlot* spriteAt(Engine& engine, int number);
+// After an image has been loaded into sprite n: whether the idle tick must animate it.
+void noteSpriteImage(Engine& engine, int number);
 
 }  // namespace torvane::graphics

@@ -248,6 +248,7 @@ void loadSprite(Engine& engine, Shown shown) {
     sprite->y = y;
   }
   load_image(engine, sprite->surface, name);
+  noteSpriteImage(engine, number);
   sprite->visible = shown == Shown::Visible ? 1 : 0;
   if (alpha) sprite->surface.alpha = *alpha;
   if (shown == Shown::Visible) addSpriteArea(engine, number);

@@ -15,6 +15,7 @@ void setEngineStartValues(Engine& engine) {
     sprite.name.clear();
     reset(sprite.surface);
   }
+  graphics.animatedSprites.clear();
   for (CharacterSlot& character : graphics.characters) {
     character.name.clear();
     reset(character.surface);

@@ -1,6 +1,7 @@
 #include "host/message_pump.h"
 
 #include "engine/engine.h"
+#include "graphics/compose.h"
 #include "host/menu_command.h"
 #include "host/menu_ids.h"
 #include "host/window_proc.h"
@@ -12,6 +13,9 @@ namespace torvane::host {
 namespace {
 
 constexpr uint32_t kEngineTimerPeriod = 10;
+constexpr uint32_t kTurnSleep = 2;
+// Even with nothing to wait for, a sleeping wait looks up now and then.
+constexpr int64_t kLongestSleep = 1000;
 
 // The engine timer posts at most one pending timer message, as a system timer does.
 void postTimerIfDue(Engine& engine) {
@@ -43,8 +47,24 @@ bool isKeyboardMessage(const platform::Message& message) {
          message.kind == MessageKind::KeyUp;
 }
 
-bool pumpOneTo(Engine& engine, PumpSleep sleep, const KeyboardFocus* focus) {
-  if (sleep == PumpSleep::Yes) engine.platform.sleep(2);
+// Milliseconds from now to `time`, for times at most a few weeks away on either side.
+int64_t until(uint32_t time, uint32_t now) { return static_cast<int32_t>(time - now); }
+
+// How long the turns from now on surely bring nothing new, up to `wakeBy`.
+int64_t quietSpan(Engine& engine, std::optional<uint32_t> wakeBy) {
+  if (!engine.host.queue.empty()) return 0;
+  const uint32_t now = engine.platform.milliseconds();
+  int64_t span = wakeBy ? std::min(kLongestSleep, until(*wakeBy, now)) : kLongestSleep;
+  const EngineTimer& timer = engine.host.engineTimer;
+  if (timer.running) span = std::min(span, until(timer.lastTick + kEngineTimerPeriod, now));
+  if (const std::optional<uint32_t> cell = graphics::nextIdleTickChange(engine)) span = std::min(span, until(*cell, now));
+  if (const std::optional<uint32_t> quiet =
+          engine.platform.quietMilliseconds(engine.host.waitingForPlayer, engine.host.waitEndsByItself))
+    span = std::min<int64_t>(span, *quiet);
+  return span;
+}
+
+bool pollAndHandle(Engine& engine, const KeyboardFocus* focus) {
   syncMenuBar(engine);
   engine.platform.pollMessages(engine.host.queue, engine.host.waitingForPlayer, engine.host.waitEndsByItself);
   postTimerIfDue(engine);
@@ -58,6 +78,11 @@ bool pumpOneTo(Engine& engine, PumpSleep sleep, const KeyboardFocus* focus) {
   return true;
 }
 
+bool pumpOneTo(Engine& engine, PumpSleep sleep, const KeyboardFocus* focus) {
+  if (sleep == PumpSleep::Yes) engine.platform.sleep(kTurnSleep);
+  return pollAndHandle(engine, focus);
+}
+
 }  // namespace
 
 bool skipKeyHeld(Engine& engine) {
@@ -66,6 +91,17 @@ bool skipKeyHeld(Engine& engine) {
 }
 
 bool pumpOne(Engine& engine, PumpSleep sleep) { return pumpOneTo(engine, sleep, nullptr); }
+
+std::optional<uint32_t> earlier(std::optional<uint32_t> first, std::optional<uint32_t> second, uint32_t now) {
+  if (!first || !second) return first ? first : second;
+  return until(*first, now) <= until(*second, now) ? first : second;
+}
+
+bool pumpOneUntil(Engine& engine, std::optional<uint32_t> wakeBy) {
+  const int64_t turns = std::max<int64_t>(1, (quietSpan(engine, wakeBy) + kTurnSleep - 1) / kTurnSleep);
+  engine.platform.waitForInput(static_cast<uint32_t>(turns * kTurnSleep));
+  return pollAndHandle(engine, nullptr);
+}
 
 bool pumpOneWithFocus(Engine& engine, const KeyboardFocus& focus) { return pumpOneTo(engine, PumpSleep::Yes, &focus); }
 

@@ -3,7 +3,9 @@
 
 #include "platform/message.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace torvane {
 class Engine;
@@ -16,6 +18,14 @@ enum class PumpSleep { Yes, No };
 // Sleeps 2 ms (unless told not to), lets the platform fill the queue, takes at most one message
 // and runs the window procedure on it. Gives whether a message was handled.
 bool pumpOne(Engine& engine, PumpSleep sleep = PumpSleep::Yes);
+
+// As `pumpOne`, but when no message waits it sleeps on, in whole 2 ms turns, until `wakeBy` (a
+// millisecond time; none: no time of the caller's own) or the first turn at which anything can have come: input, the engine
+// timer's tick, the next cell of an animated sprite or character. For waits whose turns change
+// nothing in between: they wake seldom and still see every change at the same time.
+bool pumpOneUntil(Engine& engine, std::optional<uint32_t> wakeBy);
+// Of two millisecond times, the one that comes first as seen from `now`.
+std::optional<uint32_t> earlier(std::optional<uint32_t> first, std::optional<uint32_t> second, uint32_t now);
 
 // Takes the keyboard messages (characters, keys up and down) that `pumpOne` would give the
 // window procedure, as a text field with the focus does.

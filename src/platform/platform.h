@@ -91,6 +91,12 @@ class Platform {
   // A 32-bit millisecond counter and a sleep; both virtual in headless mode.
   virtual uint32_t milliseconds() = 0;
   virtual void sleep(uint32_t milliseconds) = 0;
+  // As sleep, but the window's wait ends as soon as an event arrives.
+  virtual void waitForInput(uint32_t milliseconds) = 0;
+  // How many milliseconds from now the backend surely brings nothing to pollMessages (with the
+  // same arguments) and does not end the run; none when it cannot tell, the window's case, whose
+  // waitForInput wakes on input instead.
+  virtual std::optional<uint32_t> quietMilliseconds(bool playerWaiting, bool waitEndsByItself) = 0;
 
   // Whether a key (virtual key code of message.h) is held while the window has the focus.
   virtual bool isKeyHeld(int virtualKey) = 0;

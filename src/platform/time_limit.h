@@ -20,6 +20,7 @@ class TimeLimit {
   // Reading the clock costs more than a statement of the script, so only every
   // kCallsPerClockRead-th call reads it: still well under a millisecond apart.
   void checkRealTime();
+  std::optional<uint32_t> limit() const { return limit_; }
 
  private:
   static constexpr int kCallsPerClockRead = 64;

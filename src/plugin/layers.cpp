@@ -159,6 +159,12 @@ bool tickLayer(Engine& engine, int layer, uint32_t now) {
   return changed != 0;
 }
 
+std::optional<uint32_t> nextLayerTick(Engine& engine, int layer) {
+  const LayerSlot* slot = layerAt(engine, layer);
+  if (!slot || slot->interval == 0 || !slot->timer) return std::nullopt;
+  return slot->last_tick + static_cast<uint32_t>(slot->interval) + 1;
+}
+
 }  // namespace torvane::plugin
 
 namespace torvane::script {

@@ -3,6 +3,7 @@
 // layer sprite ("*k"), by the animation tick and at the end of the run.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace torvane {
@@ -25,5 +26,7 @@ void drawLayer(Engine& engine, int layer, uint8_t* pixels, int left, int top, in
 // Timer of the layer when its interval has passed since the last call; whether the layer
 // changed its picture.
 bool tickLayer(Engine& engine, int layer, uint32_t now);
+// When tickLayer would next call the layer's Timer; none without a timer.
+std::optional<uint32_t> nextLayerTick(Engine& engine, int layer);
 
 }  // namespace torvane::plugin

@@ -119,7 +119,11 @@ void reloadScene(Engine& engine) {
   graphics::GraphicsState& graphics = engine.graphics;
   for (graphics::CharacterSlot& character : graphics.characters)
     reloadImage(engine, character.surface, character.name);
-  for (graphics::SpriteSlot& sprite : graphics.sprites) reloadImage(engine, sprite.surface, sprite.name);
+  for (int number = 0; number < graphics::kSpriteCount; ++number) {
+    reloadImage(engine, graphics.sprites[static_cast<size_t>(number)].surface,
+                graphics.sprites[static_cast<size_t>(number)].name);
+    graphics::noteSpriteImage(engine, number);
+  }
   const std::string& sheet = engine.ui.buttons.sheetName;
   if (!sheet.empty()) graphics::load_image(engine, graphics.buttonSheet, sheet);
 }

@@ -46,6 +46,12 @@ class CursorOnScreen {
     showOnWindow();
   }
 
+  // When animate will next draw; none for a cursor that stays as it is.
+  std::optional<uint32_t> nextChange() const {
+    if (!saved_ || cursor_.image.cell_count <= 1) return std::nullopt;
+    return graphics::next_cell_change(cursor_.image);
+  }
+
   void remove() {
     if (!saved_) return;
     putBack();
@@ -70,12 +76,23 @@ void waitForEscapeRelease(Engine& engine) {
 
 enum class WaitEnd { Finished, AtOnce };
 
+constexpr uint32_t kGlobalsSaveAfter = 1000;
+
 // A wait that auto click or auto mode ends by itself does not wait for the player. Auto mode
 // can be switched on or off while the wait runs (the AUTO item, a click that ends it), so this
 // is looked at again after every message taken.
 void markPlayerWait(Engine& engine, std::optional<host::PlayerWait>& playerWait) {
   if (engine.waits.autoClick || engine.script.autoMode) playerWait.reset();
   else if (!playerWait) playerWait.emplace(engine);
+}
+
+// One turn of the wait. Without auto click or auto mode nothing but the player, the global-data
+// save and the cursor's next cell ends a quiet stretch, so the turns in between are slept through.
+bool pumpTurn(Engine& engine, uint32_t start, bool globalsSaved, const std::optional<CursorOnScreen>& cursor) {
+  if (engine.waits.autoClick || engine.script.autoMode) return host::pumpOne(engine);
+  std::optional<uint32_t> wakeBy = cursor ? cursor->nextChange() : std::nullopt;
+  if (!globalsSaved) wakeBy = host::earlier(wakeBy, start + kGlobalsSaveAfter + 1, engine.platform.milliseconds());
+  return host::pumpOneUntil(engine, wakeBy);
 }
 
 WaitEnd runWaitLoop(Engine& engine, std::optional<CursorOnScreen>& cursor) {
@@ -88,13 +105,13 @@ WaitEnd runWaitLoop(Engine& engine, std::optional<CursorOnScreen>& cursor) {
     markPlayerWait(engine, playerWait);
     const uint32_t elapsed = engine.platform.milliseconds() - start;
     // A player who stops reading here may well end the program in a way that saves nothing.
-    if (!globalsSaved && elapsed > 1000) {
+    if (!globalsSaved && elapsed > kGlobalsSaveAfter) {
       save::saveGlobalData(engine);
       globalsSaved = true;
     }
     if (engine.script.autoMode && !sound::voiceIsPlaying(engine) && elapsed >= autoModeDelay(engine)) break;
     if (waits.autoClick && elapsed >= static_cast<uint32_t>(waits.autoClickTime)) break;
-    const bool pumped = host::pumpOne(engine);
+    const bool pumped = pumpTurn(engine, start, globalsSaved, cursor);
     markPlayerWait(engine, playerWait);  // before the idle tick pumps again
     if (!waits.autoClick) {
       if (host.clickFlag || host::skipKeyHeld(engine)) {

@@ -23,7 +23,9 @@ void timedWait(Engine& engine, uint32_t milliseconds, Interruptible interruptibl
   bool returnSeenPressed = false;
   while (static_cast<int32_t>(engine.platform.milliseconds() - deadline) < 0) {
     if (engine.script.resetRequested) return;
-    if (host::pumpOne(engine)) {
+    // In skip mode an interruptible wait ends after this turn.
+    const bool lastTurn = canInterrupt && engine.script.skipMode;
+    if (lastTurn ? host::pumpOne(engine) : host::pumpOneUntil(engine, deadline)) {
       if (canInterrupt && engine.host.lastMessage == MessageKind::LeftButtonUp) return;
       if (canInterrupt && host::skipKeyHeld(engine)) return;
       // A press and release of Return ends either kind of wait.
@@ -97,7 +99,7 @@ void gettimerCommand(Engine& engine) {
 void waittimerCommand(Engine& engine) {
   const uint32_t deadline = engine.waits.timerBase + static_cast<uint32_t>(script::readNumExpr(engine));
   while (engine.platform.milliseconds() < deadline && !engine.script.resetRequested) {
-    host::pumpOne(engine);
+    host::pumpOneUntil(engine, deadline);
     graphics::idleTick(engine);
   }
 }

@@ -416,9 +416,14 @@ TEST_P(CellAnimation, AdvancesWhenTheWaitHasPassed) {
   Engine& engine = scene.engine();
   auto& sprite = engine.graphics.sprites[2].surface;
   for (size_t i = 0; i + 1 < test.waitsAndCells.size(); i += 2) {
+    const int before = sprite.cell;
     scene.run.platform->sleep(static_cast<uint32_t>(test.waitsAndCells[i]));
+    // What the waits sleep until: the tick changes the cell exactly when it was foretold to.
+    const std::optional<uint32_t> due = graphics::nextIdleTickChange(engine);
+    const bool foretold = due && static_cast<int32_t>(engine.platform.milliseconds() - *due) >= 0;
     graphics::idleTick(engine);
     EXPECT_EQ(sprite.cell, test.waitsAndCells[i + 1]) << "after step " << i / 2;
+    EXPECT_EQ(sprite.cell != before, foretold) << "after step " << i / 2;
   }
   // The tick showed the change: the screen holds the current cell.
   EXPECT_EQ(pixelOf(engine.screenSurface, 5, 5).red, sprite.cell * 0x40);

@@ -123,6 +123,53 @@ TEST(ClickCursor, SetcursorAndAbssetcursorReplaceTheImages) {
   EXPECT_TRUE(run.engine().waits.cursors[0].relative);
 }
 
+// Counts the sleeps of the waits: the times a real window would wake up.
+class WakeUpCounter : public platform::HeadlessPlatform {
+ public:
+  using HeadlessPlatform::HeadlessPlatform;
+  void sleep(uint32_t milliseconds) override {
+    ++wakeUps;
+    HeadlessPlatform::sleep(milliseconds);
+  }
+  void waitForInput(uint32_t milliseconds) override {
+    ++wakeUps;
+    HeadlessPlatform::sleep(milliseconds);
+  }
+  int wakeUps = 0;
+};
+
+TEST(ClickWait, SleepsUntilTheNextThingThatCanHappen) {
+  struct Case {
+    const char* name;
+    bool engineTimer;
+    int mostWakeUps;  // for up to two seconds of waiting
+  };
+  for (const Case& test : {Case{"engine_timer_ticks_every_10_ms", true, 2000 / 10 + 2},
+                           Case{"cursor_cells_every_160_ms_and_the_global_save", false, 2000 / 160 + 4}}) {
+    SCOPED_TRACE(test.name);
+    ClickWaitRun wait("");
+    auto platform = std::make_unique<WakeUpCounter>(platform::parseInputScript("+2000 click 5 5"), platform::TimeLimit());
+    WakeUpCounter& counter = *platform;
+    GameFolder& game = wait.game;
+    InProcessRun run = prepareInProcess(game, std::move(platform));
+    Engine& engine = *run.engine;
+    script::resetGame(engine);
+    engine.waits.cursorKind = text::CursorKind::ClickWait;
+    engine.host.engineTimer.running = test.engineTimer;
+    engine.host.engineTimer.lastTick = engine.platform.milliseconds();
+    const uint32_t start = engine.platform.milliseconds();
+    counter.wakeUps = 0;
+    text::clickWait(engine, text::WaitKind::Click);
+    // The click comes 2000 ms into the run, on the first 2 ms turn that reaches it; the move, the
+    // press and the release then take a turn each.
+    const uint32_t end = engine.platform.milliseconds();
+    EXPECT_EQ((end - start) % 2, 0u);
+    EXPECT_GE(end, 2004u);
+    EXPECT_LT(end, 2006u);
+    EXPECT_LE(counter.wakeUps, test.mostWakeUps);
+  }
+}
+
 TEST(ClickWait, PlaysTheClickVoiceOfItsKind) {
   ClickWaitRun run("wait click 1 1\nwait click 1 1\n", "", "clickvoice \"at.wav\",\"page.wav\"");
   EXPECT_EQ(run.wait(text::WaitKind::Click), std::nullopt);

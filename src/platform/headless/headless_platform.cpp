@@ -196,6 +196,22 @@ void HeadlessPlatform::pollMessages(MessageQueue& queue, bool playerWaiting, boo
   if (playerWaiting && !waitEndsByItself && !delivered && input_.empty() && queue.empty()) inputExhausted();
 }
 
+std::optional<uint32_t> HeadlessPlatform::quietMilliseconds(bool playerWaiting, bool waitEndsByItself) {
+  uint64_t quietUntil = UINT64_MAX;
+  if (const std::optional<uint32_t> limit = timeLimit_.limit()) quietUntil = *limit;
+  if (pendingKeyRelease_) quietUntil = now_;
+  if (input_.empty()) {
+    // The next poll ends the run for want of input.
+    if (playerWaiting && !waitEndsByItself) quietUntil = now_;
+  } else if (input_.front().timing == InputEvent::Timing::Wait) {
+    if (playerWaiting) quietUntil = now_;
+  } else {
+    quietUntil = std::min(quietUntil, lastDelivery_ + input_.front().delay);
+  }
+  if (quietUntil == UINT64_MAX) return std::nullopt;
+  return static_cast<uint32_t>(std::min<uint64_t>(quietUntil > now_ ? quietUntil - now_ : 0, UINT32_MAX));
+}
+
 void HeadlessPlatform::deliver(const InputEvent& event, MessageQueue& queue) {
   auto mouse = [&](MessageKind kind) {
     Message message;

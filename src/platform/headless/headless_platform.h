@@ -38,6 +38,8 @@ class HeadlessPlatform : public Platform {
   void checkRunEnd() override;
   uint32_t milliseconds() override { return static_cast<uint32_t>(now_); }
   void sleep(uint32_t milliseconds) override;
+  void waitForInput(uint32_t milliseconds) override { sleep(milliseconds); }
+  std::optional<uint32_t> quietMilliseconds(bool playerWaiting, bool waitEndsByItself) override;
   bool isKeyHeld(int virtualKey) override { return heldKeys_.count(virtualKey) != 0; }
   // Where the last mouse event of the input left the pointer.
   GamePoint pointerPosition() override { return pointer_; }

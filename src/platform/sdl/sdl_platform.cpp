@@ -429,6 +429,16 @@ void SdlPlatform::sleep(uint32_t milliseconds) {
   timeLimit_.check(this->milliseconds());
 }
 
+void SdlPlatform::waitForInput(uint32_t milliseconds) {
+  uint32_t longest = kLongestWait;
+  // A frame held back, an open menu and the debug window's log are drawn on their own beat.
+  if (framePending_ || menuActive_ || debugWindow_) longest = kPresentInterval;
+  SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min(milliseconds, longest)));
+  showPendingFrame();
+  checkStopSignal();
+  timeLimit_.check(this->milliseconds());
+}
+
 GamePoint SdlPlatform::pointerPosition() {
   int windowX = 0, windowY = 0;
   SDL_GetMouseState(&windowX, &windowY);

@@ -47,6 +47,8 @@ class SdlPlatform : public Platform {
   void checkRunEnd() override;
   uint32_t milliseconds() override;
   void sleep(uint32_t milliseconds) override;
+  void waitForInput(uint32_t milliseconds) override;
+  std::optional<uint32_t> quietMilliseconds(bool, bool) override { return std::nullopt; }
   bool isKeyHeld(int virtualKey) override;
   GamePoint pointerPosition() override;
   void warpPointer(int x, int y) override;
@@ -114,6 +116,8 @@ class SdlPlatform : public Platform {
   std::unique_ptr<ImGuiLayer> imgui_;
   int dialogSerial_ = 0;
   static constexpr uint32_t kPresentInterval = 8;
+  // The longest a wait blocks at once, so that a stop signal or the time limit is seen soon.
+  static constexpr uint32_t kLongestWait = 100;
   uint32_t lastPresent_ = 0;
   bool framePending_ = false;
   bool textFieldActive_ = false;
