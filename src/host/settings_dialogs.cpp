@@ -23,8 +23,10 @@ void takeVolumes(Engine& engine, const std::vector<int>& positions, bool closing
   sound::Volumes& volumes = engine.sound.volumes;
   volumes.voiceAttenuation = positions[0];
   volumes.effectAttenuation = positions[1];
-  // While voices play on the music player, its volume is the music's only once the dialog closes.
-  if (closing || !engine.sound.switches.mp3VoiceMode) volumes.musicAttenuation = positions[2];
+  // While voices play on the music player, its volume is the music's only once the dialog closes
+  // (or while a movie has the player).
+  if (closing || !engine.sound.switches.mp3VoiceMode || engine.movie.movieGraphOpen)
+    volumes.musicAttenuation = positions[2];
   sound::applyVolumes(engine);
   sound::setMusicVolume(engine, positions[2]);
 }

@@ -120,7 +120,7 @@ void Mixer::workerTurn(uint32_t nowMs) {
 // While a voice plays on channel 0 the music drops to half its loudness, two steps at a time,
 // and comes back the same way afterwards.
 bool Mixer::duckingStep(uint32_t nowMs) {
-  if (!switches_.musicDucking || movieGraphOpen || musicFadeOutRunning) return false;
+  if (!switches_.musicDucking || (movieGraphOpen && *movieGraphOpen) || musicFadeOutRunning) return false;
   if (nowMs - lastDuckStep_ <= 8) return false;
   const int setLoudness = 100 - volumes_.musicAttenuation;
   int current = volumes_.currentMusicAttenuation;

@@ -7,6 +7,7 @@
 #include "platform/audio.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <functional>
@@ -74,7 +75,8 @@ class Mixer : public platform::AudioSource {
 
   int loopMusicState = 0;  // 0 none, 1 intro playing, 2 loop playing
   bool musicFadeOutRunning = false;
-  bool movieGraphOpen = false;
+  // Set while a movie's filter graph is open (the movie player's own flag): no ducking then.
+  const std::atomic<bool>* movieGraphOpen = nullptr;
   // Sound from outside the channels, added to the mixed frames: a playing movie's.
   std::function<void(int16_t* stereo, int frames)> addOtherSound;
 

@@ -168,6 +168,7 @@ Mixer& mixer(Engine& engine) {
     {
       Lock lock(sound.mixer->mutex);
       sound.mixer->setMusicVolume(sound.volumes.currentMusicAttenuation);
+      sound.mixer->movieGraphOpen = &engine.movie.movieGraphOpen;
       sound.mixer->addOtherSound = [&engine](int16_t* stereo, int frames) {
         movie::mixMovieSound(engine, stereo, frames);
       };

@@ -263,6 +263,23 @@ TEST(SoundDucking, AVoiceBringsTheMusicToHalfAndBackInStepsOfTwo) {
   EXPECT_EQ(game.channel(sound::kLoopChannel).attenuation, 0);
 }
 
+TEST(SoundDucking, AnOpenMovieKeepsTheMusicUp) {
+  SoundGame game;
+  game.file("intro.wav", wavOfMilliseconds(100));
+  game.file("loop.wav", wavOfMilliseconds(1000));
+  game.file("voice/hello.wav", wavOfMilliseconds(1000));
+  game.beforeStart = [](Engine& engine) { engine.movie.movieGraphOpen = true; };
+  game.play("bgmdownmode 1\nloopbgm \"intro.wav\",\"loop.wav\"\ndvhello\nwait 5");
+  ASSERT_EQ(game.error(), "");
+  int quietest = 100;
+  for (int step = 0; step < 50; ++step) {
+    quietest = std::min(quietest, 100 - sound::currentMusicAttenuation(game.engine()));
+    game.advance(10);
+  }
+  EXPECT_EQ(quietest, 100) << "no ducking while the movie's graph is open";
+  game.engine().movie.movieGraphOpen = false;
+}
+
 }  // namespace
 }  // namespace torvane::testing
 
