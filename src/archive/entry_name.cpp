@@ -1,23 +1,17 @@
 #include "archive/entry_name.h"
 
 #include "base/cp932.h"
+#include "base/sjis_text.h"
 
 #include <array>
 
 namespace torvane::archive {
 namespace {
 
-std::string lowerAscii(std::string_view text) {
-  std::string lowered(text);
-  for (char& c : lowered)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return lowered;
-}
-
 // Windows opens a device for these names whatever extension follows.
 bool isDeviceName(std::string_view part) {
   static constexpr std::array<std::string_view, 4> kDevices{"con", "prn", "aux", "nul"};
-  std::string stem = lowerAscii(part.substr(0, part.find('.')));
+  std::string stem = base::lowerAscii(part.substr(0, part.find('.')));
   while (!stem.empty() && stem.back() == ' ') stem.pop_back();
   for (std::string_view device : kDevices)
     if (stem == device) return true;
@@ -52,7 +46,7 @@ std::vector<std::string> splitKeepingEmpty(std::string_view name) {
 }  // namespace
 
 std::string normaliseName(std::string_view name) {
-  std::string normalised = lowerAscii(name);
+  std::string normalised = base::lowerAscii(name);
   for (char& c : normalised)
     if (c == '/') c = '\\';
   return normalised;

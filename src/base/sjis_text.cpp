@@ -20,4 +20,16 @@ bool isAllFullWidth(std::string_view text) {
   return true;
 }
 
+std::string lowerAscii(std::string_view text) {
+  std::string lowered(text);
+  for (char& c : lowered)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return lowered;
+}
+
+std::string lowerExtension(std::string_view name) {
+  const size_t dot = name.rfind('.');
+  return dot == std::string_view::npos ? std::string() : lowerAscii(name.substr(dot + 1));
+}
+
 }  // namespace torvane::base

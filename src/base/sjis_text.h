@@ -1,5 +1,6 @@
 #pragma once
-// Cutting Shift-JIS text to the fixed buffers the engine's texts live in.
+// Cutting Shift-JIS text to the fixed buffers the engine's texts live in, and the ASCII case
+// folding the games' names are compared with.
 
 #include <string>
 #include <string_view>
@@ -11,5 +12,10 @@ std::string truncateSjis(const std::string& text, size_t capacity);
 
 // Every character two bytes wide: the bytes at even positions are all lead bytes.
 bool isAllFullWidth(std::string_view text);
+
+// A–Z in lower case, byte by byte, as the names of files, extensions and plug-ins compare.
+std::string lowerAscii(std::string_view text);
+// The extension after the last '.' of a file name, in lower case; empty without a '.'.
+std::string lowerExtension(std::string_view name);
 
 }  // namespace torvane::base

@@ -3,12 +3,13 @@
 #include "archive/archive_set.h"
 #include "archive/lzss.h"
 #include "archive/spb.h"
-#include "base/file_bytes.h"
 #include "base/cp932.h"
+#include "base/file_bytes.h"
+#include "base/sjis_text.h"
+#include "engine/engine.h"
 #include "graphics/draw.h"
 #include "graphics/image_tag.h"
 #include "graphics/string_sprite.h"
-#include "engine/engine.h"
 #include "platform/picture_decoder.h"
 #include "script/error.h"
 
@@ -28,14 +29,6 @@ using script::scriptError;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string lowerExtension(const std::string& name) {
-  size_t dot = name.rfind('.');
-  if (dot == std::string::npos) return {};
-  std::string extension = name.substr(dot + 1);
-  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  return extension;
-}
 
 // The loader keeps to the error messages it is given; what exactly was wrong with a damaged
 // file goes to standard error beside them.
@@ -137,7 +130,7 @@ enum class Found { CheckTheImage, ReturnQuietly };
 
 Found decodeFile(Engine& engine, Surface& surface, const fs::path& path, const std::string& name) {
   const LoaderSettings& settings = engine.graphics.loader;
-  std::string extension = lowerExtension(name);
+  std::string extension = base::lowerExtension(name);
   if (extension == "jpg" || extension == "jpeg") {
     loadPictureFile(surface, path, name);
     return Found::CheckTheImage;
@@ -232,8 +225,7 @@ void loadArchivedBmp(Engine& engine, Surface& surface, const archive::ArchiveEnt
 // of the quiet settings wins when the entry is missing. Nothing is done for other names.
 std::optional<Found> loadFromArchiveSet(Engine& engine, Surface& surface, const std::string& name) {
   if (!engine.archive.archiveMode || name.size() < 3) return std::nullopt;
-  std::string ending = name.substr(name.size() - 3);
-  for (char& c : ending) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  const std::string ending = base::lowerAscii(name.substr(name.size() - 3));
   if (ending != "jpg" && ending != "bmp") return std::nullopt;
   const LoaderSettings& settings = engine.graphics.loader;
   bool quiet = settings.jpegMode || engine.errors.noLoadError;

@@ -1,5 +1,7 @@
 #include "plugin/library_cache.h"
 
+#include "base/sjis_text.h"
+
 #include <dlfcn.h>
 
 namespace torvane::plugin {
@@ -9,9 +11,7 @@ namespace {
 std::string sharedObjectName(const std::string& libraryName) {
   std::string name = libraryName;
   if (name.size() >= 4) {
-    std::string extension = name.substr(name.size() - 4);
-    for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-    if (extension == ".dll") name = name.substr(0, name.size() - 4) + ".so";
+    if (base::lowerAscii(name.substr(name.size() - 4)) == ".dll") name = name.substr(0, name.size() - 4) + ".so";
   }
   return name;
 }

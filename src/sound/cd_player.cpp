@@ -1,6 +1,7 @@
 #include "sound/cd_player.h"
 
 #include "base/file_bytes.h"
+#include "base/sjis_text.h"
 #include "engine/engine.h"
 #include "sound/mixer.h"
 #include "sound/players.h"
@@ -22,7 +23,7 @@ constexpr int kMissedPollsBeforeRestart = 10;
 
 // "trackNN.ext" in any letter case, NN two digits: NN, else 0.
 int trackNumberOf(const std::string& fileName) {
-  std::string lower = asciiLower(fileName);
+  std::string lower = base::lowerAscii(fileName);
   if (lower.size() < 8 || lower.compare(0, 5, "track") != 0 || lower[7] != '.') return 0;
   if (lower[5] < '0' || lower[5] > '9' || lower[6] < '0' || lower[6] > '9') return 0;
   std::string extension = lower.substr(8);

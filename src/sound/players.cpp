@@ -1,5 +1,6 @@
 #include "sound/players.h"
 
+#include "base/sjis_text.h"
 #include "engine/engine.h"
 #include "host/message_pump.h"
 #include "movie/playback.h"
@@ -247,7 +248,7 @@ bool dsLoad(Engine& engine, int channel, const std::string& name, bool quietUnde
   dsStop(engine, channel);
   std::shared_ptr<const platform::PcmSound> sound = loadSound(engine, name, {Player::DirectSound, quietUnderNoDv});
   if (!sound) return false;
-  if (lowerExtension(name) == "ogg") sound = withOneSecondMinimum(std::move(sound));
+  if (base::lowerExtension(name) == "ogg") sound = withOneSecondMinimum(std::move(sound));
   Mixer& mix = mixer(engine);
   Lock lock(mix.mutex);
   mix.load(channel, std::move(sound));

@@ -2,6 +2,7 @@
 // music, the DirectSound channels, volumes, fades and switches, and the CD volume.
 
 #include "base/cp932.h"
+#include "base/sjis_text.h"
 #include "engine/engine.h"
 #include "script/arguments.h"
 #include "script/command_table.h"
@@ -195,7 +196,7 @@ void soundpressplginCommand(Engine& engine) {
   std::string entry = readStrTerm(engine);
   if (engine.sound.soundPressPlugins.size() >= kMaxSoundPressPlugins)
     script::scriptError(sjis("Sound press plug-in設定が多すぎます。"), sjis("エラー"));
-  engine.sound.soundPressPlugins.push_back(asciiLower(entry));
+  engine.sound.soundPressPlugins.push_back(base::lowerAscii(entry));
 }
 
 // --- CD volume -------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "archive/archive_set.h"
 #include "base/cp932.h"
 #include "base/file_bytes.h"
+#include "base/sjis_text.h"
 #include "engine/engine.h"
 #include "script/error.h"
 
@@ -54,16 +55,6 @@ std::optional<fs::path> expandWithPlugin(Engine& engine, const fs::path& source,
 
 }  // namespace
 
-std::string asciiLower(std::string text) {
-  for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  return text;
-}
-
-std::string lowerExtension(const std::string& name) {
-  size_t dot = name.rfind('.');
-  return dot == std::string::npos ? std::string() : asciiLower(name.substr(dot + 1));
-}
-
 void warnSound(const std::string& name, const std::string& reason) {
   std::cerr << "torvane: " << base::sjisToUtf8(name) << ": " << reason << '\n';
 }
@@ -77,7 +68,7 @@ std::optional<std::vector<uint8_t>> readSoundFile(Engine& engine, const std::str
     if (isQuiet(engine, options)) return std::nullopt;
     cannotOpen(name);
   }
-  std::string extension = lowerExtension(name);
+  std::string extension = base::lowerExtension(name);
   std::optional<fs::path> expanded;
   if (!isNative(options.player, extension)) {
     expanded = expandWithPlugin(engine, *path, extension, options.player);

@@ -140,7 +140,7 @@ TEST(SoundChannels, MissingAndDamagedFiles) {
     game.file("bad.wav", "RIFF\x10\0\0\0WAVEfmt \xff\xff\xff\x7f" + std::string(40, '\x01'));
     game.file("se.mp3", wavOfMilliseconds(100));
     // An ADPCM file whose blocks decode to no frame at all.
-    game.file("empty.wav", readFileBytes(std::string(TORVANE_SOUND_FIXTURES) + "/empty-data.wav"));
+    game.file("empty.wav", soundFixture("empty-data.wav"));
     game.play(test.body, test.define);
     EXPECT_EQ(game.error(), test.error) << test.name;
     if (!*test.error) {
@@ -172,7 +172,7 @@ TEST(SoundChannels, CompressedWavsAreConvertedWhenLoaded) {
     int samples;  // at 8000 Hz, mono: 50 ms of a 440 Hz tone, ADPCM padded to whole blocks
   };
   for (auto [name, samples] : {Case{"ima.wav", 505}, Case{"ms.wav", 500}, Case{"ulaw.wav", 400}}) {
-    std::string bytes = readFileBytes(std::string(TORVANE_SOUND_FIXTURES) + "/" + name);
+    std::string bytes = soundFixture(name);
     std::string reason;
     auto sound = platform::decodeSound(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), reason);
     ASSERT_TRUE(sound) << name << ": " << reason;
@@ -185,7 +185,7 @@ TEST(SoundChannels, CompressedWavsAreConvertedWhenLoaded) {
 
 TEST(SoundChannels, AChunkLongerThanTheFileIsCutToIt) {
   // Its data chunk claims almost 4 GB; the file holds a few hundred bytes of IMA ADPCM.
-  std::string bytes = readFileBytes(std::string(TORVANE_SOUND_FIXTURES) + "/huge-data-chunk.wav");
+  std::string bytes = soundFixture("huge-data-chunk.wav");
   std::string reason;
   auto sound = platform::decodeSound(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), reason);
   ASSERT_TRUE(sound) << reason;
@@ -195,7 +195,7 @@ TEST(SoundChannels, AChunkLongerThanTheFileIsCutToIt) {
 
 TEST(SoundChannels, AnOggShorterThanASecondLastsASecond) {
   SoundGame game;
-  game.file("short.ogg", readFileBytes(std::string(TORVANE_SOUND_FIXTURES) + "/short.ogg"));
+  game.file("short.ogg", soundFixture("short.ogg"));
   game.play("dwave 2,\"short.ogg\"\nwait 900");
   ASSERT_EQ(game.error(), "");
   EXPECT_TRUE(sound::dsIsPlaying(game.engine(), 2));

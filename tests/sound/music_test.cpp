@@ -59,7 +59,7 @@ TEST(MusicPlayer, OnceLoopingAndSaved) {
   for (const Case& test : {Case{"bgm", true, true}, Case{"mp3loop", true, true}, Case{"mp3", false, false},
                            Case{"bgmonce", false, false}, Case{"mp3save", false, true}, Case{"bgmsave", false, true}}) {
     SoundGame game;
-    game.file("m.ogg", readFileBytes(std::string(TORVANE_SOUND_FIXTURES) + "/short.ogg"));
+    game.file("m.ogg", soundFixture("short.ogg"));
     game.play(std::string(test.command) + " \"m.ogg\"\nwait 500");
     ASSERT_EQ(game.error(), "") << test.command;
     const sound::MusicState& music = game.engine().sound.music;
@@ -218,7 +218,7 @@ class CdGame : public SoundGame {
 
 TEST(CdTracks, PlayLoopsTheTrackAndPlayonceLeavesAPlayingOneAlone) {
   CdGame game({"track01.wav", "TRACK02.OGG", "track03.wav"});
-  game.file("cd/TRACK02.OGG", readFileBytes(std::string(TORVANE_SOUND_FIXTURES) + "/short.ogg"));
+  game.file("cd/TRACK02.OGG", soundFixture("short.ogg"));
   game.play("play \"*3\"\nwait 1200\nplayonce \"*3\"");
   ASSERT_EQ(game.error(), "");
   EXPECT_EQ(game.engine().sound.music.cdTrack, 3);

@@ -2,24 +2,24 @@
 // A game folder with sound files, played in-process on the virtual clock.
 
 #include "base/cp932.h"
+#include "base/file_bytes.h"
 #include "sound/mixer.h"
 #include "sound/players.h"
 #include "support/in_process.h"
 #include "support/script_cases.h"
 #include "support/sound_fixtures.h"
 
-#include <fstream>
-#include <sstream>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace torvane::testing {
 
-inline std::string readFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+// The bytes of a sound fixture committed in tests/sound/fixtures.
+inline std::string soundFixture(const std::string& name) {
+  std::optional<std::vector<uint8_t>> bytes = base::readFileBytes(std::filesystem::path(TORVANE_SOUND_FIXTURES) / name);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
 class SoundGame {

@@ -2,6 +2,7 @@
 
 #include "archive/entry_name.h"
 #include "base/cp932.h"
+#include "base/sjis_text.h"
 #include "tools/archive_writer.h"
 #include "tools/bmp_file.h"
 #include "tools/lzss_encoder.h"
@@ -22,9 +23,7 @@ struct SourceFile {
 };
 
 std::string lowerExtension(const fs::path& path) {
-  std::string extension = path.extension().string();
-  for (char& c : extension) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  return extension;
+  return base::lowerAscii(path.extension().string());
 }
 
 std::string entryName(const fs::path& relative) {
