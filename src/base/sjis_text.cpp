@@ -32,4 +32,21 @@ std::string lowerExtension(std::string_view name) {
   return dot == std::string_view::npos ? std::string() : lowerAscii(name.substr(dot + 1));
 }
 
+std::string fullWidthDigits(std::string_view ascii) {
+  std::string text;
+  for (char byte : ascii) {
+    if (byte >= '0' && byte <= '9') {
+      text += '\x82';
+      text += static_cast<char>(0x4F + (byte - '0'));  // ０ ... ９
+    } else if (byte == '-') {
+      text += "\x81\x7C";  // －
+    } else if (byte == ' ') {
+      text += "\x81\x40";  // the full-width space
+    } else {
+      text += byte;
+    }
+  }
+  return text;
+}
+
 }  // namespace torvane::base

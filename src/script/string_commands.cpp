@@ -1,6 +1,7 @@
 // len, mid, cmp, itoa, itoa2, atoi, split.
 
 #include "base/cp932.h"
+#include "base/sjis_text.h"
 #include "engine/engine.h"
 #include "script/arguments.h"
 #include "script/command_table.h"
@@ -45,24 +46,11 @@ void cmpCommand(Engine& engine) {
   engine.variables.setNum(variable, compared < 0 ? -1 : compared > 0 ? 1 : 0);
 }
 
-std::string fullWidthDigits(const std::string& decimal) {
-  std::string text;
-  for (char byte : decimal) {
-    if (byte == '-') {
-      text += "\x81\x7C";  // －
-    } else {
-      text += '\x82';
-      text += static_cast<char>(0x4F + (byte - '0'));  // ０ ... ９
-    }
-  }
-  return text;
-}
-
 void writeDecimal(Engine& engine, bool fullWidth) {
   int variable = readStringVariable(engine, "itoaの第一引数は文字変数です。");
   expectComma(engine);
   std::string decimal = std::to_string(readNumExpr(engine));
-  engine.variables.setStr(variable, fullWidth ? fullWidthDigits(decimal) : decimal);
+  engine.variables.setStr(variable, fullWidth ? base::fullWidthDigits(decimal) : decimal);
 }
 
 void itoaCommand(Engine& engine) { writeDecimal(engine, false); }

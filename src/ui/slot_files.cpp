@@ -1,6 +1,7 @@
 #include "ui/slot_files.h"
 
 #include "base/cp932.h"
+#include "base/sjis_text.h"
 #include "engine/engine.h"
 
 #include "save/save_game.h"
@@ -8,21 +9,6 @@
 #include <cstdio>
 
 namespace torvane::ui {
-
-std::string fullWidthDigits(const std::string& ascii) {
-  std::string result;
-  for (char byte : ascii) {
-    if (byte >= '0' && byte <= '9') {
-      static const std::string digits = base::sjis("０１２３４５６７８９");
-      result += digits.substr(static_cast<size_t>(byte - '0') * 2, 2);
-    } else if (byte == ' ') {
-      result += base::sjis("　");
-    } else {
-      result += byte;
-    }
-  }
-  return result;
-}
 
 SlotSummary slotSummary(const Engine& engine, int slot) {
   SlotSummary summary;
@@ -32,13 +18,13 @@ SlotSummary slotSummary(const Engine& engine, int slot) {
   summary.exists = true;
   char ascii[32];
   std::snprintf(ascii, sizeof ascii, "%2d", time->month);
-  std::string text = fullWidthDigits(ascii) + base::sjis("月");
+  std::string text = base::fullWidthDigits(ascii) + base::sjis("月");
   std::snprintf(ascii, sizeof ascii, "%2d", time->day);
-  text += fullWidthDigits(ascii) + base::sjis("日");
+  text += base::fullWidthDigits(ascii) + base::sjis("日");
   std::snprintf(ascii, sizeof ascii, "%2d", time->hour);
-  text += fullWidthDigits(ascii) + base::sjis("時");
+  text += base::fullWidthDigits(ascii) + base::sjis("時");
   std::snprintf(ascii, sizeof ascii, "%02d", time->minute);
-  text += fullWidthDigits(ascii) + base::sjis("分");
+  text += base::fullWidthDigits(ascii) + base::sjis("分");
   summary.dateText = text;
   return summary;
 }

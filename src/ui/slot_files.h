@@ -19,7 +19,4 @@ struct SlotSummary {
 // Slot numbers count from 1 ("save1.dat").
 SlotSummary slotSummary(const Engine& engine, int slot);
 
-// Half-width digits and blanks of an ASCII text as their full-width forms (Shift-JIS).
-std::string fullWidthDigits(const std::string& ascii);
-
 }  // namespace torvane::ui

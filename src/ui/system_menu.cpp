@@ -1,6 +1,7 @@
 #include "ui/system_menu.h"
 
 #include "base/cp932.h"
+#include "base/sjis_text.h"
 #include "base/exit_status.h"
 #include "graphics/compose.h"
 #include "graphics/effects.h"
@@ -170,7 +171,7 @@ std::string slotLabel(const Engine& engine, int slot, const SlotSummary& summary
   const SystemMenuState& menu = engine.ui.menu;
   std::string label = menu.slotName;
   if (menu.slotCount > 9 && slot <= 9) label += sjis("　");
-  label += fullWidthDigits(std::to_string(slot)) + sjis("　");
+  label += base::fullWidthDigits(std::to_string(slot)) + sjis("　");
   label += summary.exists ? summary.dateText : sjis("－－－－－－－－－－－－");
   return label;
 }
