@@ -14,7 +14,6 @@
 #include "host/message_pump.h"
 #include "plugin/plugin_api.h"
 #include "script/error.h"
-#include "text/font_match.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -131,14 +130,11 @@ void TorvGetFontType(char* faceName, int32_t* index) {
   withEngine([&](Engine& engine) {
     const std::string& face = torvane::plugin::currentFace(engine);
     if (faceName) torvane::plugin::copyBounded(faceName, face);
-    auto& plugins = engine.plugins;
-    if (!plugins.fontsEnumerated) {
-      plugins.installedFonts = torvane::text::enumerateFonts();
-      plugins.fontsEnumerated = true;
-    }
-    auto found = std::find(plugins.installedFonts.begin(), plugins.installedFonts.end(), face);
-    if (index && found != plugins.installedFonts.end())
-      *index = static_cast<int32_t>(found - plugins.installedFonts.begin());
+    // The installed fonts are the font menu's list, enumerated when the game started.
+    const auto& menu = engine.host.menu;
+    const auto fonts = menu.fontList.begin();
+    auto found = std::find(fonts, fonts + menu.fontCount, face);
+    if (index && found != fonts + menu.fontCount) *index = static_cast<int32_t>(found - fonts);
   });
 }
 

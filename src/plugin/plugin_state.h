@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <exception>
 #include <string>
-#include <vector>
 
 namespace torvane::plugin {
 
@@ -29,9 +28,6 @@ struct PluginState {
   // callback: exceptions must not unwind through a plug-in, so it waits here until the plug-in
   // returns.
   std::exception_ptr pending;
-  // The font menu's list, enumerated when a plug-in first asks for the font.
-  std::vector<std::string> installedFonts;
-  bool fontsEnumerated = false;
 };
 
 }  // namespace torvane::plugin
