@@ -12,6 +12,8 @@
 #include "script/debug_window.h"
 #include "sound/players.h"
 
+#include <utility>
+
 namespace torvane::host {
 
 using platform::MessageKind;
@@ -165,6 +167,21 @@ Handling windowProc(Engine& engine, const platform::Message& message) {
       break;
   }
   return Handling::Done;
+}
+
+void trackLoneAlt(Engine& engine, const platform::Message& message) {
+  bool& alone = engine.host.altPressedAlone;
+  if (message.kind == MessageKind::KeyDown)
+    alone = message.virtualKey == platform::key::Alt;
+  else if (message.kind == MessageKind::LeftButtonDown || message.kind == MessageKind::RightButtonDown)
+    alone = false;
+}
+
+void defaultHandling(Engine& engine, const platform::Message& message) {
+  if (message.kind != MessageKind::KeyUp) return;
+  const bool alone = std::exchange(engine.host.altPressedAlone, false);
+  const bool opens = message.virtualKey == platform::key::F10 || (message.virtualKey == platform::key::Alt && alone);
+  if (opens && menuShown(engine)) engine.platform.activateMenuBar();
 }
 
 }  // namespace torvane::host

@@ -4,6 +4,7 @@
 #include "base/cp932.h"
 #include "host/menu_bar.h"
 #include "host/menu_ids.h"
+#include "host/message_pump.h"
 #include "host/settings_dialogs.h"
 #include "platform/headless/input_script.h"
 #include "support/in_process.h"
@@ -165,6 +166,43 @@ TEST(MenuBar, AFontItemBecomesTheDefaultFaceAndCarriesTheCheckMark) {
   EXPECT_EQ(engine.host.menu.checkedFontItem, 0);
   EXPECT_TRUE(checked(engine, 0));
   EXPECT_FALSE(checked(engine, DefaultFont));
+}
+
+// The player's choices in the menu are kept in envdata by one run of the program and applied by
+// the next, through the same menu commands.
+TEST(MenuPreferences, ChosenInTheMenuTheySurviveARestart) {
+  GameFolder game;
+  game.writeScript("0.txt", gameScript("あ@\nend"));
+  RunOptions options;
+  options.input =
+      "wait menu 40014\nwait menu 40007\nwait menu 40018\nwait menu 40026\nwait menu 40022\nwait menu 40002\n"
+      "wait menu 0\nwait menu 40024\n+0 type 10 20 30\nwait click 1 1\n";
+  const RunResult first = runHeadless(game, options);
+  ASSERT_EQ(first.status, 0) << first.standardError;
+
+  InProcessRun second = prepareInProcess(game);
+  ASSERT_FALSE(second.error);
+  Engine& engine = *second.engine;
+  while (!engine.host.queue.empty()) host::pumpOne(engine, host::PumpSleep::No);
+  EXPECT_EQ(engine.text.menuSpeed, 0);
+  EXPECT_TRUE(checked(engine, TextSlow));
+  EXPECT_FALSE(checked(engine, TextMiddle));
+  EXPECT_TRUE(engine.text.clickPage);
+  EXPECT_TRUE(checked(engine, ClickPage));
+  EXPECT_FALSE(engine.sound.switches.soundEffectsOn);
+  EXPECT_TRUE(checked(engine, WaveOff));
+  EXPECT_FALSE(engine.text.readSkipStop);
+  EXPECT_FALSE(engine.sound.cd.cdAudioOn);
+  EXPECT_TRUE(checked(engine, CdOff));
+  EXPECT_TRUE(engine.host.fullScreen);
+  EXPECT_TRUE(second.platform->isFullScreen());
+  EXPECT_TRUE(checked(engine, Full));
+  ASSERT_GT(engine.host.menu.fontCount, 0) << "no fixed-pitch Japanese face is installed";
+  EXPECT_EQ(engine.fonts.defaultTextFace, engine.host.menu.fontList[0]);
+  EXPECT_EQ(engine.host.menu.checkedFontItem, 0);
+  EXPECT_EQ(engine.sound.volumes.voiceAttenuation, 10);
+  EXPECT_EQ(engine.sound.volumes.effectAttenuation, 20);
+  EXPECT_EQ(engine.sound.volumes.musicAttenuation, 30);
 }
 
 TEST(MenuBar, ResetAsksAndYesRestartsTheGame) {

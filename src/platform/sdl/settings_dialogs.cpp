@@ -51,6 +51,7 @@ constexpr ImGuiWindowFlags kDialogFlags =
 template <typename Body>
 void SdlPlatform::runModal(const Body& body) {
   ImGuiLayer& layer = imgui();
+  takeKeyboardFromMenu();
   const bool wasShown = shown_;
   if (!wasShown) showWindow();
   for (bool done = false; !done;) {

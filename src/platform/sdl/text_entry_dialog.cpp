@@ -65,6 +65,7 @@ void SdlPlatform::drawFrameUnscaled() {
 
 TextEntryResult SdlPlatform::textEntry(const TextEntryRequest& request) {
   ImGuiLayer& layer = imgui();
+  takeKeyboardFromMenu();
   bool wasShown = shown_;
   if (!wasShown) showWindow();
   bool textInputWasOn = SDL_IsTextInputActive();
