@@ -89,12 +89,7 @@ void MenuKeyboard::escape() {
 }
 
 bool MenuKeyboard::keyDown(int virtualKey, const std::vector<MenuEntry>& bar, std::optional<int>& chosen) {
-  if (!active_) {
-    // A release that went elsewhere (a dialog, a message box) leaves nothing held for the bar.
-    heldKeys_.erase(virtualKey);
-    return false;
-  }
-  heldKeys_.insert(virtualKey);
+  if (!active_) return false;
   keepWithin(bar);
   if (!active_) return true;
   const int count = static_cast<int>(bar.size());
@@ -132,8 +127,6 @@ bool MenuKeyboard::keyDown(int virtualKey, const std::vector<MenuEntry>& bar, st
   }
   return true;
 }
-
-bool MenuKeyboard::keyUp(int virtualKey) { return heldKeys_.erase(virtualKey) != 0; }
 
 void MenuKeyboard::pointAtMenu(const std::vector<MenuEntry>& bar, int barIndex, bool drop) {
   if (!active_ || barIndex < 0 || barIndex >= static_cast<int>(bar.size())) return;

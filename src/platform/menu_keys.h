@@ -22,10 +22,6 @@ class MenuKeyboard {
   // A key press: true when the bar takes it, which it does with every key while active. A
   // chosen item closes the bar and is given back.
   bool keyDown(int virtualKey, const std::vector<MenuEntry>& bar, std::optional<int>& chosen);
-  // A release: true when its press went to the bar.
-  bool keyUp(int virtualKey);
-  // Pressed for the bar and not released yet: the game must not see it held.
-  bool holds(int virtualKey) const { return heldKeys_.count(virtualKey) != 0; }
 
   // The mouse over a keyboard-opened bar: the highlight follows it, and a submenu it rests on opens.
   void pointAtMenu(const std::vector<MenuEntry>& bar, int barIndex, bool drop);
@@ -56,7 +52,22 @@ class MenuKeyboard {
   int barIndex_ = 0;
   bool dropped_ = false;
   std::vector<int> highlights_;
-  std::set<int> heldKeys_;
+};
+
+// Keys pressed for the bar or a dialog, until their release: the game sees neither the release
+// nor the key held (an Escape that closed a dialog must not open the game's menu as well).
+class TakenKeys {
+ public:
+  void take(int virtualKey) { keys_.insert(virtualKey); }
+  // A press that goes to the game: a release the window never saw (a message box took it)
+  // leaves nothing taken.
+  void forget(int virtualKey) { keys_.erase(virtualKey); }
+  // True when the released key was taken; it is the game's again.
+  bool release(int virtualKey) { return keys_.erase(virtualKey) != 0; }
+  bool holds(int virtualKey) const { return keys_.count(virtualKey) != 0; }
+
+ private:
+  std::set<int> keys_;
 };
 
 }  // namespace torvane::platform

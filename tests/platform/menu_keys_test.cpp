@@ -40,7 +40,6 @@ TEST_P(MenuKeys, KeysMoveTheHighlightAndChoose) {
   std::optional<int> chosen;
   for (int virtualKey : test.keys) {
     EXPECT_TRUE(keyboard.keyDown(virtualKey, bar, chosen)) << test.name;
-    EXPECT_TRUE(keyboard.keyUp(virtualKey)) << test.name;
     if (!keyboard.active()) break;
   }
   EXPECT_EQ(chosen, test.chosen);
@@ -85,27 +84,30 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-TEST(MenuKeysHeld, KeysPressedForTheBarStayItsUntilReleased) {
+TEST(MenuKeysBar, AClosedBarTakesNoKey) {
   const std::vector<MenuEntry> bar = testBar();
   MenuKeyboard keyboard;
   std::optional<int> chosen;
-  EXPECT_FALSE(keyboard.keyDown(Return, bar, chosen)) << "a closed bar takes nothing";
-  EXPECT_FALSE(keyboard.keyUp(Return));
+  EXPECT_FALSE(keyboard.keyDown(Return, bar, chosen));
   keyboard.open(bar);
-  keyboard.keyDown(Down, bar, chosen);
-  keyboard.keyDown(Return, bar, chosen);
-  EXPECT_EQ(chosen, 11);
-  EXPECT_FALSE(keyboard.active());
-  // Return chose and closed the bar; its release, still to come, is the bar's as well.
-  EXPECT_TRUE(keyboard.holds(Return));
-  EXPECT_TRUE(keyboard.keyUp(Return));
-  EXPECT_FALSE(keyboard.holds(Return));
-  EXPECT_FALSE(keyboard.keyUp(Return));
-  // A release the bar never saw (a dialog took it) is forgotten at the next press.
-  EXPECT_TRUE(keyboard.holds(Down));
-  EXPECT_FALSE(keyboard.keyDown(Down, bar, chosen));
-  EXPECT_FALSE(keyboard.holds(Down));
-  EXPECT_FALSE(keyboard.keyUp(Down));
+  keyboard.keyDown(Escape, bar, chosen);
+  EXPECT_FALSE(keyboard.keyDown(Return, bar, chosen));
+  EXPECT_EQ(chosen, std::nullopt);
+}
+
+TEST(TakenKeysTest, AKeyStaysTakenUntilItsReleaseOrTheGamesNextPress) {
+  TakenKeys taken;
+  taken.take(Escape);
+  EXPECT_TRUE(taken.holds(Escape));
+  EXPECT_FALSE(taken.holds(Return));
+  EXPECT_TRUE(taken.release(Escape));
+  EXPECT_FALSE(taken.holds(Escape));
+  EXPECT_FALSE(taken.release(Escape)) << "the next release is the game's";
+  // A release that went elsewhere is forgotten at the next press that goes to the game.
+  taken.take(Return);
+  taken.forget(Return);
+  EXPECT_FALSE(taken.holds(Return));
+  EXPECT_FALSE(taken.release(Return));
 }
 
 TEST(MenuKeysBar, AnEmptyBarNeverTakesTheKeyboard) {

@@ -139,7 +139,9 @@ void drawKeyboardBar(MenuKeyboard& keys, const std::vector<MenuEntry>& bar, std:
     position = drawKeyboardLevel(keys, bar, level, *position, chosen);
   // A click away from the bar and its menus closes them; the click itself is used up.
   const bool clickedAway = ImGui::IsMouseClicked(ImGuiMouseButton_Left) || ImGui::IsMouseClicked(ImGuiMouseButton_Right);
-  if (clickedAway && !ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow)) keys.close();
+  // (The header a click just pressed is active, and would otherwise count as no window hovered.)
+  const ImGuiHoveredFlags anyWindow = ImGuiHoveredFlags_AnyWindow | ImGuiHoveredFlags_AllowWhenBlockedByActiveItem;
+  if (clickedAway && !ImGui::IsWindowHovered(anyWindow)) keys.close();
 }
 
 bool isPointerEvent(const SDL_Event& event) {
@@ -201,13 +203,13 @@ void SdlPlatform::drawMenuBar() {
 bool SdlPlatform::menuTakesKey(const SDL_Event& event) {
   switch (event.type) {
     case SDL_KEYDOWN: {
+      const int virtualKey = virtualKeyOf(event.key.keysym.sym);
       std::optional<int> chosen;
-      const bool taken = menuKeys_.keyDown(virtualKeyOf(event.key.keysym.sym), menuItems_, chosen);
+      if (!menuKeys_.keyDown(virtualKey, menuItems_, chosen)) return false;
+      takenKeys_.take(virtualKey);
       if (chosen) chosenCommands_.push_back(*chosen);
-      return taken;
+      return true;
     }
-    case SDL_KEYUP:
-      return menuKeys_.keyUp(virtualKeyOf(event.key.keysym.sym));
     // The letters typed for the bar are not the game's (n would start skipping).
     case SDL_TEXTINPUT:
     case SDL_TEXTEDITING:

@@ -101,6 +101,14 @@ uint32_t eventWindowId(const SDL_Event& event) {
   }
 }
 
+bool SdlPlatform::isTakenKeyRelease(const SDL_Event& event) {
+  if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return false;
+  const int virtualKey = virtualKeyOf(event.key.keysym.sym);
+  if (event.type == SDL_KEYUP) return takenKeys_.release(virtualKey);
+  takenKeys_.forget(virtualKey);
+  return false;
+}
+
 void SdlPlatform::openDebugWindow(int belowTop) {
   if (debugWindow_) return;
   try {
@@ -307,6 +315,10 @@ void SdlPlatform::pollMessages(MessageQueue& queue, bool, bool) {
       if (!debugWindow_->processEvent(event)) debugWindow_.reset();
       continue;
     }
+    if (isTakenKeyRelease(event)) {
+      if (imgui_) imgui_->processEvent(event);
+      continue;
+    }
     if (menuStrip_ == MenuStrip::Shown && imgui_) {
       imgui_->processEvent(event);
       menuEvents = true;
@@ -460,7 +472,7 @@ void SdlPlatform::warpPointer(int x, int y) {
 
 bool SdlPlatform::isKeyHeld(int virtualKey) {
   if (SDL_GetKeyboardFocus() != window_) return false;
-  if (menuKeys_.active() || menuKeys_.holds(virtualKey)) return false;
+  if (menuKeys_.active() || takenKeys_.holds(virtualKey)) return false;
   return isVirtualKeyHeld(SDL_GetKeyboardState(nullptr), virtualKey);
 }
 

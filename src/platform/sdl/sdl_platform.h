@@ -104,6 +104,9 @@ class SdlPlatform : public Platform {
   bool menuTakesKey(const SDL_Event& event);
   // A dialog or message box has the keyboard now: the bar lets go of it.
   void takeKeyboardFromMenu();
+  // Whether a key event is the release of a key taken by the bar or a dialog, or makes a press
+  // the game's (then false).
+  bool isTakenKeyRelease(const SDL_Event& event);
   // Runs a modal dialog: `body` draws its widgets each frame (inside an ImGui window that
   // `begin` opened) and gives true once the dialog is done.
   template <typename Body>
@@ -134,6 +137,7 @@ class SdlPlatform : public Platform {
   std::vector<int> chosenCommands_;  // menu items chosen, not yet in the message queue
   bool menuActive_ = false;  // the bar has the keyboard, a popup of it is open or the pointer is on it
   MenuKeyboard menuKeys_;
+  TakenKeys takenKeys_;
   std::unique_ptr<DebugWindow> debugWindow_;
 };
 

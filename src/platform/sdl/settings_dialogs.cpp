@@ -67,7 +67,12 @@ void SdlPlatform::runModal(const Body& body) {
       }
       if (event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
         input.close = true;
-      if (event.type == SDL_KEYDOWN) readKey(event.key.keysym, input);
+      if (event.type == SDL_KEYDOWN) {
+        readKey(event.key.keysym, input);
+        takenKeys_.take(virtualKeyOf(event.key.keysym.sym));
+      } else if (event.type == SDL_KEYUP) {
+        takenKeys_.release(virtualKeyOf(event.key.keysym.sym));
+      }
       layer.processEvent(event);
       got = SDL_PollEvent(&event) != 0;
     }
