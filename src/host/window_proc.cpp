@@ -177,6 +177,10 @@ void trackLoneAlt(Engine& engine, const platform::Message& message) {
     alone = false;
 }
 
+// The keys a native bar answers, and no other: getfunction keeps F10 for the button waits (the
+// procedure uses it up), and an Alt pressed with Control (the ctrlalt skip key) or Return (the
+// full-screen accelerator) was not alone. Escape and the arrows reach the bar only once it has
+// the keyboard.
 void defaultHandling(Engine& engine, const platform::Message& message) {
   if (message.kind != MessageKind::KeyUp) return;
   const bool alone = std::exchange(engine.host.altPressedAlone, false);

@@ -95,6 +95,12 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_TRUE(checked(engine, TextSlow));
                       EXPECT_FALSE(checked(engine, TextMiddle));
                     }},
+        CommandCase{"text_slow_then_middle", "wait menu 40014\nwait menu 40015\n",
+                    [](Engine& engine) {
+                      EXPECT_EQ(engine.text.menuSpeed, 1);
+                      EXPECT_TRUE(checked(engine, TextMiddle));
+                      EXPECT_FALSE(checked(engine, TextSlow));
+                    }},
         CommandCase{"text_fast", "wait menu 40016\n",
                     [](Engine& engine) {
                       EXPECT_EQ(engine.text.menuSpeed, 2);
@@ -127,15 +133,31 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_TRUE(checked(engine, CdOff));
                       EXPECT_FALSE(checked(engine, CdOn));
                     }},
+        CommandCase{"cd_off_then_on", "wait menu 40022\nwait menu 40021\n",
+                    [](Engine& engine) {
+                      EXPECT_TRUE(engine.sound.cd.cdAudioOn);
+                      EXPECT_TRUE(checked(engine, CdOn));
+                      EXPECT_FALSE(checked(engine, CdOff));
+                    }},
         CommandCase{"read_skip_stop_off", "wait menu 40026\n",
                     [](Engine& engine) {
                       EXPECT_FALSE(engine.text.readSkipStop);
+                    }},
+        CommandCase{"read_skip_stop_off_then_on", "wait menu 40026\nwait menu 40025\n",
+                    [](Engine& engine) {
+                      EXPECT_TRUE(engine.text.readSkipStop);
                     }},
         CommandCase{"full_screen", "wait menu 40002\n",
                     [](Engine& engine) {
                       EXPECT_TRUE(engine.host.fullScreen);
                       EXPECT_TRUE(checked(engine, Full));
                       EXPECT_FALSE(checked(engine, Window));
+                    }},
+        CommandCase{"full_screen_then_window", "wait menu 40002\nwait menu 40003\n",
+                    [](Engine& engine) {
+                      EXPECT_FALSE(engine.host.fullScreen);
+                      EXPECT_TRUE(checked(engine, Window));
+                      EXPECT_FALSE(checked(engine, Full));
                     }},
         CommandCase{"alt_return_twice_is_a_window_again", "wait menu 40029\nwait menu 40029\n",
                     [](Engine& engine) {
