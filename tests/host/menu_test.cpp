@@ -421,6 +421,15 @@ TEST(MenuCustomisation, MenuCommandsOfTheScriptAreCarriedOutBeforeItGoesOn) {
   EXPECT_TRUE(played->engine().script.autoMode);
 }
 
+TEST(MenuCustomisation, MenuClickDefAndMenuDwavvolPostTheirCommands) {
+  auto played = play("", "menu_click_page\nmenu_click_def\nmenu_dwavvol\nend", "+0 type 10 20 30\n");
+  ASSERT_EQ(played->run.status, base::ExitStatus::Normal);
+  EXPECT_FALSE(played->engine().text.clickPage);
+  EXPECT_TRUE(checked(played->engine(), ClickDefault));
+  EXPECT_EQ(played->engine().sound.volumes.voiceAttenuation, 10);
+  EXPECT_EQ(played->engine().sound.volumes.musicAttenuation, 30);
+}
+
 TEST(MenuCustomisation, KillmenuRemovesAnItemOfTheStandardMenu) {
   auto played = play("killmenu 0\nkillmenu 50", "end", "");
   EXPECT_EQ(captions(played->engine().host.menu.bar).front(), "フォント");
