@@ -120,6 +120,8 @@ SliderDialogResult SdlPlatform::sliderDialog(const SliderDialogRequest& request)
         // The top of a slider is its minimum: full volume for an attenuation.
         if (index) ImGui::SameLine();
         ImGui::BeginGroup();
+        // Every label on the frame's baseline, where SameLine puts the later ones anyway.
+        ImGui::AlignTextToFramePadding();
         ImGui::TextColored(index == focused ? ImVec4(0.1f, 0.3f, 0.8f, 1.0f) : ImVec4(0, 0, 0, 1), "%s",
                            slider.labelUtf8.c_str());
         int upward = slider.maximum + slider.minimum - result.positions[index];
