@@ -221,6 +221,15 @@ bool SdlPlatform::menuTakesKey(const SDL_Event& event) {
 
 bool SdlPlatform::menuTakesEvent(const SDL_Event& event) {
   if (menuTakesKey(event)) return true;
+  const bool taken = menuTakesPointer(event);
+  // The release of a press the bar took is the bar's too, though the press closed its menu: a
+  // click that closes a menu is no click of the game's.
+  if (event.type == SDL_MOUSEBUTTONDOWN && taken) buttonsTaken_.insert(event.button.button);
+  if (event.type == SDL_MOUSEBUTTONUP) return buttonsTaken_.erase(event.button.button) != 0 || taken;
+  return taken;
+}
+
+bool SdlPlatform::menuTakesPointer(const SDL_Event& event) const {
   if (menuActive_ && (isPointerEvent(event) || event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)) return true;
   switch (event.type) {
     case SDL_MOUSEMOTION:

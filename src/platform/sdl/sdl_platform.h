@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <vector>
 
 struct SDL_Window;
@@ -102,6 +103,7 @@ class SdlPlatform : public Platform {
   // Feeds an event to the menu bar; gives true when the bar takes it (the game must not).
   bool menuTakesEvent(const SDL_Event& event);
   bool menuTakesKey(const SDL_Event& event);
+  bool menuTakesPointer(const SDL_Event& event) const;
   // A dialog or message box has the keyboard now: the bar lets go of it.
   void takeKeyboardFromMenu();
   // Whether a key event is the release of a key taken by the bar or a dialog, or makes a press
@@ -138,6 +140,7 @@ class SdlPlatform : public Platform {
   bool menuActive_ = false;  // the bar has the keyboard, a popup of it is open or the pointer is on it
   MenuKeyboard menuKeys_;
   TakenKeys takenKeys_;
+  std::set<uint8_t> buttonsTaken_;  // mouse buttons pressed on the bar or its menus, until released
   std::unique_ptr<DebugWindow> debugWindow_;
 };
 
