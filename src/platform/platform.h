@@ -100,6 +100,8 @@ class Platform {
 
   // Whether a key (virtual key code of message.h) is held while the window has the focus.
   virtual bool isKeyHeld(int virtualKey) = 0;
+  // Whether a game controller's skip button is held while the window has the focus.
+  virtual bool isSkipButtonHeld() = 0;
   // Where the pointer is now, in game pixels (clamped to the game area).
   virtual GamePoint pointerPosition() = 0;
   // Puts the pointer on a game pixel (mapped through the window's scaling); headless moves the

@@ -41,6 +41,7 @@ class HeadlessPlatform : public Platform {
   void waitForInput(uint32_t milliseconds) override { sleep(milliseconds); }
   std::optional<uint32_t> quietMilliseconds(bool playerWaiting, bool waitEndsByItself) override;
   bool isKeyHeld(int virtualKey) override { return heldKeys_.count(virtualKey) != 0; }
+  bool isSkipButtonHeld() override { return false; }
   // Where the last mouse event of the input left the pointer.
   GamePoint pointerPosition() override { return pointer_; }
   void warpPointer(int x, int y) override { pointer_ = {x, y}; }
