@@ -50,12 +50,14 @@ Viewport SdlPlatform::gameViewport(int width, int height) const {
 
 void SdlPlatform::setMenuBar(const std::vector<MenuEntry>& items, MenuStrip strip) {
   const bool stripChanged = (strip == MenuStrip::None) != (menuStrip_ == MenuStrip::None);
+  const int stripBefore = menuStripPixels();
   menuItems_ = items;
   menuStrip_ = strip;
   if (strip != MenuStrip::Shown) menuActive_ = false;
   if (!window_) return;
   if (strip == MenuStrip::Shown) imgui();
-  if (stripChanged) sizeWindowForGame(gameWidth_, gameHeight_);
+  if (stripChanged && shown_) growByStrip(menuStripPixels() - stripBefore);
+  else if (stripChanged) sizeWindowForGame(gameWidth_, gameHeight_);
   redrawLastFrame();
 }
 
