@@ -8,6 +8,7 @@
 #include "host/menu_command.h"
 #include "host/menu_ids.h"
 #include "host/message_pump.h"
+#include "host/player_comforts.h"
 #include "movie/playback.h"
 #include "script/debug_window.h"
 #include "sound/players.h"
@@ -29,6 +30,9 @@ void onChar(Engine& engine, const platform::Message& message) {
   switch (message.character) {
     case 'n':
       postMenuCommand(engine, menu_id::Skip);
+      break;
+    case 'k':
+      postMenuCommand(engine, menu_id::SkipOverRead);
       break;
     case ' ':
     case '\r':
@@ -60,6 +64,7 @@ void onMouseMove(Engine& engine, const platform::Message& message) {
   HostState& host = engine.host;
   host.clickX = message.x;
   host.clickY = message.y;
+  notePointerMove(engine, message.x, message.y);
   if (host.menuHidden || !host.fullScreen) return;
   bool atTop = message.y < kMenuStripHeight;
   if (atTop == host.menuOffForFullScreen) {
@@ -70,6 +75,16 @@ void onMouseMove(Engine& engine, const platform::Message& message) {
 
 bool isFunctionKeyKeptFromMenu(const Engine& engine, const platform::Message& message) {
   return engine.host.switches.getFunction && message.virtualKey == platform::key::F10;
+}
+
+// F12 takes a screenshot, except in games that read the function keys themselves (getfunction).
+Handling onKeyDown(Engine& engine, const platform::Message& message) {
+  if (isFunctionKeyKeptFromMenu(engine, message)) return Handling::Done;
+  if (message.virtualKey == platform::key::F12 && !engine.host.switches.getFunction) {
+    takeScreenshot(engine);
+    return Handling::Done;
+  }
+  return Handling::Default;
 }
 
 Handling onKeyUp(Engine& engine, const platform::Message& message) {
@@ -120,7 +135,7 @@ Handling windowProc(Engine& engine, const platform::Message& message) {
   host.lastCharacter = message.kind == MessageKind::Char ? message.character : 0;
   switch (message.kind) {
     case MessageKind::KeyDown:
-      return isFunctionKeyKeptFromMenu(engine, message) ? Handling::Done : Handling::Default;
+      return onKeyDown(engine, message);
     case MessageKind::KeyUp:
       return onKeyUp(engine, message);
     case MessageKind::Char:
@@ -132,12 +147,17 @@ Handling windowProc(Engine& engine, const platform::Message& message) {
     case MessageKind::Timer:
       sound::timerTick(engine);
       movie::movieTimerTick(engine);
+      hideRestingPointer(engine);
       break;
     case MessageKind::Paint:
       if (!movie::paintsSuppressed(engine)) presentScreen(engine);
       break;
     case MessageKind::Restored:
       onRestored(engine);
+      break;
+    case MessageKind::FocusLost:
+    case MessageKind::FocusGained:
+      onFocusChanged(engine, message.kind == MessageKind::FocusGained);
       break;
     case MessageKind::MouseMove:
       onMouseMove(engine, message);

@@ -9,6 +9,7 @@
 #include "platform/viewport.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,16 @@ struct FrameView {
   int width = 0;
   int height = 0;
   int stride = 0;  // bytes from one row to the next in memory (row 0 is the bottom row)
+};
+
+// Where the window lies on the desktop and its size, in window coordinates, as it is when not
+// full screen.
+struct WindowPlacement {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const WindowPlacement&) const = default;
 };
 
 enum class MessageBoxButtons { Ok, YesNo, OkCancel };
@@ -73,11 +84,26 @@ class Platform {
   virtual bool isFullScreen() const = 0;
   // Minimises the window; a full-screen window gives the desktop back first.
   virtual void minimizeWindow() = 0;
+  // The window's placement when not full screen (the last one it had before full screen); none
+  // without a window or before it was shown.
+  virtual std::optional<WindowPlacement> windowPlacement() const = 0;
+  // Puts the window there, as far as the desktop allows (a place off every screen is refused and
+  // the window stays centred).
+  virtual void setWindowPlacement(const WindowPlacement& placement) = 0;
 
   // The pointer over the window: an image (top row first, RGBA, straight alpha) with the pixel
   // that points, or the standard arrow.
   virtual void setCursorImage(const uint8_t* rgba, int width, int height, int hotX, int hotY) = 0;
   virtual void setStandardCursor() = 0;
+  // Hides the pointer over the window until it moves again: any motion the backend sees, over
+  // the menu bar too, brings it back, as does leaving full screen.
+  virtual void hidePointerUntilMoved() = 0;
+
+  // A picture the player asked for (PNG bytes), written into the user's pictures folder under a
+  // new name beginning with `baseName` (no file there is replaced). Gives the path written, or
+  // nothing with `failure` set ("cannot write PATH: REASON").
+  virtual std::optional<std::filesystem::path> savePicture(const std::vector<uint8_t>& png, std::string_view baseName,
+                                                           std::string& failure) = 0;
 
   // Appends the input that is due to the queue. `playerWaiting` is true while the engine waits
   // for the player (a click wait, a choice, a message box, ...); `waitEndsByItself` when that

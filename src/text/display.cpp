@@ -546,7 +546,8 @@ void noteStatementRead(Engine& engine, int offset) {
   const size_t index = static_cast<size_t>(offset) / 8;
   const uint8_t bit = static_cast<uint8_t>(1u << (offset % 8));
   const bool read = index < text.readFlags.size() && (text.readFlags[index] & bit) != 0;
-  if (text.readSkipStop && !read) engine.script.skipMode = false;
+  text.runningStatementWasRead = read;
+  if (!read && (text.readSkipStop || engine.script.skipOverReadOnly)) engine.script.skipMode = false;
   if (index < text.readFlags.size()) text.readFlags[index] |= bit;
 }
 

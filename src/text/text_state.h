@@ -111,6 +111,7 @@ struct TextState {
   bool readSkipStop = true;
   bool readFlagsOn = false;
   std::vector<uint8_t> readFlags;  // one bit per script byte offset
+  bool runningStatementWasRead = false;  // the statement being run had been run before
 
   // textgosub hand-over.
   bool textGosubPending = false;

@@ -4,6 +4,7 @@
 #include "base/exit_status.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/stop_signals.h"
+#include "platform/user_config.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -56,7 +57,15 @@ void HeadlessPlatform::resizeWindow(int width, int height) {
 
 bool HeadlessPlatform::setFullScreen(bool on) {
   fullScreen_ = on;
+  if (!on) pointerHidden_ = false;
   return true;
+}
+
+std::optional<std::filesystem::path> HeadlessPlatform::savePicture(const std::vector<uint8_t>& png,
+                                                                   std::string_view baseName, std::string& failure) {
+  std::optional<std::filesystem::path> path = writeNewPicture(png, baseName, failure);
+  if (path) savedPictures_.push_back(*path);
+  return path;
 }
 
 void HeadlessPlatform::minimizeWindow() {
@@ -220,6 +229,7 @@ void HeadlessPlatform::deliver(const InputEvent& event, MessageQueue& queue) {
     message.y = event.y;
     queue.push_back(message);
     pointer_ = {event.x, event.y};
+    pointerHidden_ = false;
   };
   // Held Alt makes a key a system key, which types no character.
   const bool withAlt = heldKeys_.count(key::Alt) != 0 && event.virtualKey != key::Alt;
@@ -285,6 +295,13 @@ void HeadlessPlatform::deliver(const InputEvent& event, MessageQueue& queue) {
     case Action::Close: {
       Message message;
       message.kind = MessageKind::Close;
+      queue.push_back(message);
+      break;
+    }
+    case Action::FocusOut:
+    case Action::FocusIn: {
+      Message message;
+      message.kind = event.action == Action::FocusOut ? MessageKind::FocusLost : MessageKind::FocusGained;
       queue.push_back(message);
       break;
     }

@@ -29,8 +29,16 @@ class HeadlessPlatform : public Platform {
   bool setFullScreen(bool on) override;
   bool isFullScreen() const override { return fullScreen_; }
   void minimizeWindow() override;
+  // Kept as given, for the run's end to write back.
+  std::optional<WindowPlacement> windowPlacement() const override { return placement_; }
+  void setWindowPlacement(const WindowPlacement& placement) override { placement_ = placement; }
   void setCursorImage(const uint8_t* rgba, int width, int height, int hotX, int hotY) override;
   void setStandardCursor() override { cursor_ = {}; }
+  // Until the input next moves the pointer (or clicks) or full screen ends.
+  void hidePointerUntilMoved() override { pointerHidden_ = true; }
+  // Written as in the window, and remembered.
+  std::optional<std::filesystem::path> savePicture(const std::vector<uint8_t>& png, std::string_view baseName,
+                                                   std::string& failure) override;
 
   void pollMessages(MessageQueue& queue, bool playerWaiting, bool waitEndsByItself) override;
   void pollMessages(MessageQueue& queue, bool playerWaiting) { pollMessages(queue, playerWaiting, false); }
@@ -101,6 +109,9 @@ class HeadlessPlatform : public Platform {
   };
   const Cursor& cursor() const { return cursor_; }
   const std::vector<MenuEntry>& menuBar() const { return menuBar_; }
+  bool pointerHidden() const { return pointerHidden_; }
+  // Every picture savePicture wrote, in order.
+  const std::vector<std::filesystem::path>& savedPictures() const { return savedPictures_; }
   MenuStrip menuStrip() const { return menuStrip_; }
   int menuActivations() const { return menuActivations_; }
 
@@ -136,6 +147,9 @@ class HeadlessPlatform : public Platform {
   bool fullScreen_ = false;
   bool minimized_ = false;
   Cursor cursor_;
+  bool pointerHidden_ = false;
+  std::optional<WindowPlacement> placement_;
+  std::vector<std::filesystem::path> savedPictures_;
   std::vector<MenuEntry> menuBar_;
   MenuStrip menuStrip_ = MenuStrip::None;
   int menuActivations_ = 0;

@@ -2,6 +2,7 @@
 
 #include "base/cp932.h"
 #include "platform/stop_signals.h"
+#include "platform/user_config.h"
 #include "platform/viewport.h"
 #include "platform/sdl/debug_window.h"
 #include "platform/sdl/imgui_layer.h"
@@ -266,10 +267,73 @@ void SdlPlatform::mapToGame(int windowX, int windowY, Message& message) const {
 
 bool SdlPlatform::setFullScreen(bool on) {
   if (on == isFullScreen()) return true;
+  std::optional<WindowPlacement> windowed = windowPlacement();
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
-  if (!on) SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  if (on) {
+    placementBeforeFullScreen_ = windowed;
+  } else {
+    showPointer();
+    if (placementBeforeFullScreen_) setWindowPlacement(*placementBeforeFullScreen_);
+    else SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    placementBeforeFullScreen_.reset();
+  }
   redrawLastFrame();
   return true;
+}
+
+std::optional<WindowPlacement> SdlPlatform::windowPlacement() const {
+  if (!window_ || !shown_) return std::nullopt;
+  if (isFullScreen()) return placementBeforeFullScreen_;
+  WindowPlacement placement;
+  SDL_GetWindowPosition(window_, &placement.x, &placement.y);
+  SDL_GetWindowSize(window_, &placement.width, &placement.height);
+  // The menu strip comes and goes with the game's menu; the place of the game area is what stays.
+  placement.height = std::max(1, placement.height - menuStripHeight());
+  return placement;
+}
+
+void SdlPlatform::setWindowPlacement(const WindowPlacement& placement) {
+  if (!window_ || placement.width <= 0 || placement.height <= 0) return;
+  if (isFullScreen()) {
+    placementBeforeFullScreen_ = placement;
+    return;
+  }
+  // A window is put back only where enough of it shows on a screen to be taken by its title.
+  constexpr int kVisibleWidth = 64, kVisibleHeight = 32;
+  SDL_Rect wanted{placement.x, placement.y, placement.width, placement.height + menuStripHeight()};
+  bool onScreen = false;
+  for (int display = 0; display < SDL_GetNumVideoDisplays() && !onScreen; ++display) {
+    SDL_Rect bounds{}, common{};
+    if (SDL_GetDisplayBounds(display, &bounds) != 0 || !SDL_IntersectRect(&wanted, &bounds, &common)) continue;
+    onScreen = common.w >= std::min(kVisibleWidth, wanted.w) && common.h >= std::min(kVisibleHeight, wanted.h) &&
+               common.y == wanted.y;
+  }
+  SDL_SetWindowSize(window_, placement.width, placement.height + menuStripHeight());
+  if (onScreen) SDL_SetWindowPosition(window_, placement.x, placement.y);
+  else SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+void SdlPlatform::growByStrip(int pixels) {
+  if (isFullScreen()) return;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  SDL_SetWindowSize(window_, width, std::max(1, height + pixels));
+}
+
+void SdlPlatform::hidePointerUntilMoved() {
+  SDL_ShowCursor(SDL_DISABLE);
+  pointerHidden_ = true;
+}
+
+void SdlPlatform::showPointer() {
+  if (!pointerHidden_) return;
+  SDL_ShowCursor(SDL_ENABLE);
+  pointerHidden_ = false;
+}
+
+std::optional<std::filesystem::path> SdlPlatform::savePicture(const std::vector<uint8_t>& png,
+                                                              std::string_view baseName, std::string& failure) {
+  return writeNewPicture(png, baseName, failure);
 }
 
 bool SdlPlatform::isFullScreen() const {
@@ -312,6 +376,7 @@ void SdlPlatform::pollMessages(MessageQueue& queue, bool, bool) {
   SDL_Event event;
   bool menuEvents = false;
   while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_MOUSEMOTION) showPointer();
     if (debugWindow_ && eventWindowId(event) == debugWindow_->windowId()) {
       if (!debugWindow_->processEvent(event)) debugWindow_.reset();
       continue;
@@ -341,6 +406,11 @@ void SdlPlatform::pollMessages(MessageQueue& queue, bool, bool) {
           queue.push_back(message);
         } else if (event.window.event == SDL_WINDOWEVENT_RESTORED) {
           message.kind = MessageKind::Restored;
+          queue.push_back(message);
+        } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                   event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+          message.kind = event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ? MessageKind::FocusLost
+                                                                          : MessageKind::FocusGained;
           queue.push_back(message);
         }
         break;

@@ -47,8 +47,13 @@ class SdlPlatform : public Platform {
   bool setFullScreen(bool on) override;
   bool isFullScreen() const override;
   void minimizeWindow() override;
+  std::optional<WindowPlacement> windowPlacement() const override;
+  void setWindowPlacement(const WindowPlacement& placement) override;
   void setCursorImage(const uint8_t* rgba, int width, int height, int hotX, int hotY) override;
   void setStandardCursor() override;
+  void hidePointerUntilMoved() override;
+  std::optional<std::filesystem::path> savePicture(const std::vector<uint8_t>& png, std::string_view baseName,
+                                                   std::string& failure) override;
 
   void pollMessages(MessageQueue& queue, bool playerWaiting, bool waitEndsByItself) override;
   void checkRunEnd() override;
@@ -86,6 +91,9 @@ class SdlPlatform : public Platform {
  private:
   DeviceAudio audio_;
   void recreateTexture(int width, int height);
+  void showPointer();
+  // A shown window keeps its place and the game area its size when the menu strip comes or goes.
+  void growByStrip(int pixels);
   void redrawLastFrame();
   // Puts the last uploaded frame on the display unless one was shown less than
   // kPresentInterval ms ago; the pumps and sleeps that follow every present catch up.
@@ -131,6 +139,8 @@ class SdlPlatform : public Platform {
   int windowScale_ = 1;
   bool shown_ = false;
   bool warnedAboutScale_ = false;
+  bool pointerHidden_ = false;
+  std::optional<WindowPlacement> placementBeforeFullScreen_;
   std::unique_ptr<ImGuiLayer> imgui_;
   int dialogSerial_ = 0;
   static constexpr uint32_t kPresentInterval = 8;
