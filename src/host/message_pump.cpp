@@ -86,7 +86,7 @@ bool pumpOneTo(Engine& engine, PumpSleep sleep, const KeyboardFocus* focus) {
 }  // namespace
 
 bool skipKeyHeld(Engine& engine) {
-  if (!engine.platform.isKeyHeld(platform::key::Control)) return false;
+  if (!engine.platform.isControlHeldAlone()) return false;
   return !engine.host.switches.ctrlAlt || engine.platform.isKeyHeld(platform::key::Alt);
 }
 

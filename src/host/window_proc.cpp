@@ -1,5 +1,7 @@
 #include "host/window_proc.h"
 
+#include "access/page_text.h"
+#include "access/voicing.h"
 #include "base/cp932.h"
 #include "base/exit_status.h"
 #include "graphics/screen.h"
@@ -35,6 +37,9 @@ void onChar(Engine& engine, const platform::Message& message) {
     case 'd':
       if (engine.script.plainForm) script::openDebugWindow(engine);
       break;
+    case 'v':
+      access::toggleVoicing(engine);
+      break;
     default:
       break;
   }
@@ -68,6 +73,15 @@ void onMouseMove(Engine& engine, const platform::Message& message) {
 
 bool isFunctionKeyKeptFromMenu(const Engine& engine, const platform::Message& message) {
   return engine.host.switches.getFunction && message.virtualKey == platform::key::F10;
+}
+
+Handling onKeyDown(Engine& engine, const platform::Message& message) {
+  if (isFunctionKeyKeptFromMenu(engine, message)) return Handling::Done;
+  if (message.virtualKey == 'C' && engine.platform.isKeyHeld(platform::key::Control)) {
+    access::copyPageText(engine);
+    return Handling::Done;
+  }
+  return Handling::Default;
 }
 
 Handling onKeyUp(Engine& engine, const platform::Message& message) {
@@ -118,7 +132,7 @@ Handling windowProc(Engine& engine, const platform::Message& message) {
   host.lastCharacter = message.kind == MessageKind::Char ? message.character : 0;
   switch (message.kind) {
     case MessageKind::KeyDown:
-      return isFunctionKeyKeptFromMenu(engine, message) ? Handling::Done : Handling::Default;
+      return onKeyDown(engine, message);
     case MessageKind::KeyUp:
       return onKeyUp(engine, message);
     case MessageKind::Char:

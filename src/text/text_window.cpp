@@ -100,6 +100,8 @@ void newPage(Engine& engine) {
   text.column = 0;
   text.line = 0;
   text.skipToPageEnd = false;
+  text.shownText.clear();
+  ++text.pagesBegun;
   pageLayers(engine).clear();
   text.faceName = engine.fonts.defaultTextFace;
   if (!text.shown) return;

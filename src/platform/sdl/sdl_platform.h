@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct SDL_Window;
@@ -48,8 +49,10 @@ class SdlPlatform : public Platform {
   uint32_t milliseconds() override;
   void sleep(uint32_t milliseconds) override;
   void waitForInput(uint32_t milliseconds) override;
-  std::optional<uint32_t> quietMilliseconds(bool, bool) override { return std::nullopt; }
+  // Nothing is known ahead, but a Control not yet counting starts to count at a known time.
+  std::optional<uint32_t> quietMilliseconds(bool, bool) override;
   bool isKeyHeld(int virtualKey) override;
+  bool isControlHeldAlone() override;
   GamePoint pointerPosition() override;
   void warpPointer(int x, int y) override;
   MessageBoxAnswer messageBox(std::string_view textUtf8, std::string_view titleUtf8, MessageBoxButtons buttons,
@@ -72,11 +75,19 @@ class SdlPlatform : public Platform {
   std::unique_ptr<MidiSong> loadMidi(std::vector<uint8_t> bytes, std::string& reason) override {
     return loadDeviceMidiSong(std::move(bytes), reason);
   }
+  void setClipboardText(std::string_view utf8) override;
+  // speech-dispatcher, reached at the first text.
+  Speech& speech() override;
   bool hasWindow() const override { return true; }
 
  private:
   DeviceAudio audio_;
   void recreateTexture(int width, int height);
+  // Follows Control's presses for isControlHeldAlone.
+  void noteControlShortcut(int virtualKey, bool repeat, uint16_t modifiers);
+  // Milliseconds until a held Control counts as the skip key (0: it counts); none when Control
+  // is not held or made a shortcut.
+  std::optional<uint32_t> controlCountsIn();
   void redrawLastFrame();
   // Puts the last uploaded frame on the display unless one was shown less than
   // kPresentInterval ms ago; the pumps and sleeps that follow every present catch up.
@@ -126,6 +137,10 @@ class SdlPlatform : public Platform {
   MenuStrip menuStrip_ = MenuStrip::None;
   std::vector<int> chosenCommands_;  // menu items chosen, not yet in the message queue
   bool menuActive_ = false;
+  // When Control went down, and whether a letter or digit was pressed with it since.
+  std::optional<uint32_t> controlDownAt_;
+  bool controlForShortcut_ = false;
+  std::unique_ptr<Speech> speech_;
   std::unique_ptr<DebugWindow> debugWindow_;          // a popup of the bar is open or the pointer is on the bar
 };
 
