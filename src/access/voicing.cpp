@@ -38,7 +38,9 @@ void toggleVoicing(Engine& engine) {
 void voicePage(Engine& engine) {
   const AccessState& access = engine.access;
   if (!access.voicing) return;
-  const bool samePage = access.spokenPage == engine.text.pagesBegun;
+  // The count starts again when the engine is set up anew (definereset).
+  const bool samePage =
+      access.spokenPage == engine.text.pagesBegun && access.spokenBytes <= engine.text.shownText.size();
   speakRestOfPage(engine, samePage ? access.spokenBytes : 0);
 }
 

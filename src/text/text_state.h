@@ -123,6 +123,11 @@ struct TextState {
   // line feed for every break (no ruby readings), whether the log is on or not.
   std::string shownText;
   uint64_t pagesBegun = 0;  // tells a new page from more text on the same one
+
+  void beginShownPage() {
+    shownText.clear();
+    ++pagesBegun;
+  }
 };
 
 }  // namespace torvane::text
