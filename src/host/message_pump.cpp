@@ -69,12 +69,13 @@ bool pollAndHandle(Engine& engine, const KeyboardFocus* focus) {
   engine.platform.pollMessages(engine.host.queue, engine.host.waitingForPlayer, engine.host.waitEndsByItself);
   postTimerIfDue(engine);
   if (engine.host.queue.empty()) return false;
+  trackLoneAlt(engine, engine.host.queue.front());
   platform::Message message = translateAccelerator(engine.host.queue.front());
   engine.host.queue.pop_front();
   if (focus && isKeyboardMessage(message))
     (*focus)(message);
-  else
-    windowProc(engine, message);
+  else if (windowProc(engine, message) == Handling::Default)
+    defaultHandling(engine, message);
   return true;
 }
 

@@ -137,6 +137,9 @@ class Platform {
 
   // The menu bar in its strip above the game area; choosing an item posts its command id.
   virtual void setMenuBar(const std::vector<MenuEntry>& items, MenuStrip strip) = 0;
+  // The bar takes the keyboard with its first menu highlighted, as a native bar does on F10 or a
+  // lone Alt; nothing while the strip does not show the bar.
+  virtual void activateMenuBar() = 0;
   // Modal dialogs drawn in the window.
   virtual SliderDialogResult sliderDialog(const SliderDialogRequest& request) = 0;
   virtual ListDialogResult listDialog(const ListDialogRequest& request) = 0;

@@ -78,6 +78,10 @@ class HeadlessPlatform : public Platform {
     menuBar_ = items;
     menuStrip_ = strip;
   }
+  // No bar is drawn: the request is counted.
+  void activateMenuBar() override {
+    if (menuStrip_ == MenuStrip::Shown) ++menuActivations_;
+  }
   // Answered like a message box: `answer ok` keeps the positions, `answer cancel` abandons
   // them, `type N ...` moves the sliders to those positions and closes; none of these: ok.
   SliderDialogResult sliderDialog(const SliderDialogRequest& request) override;
@@ -116,6 +120,7 @@ class HeadlessPlatform : public Platform {
   const Cursor& cursor() const { return cursor_; }
   const std::vector<MenuEntry>& menuBar() const { return menuBar_; }
   MenuStrip menuStrip() const { return menuStrip_; }
+  int menuActivations() const { return menuActivations_; }
 
  private:
   bool isDue(const InputEvent& event, bool playerWaiting) const;
@@ -157,6 +162,7 @@ class HeadlessPlatform : public Platform {
   Cursor cursor_;
   std::vector<MenuEntry> menuBar_;
   MenuStrip menuStrip_ = MenuStrip::None;
+  int menuActivations_ = 0;
   bool debugWindowOpen_ = false;
   bool debugStepChecked_ = false;
   std::string debugLog_;

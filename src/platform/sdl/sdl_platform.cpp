@@ -18,33 +18,6 @@
 namespace torvane::platform {
 namespace {
 
-int virtualKeyOf(SDL_Keycode code) {
-  if (code >= SDLK_a && code <= SDLK_z) return 'A' + (code - SDLK_a);
-  if (code >= SDLK_0 && code <= SDLK_9) return '0' + (code - SDLK_0);
-  if (code >= SDLK_F1 && code <= SDLK_F12) return key::F1 + (code - SDLK_F1);
-  switch (code) {
-    case SDLK_BACKSPACE: return key::Back;
-    case SDLK_TAB: return key::Tab;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return key::Return;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return key::Shift;
-    case SDLK_LCTRL: case SDLK_RCTRL: return key::Control;
-    case SDLK_LALT: case SDLK_RALT: return key::Alt;
-    case SDLK_ESCAPE: return key::Escape;
-    case SDLK_SPACE: return key::Space;
-    case SDLK_PAGEUP: return key::PageUp;
-    case SDLK_PAGEDOWN: return key::PageDown;
-    case SDLK_END: return key::End;
-    case SDLK_HOME: return key::Home;
-    case SDLK_LEFT: return key::Left;
-    case SDLK_UP: return key::Up;
-    case SDLK_RIGHT: return key::Right;
-    case SDLK_DOWN: return key::Down;
-    case SDLK_INSERT: return key::Insert;
-    case SDLK_DELETE: return key::Delete;
-    default: return 0;
-  }
-}
-
 // The characters typed by keys that produce no SDL text event.
 uint32_t controlCharacterOf(int virtualKey) {
   switch (virtualKey) {
@@ -89,6 +62,33 @@ bool isVirtualKeyHeld(const Uint8* state, int virtualKey) {
 
 }  // namespace
 
+int virtualKeyOf(int32_t code) {
+  if (code >= SDLK_a && code <= SDLK_z) return 'A' + (code - SDLK_a);
+  if (code >= SDLK_0 && code <= SDLK_9) return '0' + (code - SDLK_0);
+  if (code >= SDLK_F1 && code <= SDLK_F12) return key::F1 + (code - SDLK_F1);
+  switch (code) {
+    case SDLK_BACKSPACE: return key::Back;
+    case SDLK_TAB: return key::Tab;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return key::Return;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return key::Shift;
+    case SDLK_LCTRL: case SDLK_RCTRL: return key::Control;
+    case SDLK_LALT: case SDLK_RALT: return key::Alt;
+    case SDLK_ESCAPE: return key::Escape;
+    case SDLK_SPACE: return key::Space;
+    case SDLK_PAGEUP: return key::PageUp;
+    case SDLK_PAGEDOWN: return key::PageDown;
+    case SDLK_END: return key::End;
+    case SDLK_HOME: return key::Home;
+    case SDLK_LEFT: return key::Left;
+    case SDLK_UP: return key::Up;
+    case SDLK_RIGHT: return key::Right;
+    case SDLK_DOWN: return key::Down;
+    case SDLK_INSERT: return key::Insert;
+    case SDLK_DELETE: return key::Delete;
+    default: return 0;
+  }
+}
+
 uint32_t eventWindowId(const SDL_Event& event) {
   switch (event.type) {
     case SDL_WINDOWEVENT: return event.window.windowID;
@@ -100,6 +100,14 @@ uint32_t eventWindowId(const SDL_Event& event) {
     case SDL_TEXTEDITING: return event.edit.windowID;
     default: return 0;
   }
+}
+
+bool SdlPlatform::isTakenKeyRelease(const SDL_Event& event) {
+  if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return false;
+  const int virtualKey = virtualKeyOf(event.key.keysym.sym);
+  if (event.type == SDL_KEYUP) return takenKeys_.release(virtualKey);
+  takenKeys_.forget(virtualKey);
+  return false;
 }
 
 void SdlPlatform::openDebugWindow(int belowTop) {
@@ -308,6 +316,10 @@ void SdlPlatform::pollMessages(MessageQueue& queue, bool, bool) {
       if (!debugWindow_->processEvent(event)) debugWindow_.reset();
       continue;
     }
+    if (isTakenKeyRelease(event)) {
+      if (imgui_) imgui_->processEvent(event);
+      continue;
+    }
     if (menuStrip_ == MenuStrip::Shown && imgui_) {
       imgui_->processEvent(event);
       menuEvents = true;
@@ -462,6 +474,7 @@ void SdlPlatform::warpPointer(int x, int y) {
 
 bool SdlPlatform::isKeyHeld(int virtualKey) {
   if (SDL_GetKeyboardFocus() != window_) return false;
+  if (menuKeys_.active() || takenKeys_.holds(virtualKey)) return false;
   return isVirtualKeyHeld(SDL_GetKeyboardState(nullptr), virtualKey);
 }
 
@@ -507,6 +520,7 @@ Speech& SdlPlatform::speech() {
 
 MessageBoxAnswer SdlPlatform::messageBox(std::string_view textUtf8, std::string_view titleUtf8,
                                          MessageBoxButtons buttons, MessageBoxIcon icon) {
+  takeKeyboardFromMenu();
   if (framePending_) redrawLastFrame();  // the box must not hide a frame not yet shown
   std::vector<SDL_MessageBoxButtonData> buttonData;
   auto addButton = [&](MessageBoxAnswer answer, const char* text, bool isDefault) {

@@ -1,6 +1,7 @@
 #pragma once
 // The real window: SDL2 video, events, keyboard state and message boxes.
 
+#include "platform/menu_keys.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/time_limit.h"
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 struct SDL_Window;
@@ -23,6 +25,8 @@ class DebugWindow;
 
 // The window an event belongs to; 0 for events of no window.
 uint32_t eventWindowId(const SDL_Event& event);
+// The virtual key code (message.h) of an SDL key code; 0 for keys the engine does not know.
+int virtualKeyOf(int32_t sdlKeycode);
 
 class SdlPlatform : public Platform {
  public:
@@ -62,6 +66,7 @@ class SdlPlatform : public Platform {
   TextEntryResult textEntry(const TextEntryRequest& request) override;
   // The bar is drawn with Dear ImGui in a strip of its own above the game area.
   void setMenuBar(const std::vector<MenuEntry>& items, MenuStrip strip) override;
+  void activateMenuBar() override;
   SliderDialogResult sliderDialog(const SliderDialogRequest& request) override;
   ListDialogResult listDialog(const ListDialogRequest& request) override;
   void openDebugWindow(int belowTop) override;
@@ -108,6 +113,13 @@ class SdlPlatform : public Platform {
   void drawMenuBar();
   // Feeds an event to the menu bar; gives true when the bar takes it (the game must not).
   bool menuTakesEvent(const SDL_Event& event);
+  bool menuTakesKey(const SDL_Event& event);
+  bool menuTakesPointer(const SDL_Event& event) const;
+  // A dialog or message box has the keyboard now: the bar lets go of it.
+  void takeKeyboardFromMenu();
+  // Whether a key event is the release of a key taken by the bar or a dialog, or makes a press
+  // the game's (then false).
+  bool isTakenKeyRelease(const SDL_Event& event);
   // Runs a modal dialog: `body` draws its widgets each frame (inside an ImGui window that
   // `begin` opened) and gives true once the dialog is done.
   template <typename Body>
@@ -136,12 +148,15 @@ class SdlPlatform : public Platform {
   std::vector<MenuEntry> menuItems_;
   MenuStrip menuStrip_ = MenuStrip::None;
   std::vector<int> chosenCommands_;  // menu items chosen, not yet in the message queue
-  bool menuActive_ = false;
+  bool menuActive_ = false;  // the bar has the keyboard, a popup of it is open or the pointer is on it
+  MenuKeyboard menuKeys_;
+  TakenKeys takenKeys_;
+  std::set<uint8_t> buttonsTaken_;  // mouse buttons pressed on the bar or its menus, until released
   // When Control went down, and whether a letter or digit was pressed with it since.
   std::optional<uint32_t> controlDownAt_;
   bool controlForShortcut_ = false;
   std::unique_ptr<Speech> speech_;
-  std::unique_ptr<DebugWindow> debugWindow_;          // a popup of the bar is open or the pointer is on the bar
+  std::unique_ptr<DebugWindow> debugWindow_;
 };
 
 }  // namespace torvane::platform

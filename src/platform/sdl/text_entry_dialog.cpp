@@ -65,6 +65,7 @@ void SdlPlatform::drawFrameUnscaled() {
 
 TextEntryResult SdlPlatform::textEntry(const TextEntryRequest& request) {
   ImGuiLayer& layer = imgui();
+  takeKeyboardFromMenu();
   bool wasShown = shown_;
   if (!wasShown) showWindow();
   bool textInputWasOn = SDL_IsTextInputActive();
@@ -88,6 +89,8 @@ TextEntryResult SdlPlatform::textEntry(const TextEntryRequest& request) {
       bool closeBox = input.type == SDL_QUIT ||
                       (input.type == SDL_WINDOWEVENT && input.window.event == SDL_WINDOWEVENT_CLOSE);
       if (closeBox) event = DialogEvent::Cancel;
+      if (input.type == SDL_KEYDOWN) takenKeys_.take(virtualKeyOf(input.key.keysym.sym));
+      if (input.type == SDL_KEYUP) takenKeys_.release(virtualKeyOf(input.key.keysym.sym));
       if (input.type == SDL_KEYDOWN && !composing) {
         SDL_Keycode key = input.key.keysym.sym;
         if (key == SDLK_ESCAPE) event = DialogEvent::Cancel;
