@@ -87,6 +87,9 @@ bool pumpOneTo(Engine& engine, PumpSleep sleep, const KeyboardFocus* focus) {
 }  // namespace
 
 bool skipKeyHeld(Engine& engine) {
+  // `ctrlalt` guards the keyboard's Control against use for other things; a controller's skip
+  // button is for nothing else.
+  if (engine.platform.isSkipButtonHeld()) return true;
   if (!engine.platform.isControlHeldAlone()) return false;
   return !engine.host.switches.ctrlAlt || engine.platform.isKeyHeld(platform::key::Alt);
 }

@@ -109,6 +109,8 @@ class Platform {
   // know whether a letter follows, so Control counts there only after kShortcutGraceMs;
   // headless input tells by its next line.
   virtual bool isControlHeldAlone() = 0;
+  // Whether a game controller's skip button is held while the window has the focus.
+  virtual bool isSkipButtonHeld() = 0;
   // Where the pointer is now, in game pixels (clamped to the game area).
   virtual GamePoint pointerPosition() = 0;
   // Puts the pointer on a game pixel (mapped through the window's scaling); headless moves the

@@ -54,6 +54,7 @@ class HeadlessPlatform : public Platform {
   // Control pressed with a letter or digit as the next input line (due within
   // kShortcutGraceMs, or a `wait` line while the player is waited for) is a shortcut's.
   bool isControlHeldAlone() override { return isKeyHeld(key::Control) && !controlForShortcut_; }
+  bool isSkipButtonHeld() override { return false; }
   // Where the last mouse event of the input left the pointer.
   GamePoint pointerPosition() override { return pointer_; }
   void warpPointer(int x, int y) override { pointer_ = {x, y}; }

@@ -19,8 +19,9 @@
 namespace torvane::platform {
 namespace {
 
-// The font's 12 pixels and the frame padding of the bar (imgui_layer.cpp).
-constexpr int kMenuStripPixels = 20;
+// The font's 12 points and the frame padding of the bar (imgui_layer.cpp), in window
+// coordinates: twice as many pixels on a screen of double density.
+constexpr int kMenuStripHeight = 20;
 
 void drawEntries(const std::vector<MenuEntry>& entries, std::vector<int>& chosen) {
   for (size_t index = 0; index < entries.size(); ++index) {
@@ -151,13 +152,13 @@ bool isPointerEvent(const SDL_Event& event) {
 
 }  // namespace
 
-int SdlPlatform::menuStripPixels() const { return menuStrip_ == MenuStrip::None ? 0 : kMenuStripPixels; }
+int SdlPlatform::menuStripHeight() const { return menuStrip_ == MenuStrip::None ? 0 : kMenuStripHeight; }
 
-Viewport SdlPlatform::gameViewport(int width, int height) const {
-  const int strip = menuStripPixels();
-  Viewport viewport = fitViewport(width, std::max(0, height - strip), gameWidth_, gameHeight_);
-  viewport.y += strip;
-  return viewport;
+Presentation SdlPlatform::presentation() const {
+  Size window, drawable;
+  SDL_GetWindowSize(window_, &window.width, &window.height);
+  if (SDL_GetRendererOutputSize(renderer_, &drawable.width, &drawable.height) != 0) drawable = window;
+  return Presentation(window, drawable, {gameWidth_, gameHeight_}, menuStripHeight());
 }
 
 void SdlPlatform::setMenuBar(const std::vector<MenuEntry>& items, MenuStrip strip) {
@@ -233,10 +234,10 @@ bool SdlPlatform::menuTakesPointer(const SDL_Event& event) const {
   if (menuActive_ && (isPointerEvent(event) || event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)) return true;
   switch (event.type) {
     case SDL_MOUSEMOTION:
-      return event.motion.y < menuStripPixels();
+      return event.motion.y < menuStripHeight();
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      return event.button.y < menuStripPixels();
+      return event.button.y < menuStripHeight();
     default:
       return false;
   }

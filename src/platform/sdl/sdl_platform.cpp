@@ -134,6 +134,9 @@ SdlPlatform::SdlPlatform(TimeLimit timeLimit) : timeLimit_(timeLimit), startNano
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
+  // Controllers already plugged in arrive as device-added events, as later ones do.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    std::fprintf(stderr, "torvane: no game controllers: %s\n", SDL_GetError());
 }
 
 SdlPlatform::~SdlPlatform() {
@@ -141,6 +144,7 @@ SdlPlatform::~SdlPlatform() {
   audio_.stop();
   closeMixer();
   if (cursor_) SDL_FreeCursor(cursor_);
+  closeControllers();
   imgui_.reset();
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -153,8 +157,10 @@ void SdlPlatform::startAudio(AudioSource& source) {
 }
 
 void SdlPlatform::createWindow(int width, int height) {
+  // High density: the drawable gets the screen's own pixels, so a window sized in window
+  // coordinates shows the game at a whole multiple, sharp, instead of blown up by the compositor.
   window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) throw std::runtime_error(std::string("cannot create the window: ") + SDL_GetError());
   // No vertical sync: the engine presents after every character and effect step, and waiting for
   // the display each time would slow text, skipping and effects to the refresh rate. Presents are
@@ -181,7 +187,7 @@ void SdlPlatform::sizeWindowForGame(int width, int height) {
   // Half the game size at least, so the picture never collapses.
   SDL_SetWindowMinimumSize(window_, std::max(1, width / 2), std::max(1, height / 2));
   if (isFullScreen()) return;
-  SDL_SetWindowSize(window_, width * scale, height * scale + menuStripPixels());
+  SDL_SetWindowSize(window_, width * scale, height * scale + menuStripHeight());
   SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
@@ -241,9 +247,7 @@ void SdlPlatform::redrawLastFrame() {
   lastPresent_ = milliseconds();
   framePending_ = false;
   if (!shown_) return;
-  int outputWidth = 0, outputHeight = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) != 0) return;
-  Viewport viewport = gameViewport(outputWidth, outputHeight);
+  const Viewport viewport = presentation().picture();
   // Whole factors keep the pixels sharp; any other size is smoothed rather than uneven.
   SDL_SetTextureScaleMode(texture_, viewport.integerScale ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -256,10 +260,7 @@ void SdlPlatform::redrawLastFrame() {
 
 void SdlPlatform::mapToGame(int windowX, int windowY, Message& message) const {
   // Mouse events come in window coordinates, which differ from renderer pixels on scaled displays.
-  int windowWidth = 0, windowHeight = 0;
-  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
-  Viewport viewport = gameViewport(windowWidth, windowHeight);
-  GamePoint point = windowToGame(viewport, gameWidth_, gameHeight_, windowX, windowY);
+  const GamePoint point = presentation().toGame(windowX, windowY);
   message.x = point.x;
   message.y = point.y;
 }
@@ -347,6 +348,7 @@ void SdlPlatform::pollMessages(MessageQueue& queue, bool, bool) {
       case SDL_MOUSEMOTION:
         message.kind = MessageKind::MouseMove;
         mapToGame(event.motion.x, event.motion.y, message);
+        lastPointer_ = {message.x, message.y};
         queue.push_back(message);
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -360,6 +362,7 @@ void SdlPlatform::pollMessages(MessageQueue& queue, bool, bool) {
           break;
         }
         mapToGame(event.button.x, event.button.y, message);
+        lastPointer_ = {message.x, message.y};
         queue.push_back(message);
         break;
       }
@@ -398,9 +401,11 @@ void SdlPlatform::pollMessages(MessageQueue& queue, bool, bool) {
         if ((SDL_GetModState() & KMOD_ALT) == 0) pushTypedCharacters(base::utf8ToSjis(event.text.text), queue);
         break;
       default:
+        gamepadEvent(event, queue);
         break;
     }
   }
+  gamepad_.repeat(milliseconds(), queue);
   // The bar answers the pointer between the engine's own frames.
   if (menuStrip_ == MenuStrip::Shown && (menuEvents || menuActive_) && milliseconds() - lastPresent_ >= kPresentInterval)
     redrawLastFrame();
@@ -418,12 +423,11 @@ void SdlPlatform::beginTextField(int left, int top, int width, int height) {
   textFieldActive_ = true;
   composing_ = false;
   SDL_StartTextInput();
-  int windowWidth = 0, windowHeight = 0;
-  SDL_GetRendererOutputSize(renderer_, &windowWidth, &windowHeight);
-  Viewport viewport = gameViewport(windowWidth, windowHeight);
-  if (gameWidth_ <= 0 || gameHeight_ <= 0) return;
-  SDL_Rect area{viewport.x + left * viewport.width / gameWidth_, viewport.y + top * viewport.height / gameHeight_,
-                width * viewport.width / gameWidth_, height * viewport.height / gameHeight_};
+  // The input method places its candidates in window coordinates.
+  const Presentation shown = presentation();
+  const WindowPoint topLeft = shown.cornerOf(left, top);
+  const WindowPoint bottomRight = shown.cornerOf(left + width, top + height);
+  SDL_Rect area{topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
   SDL_SetTextInputRect(&area);
 }
 
@@ -463,19 +467,20 @@ GamePoint SdlPlatform::pointerPosition() {
 
 void SdlPlatform::warpPointer(int x, int y) {
   if (gameWidth_ <= 0 || gameHeight_ <= 0) return;
-  int windowWidth = 0, windowHeight = 0;
-  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
-  Viewport viewport = fitViewport(windowWidth, windowHeight, gameWidth_, gameHeight_);
+  lastPointer_ = {x, y};
   // The middle of the game pixel, so that mapping back gives the same pixel.
-  const int windowX = viewport.x + (2 * x + 1) * viewport.width / (2 * gameWidth_);
-  const int windowY = viewport.y + (2 * y + 1) * viewport.height / (2 * gameHeight_);
-  SDL_WarpMouseInWindow(window_, windowX, windowY);
+  const WindowPoint target = presentation().middleOf(x, y);
+  SDL_WarpMouseInWindow(window_, target.x, target.y);
 }
 
 bool SdlPlatform::isKeyHeld(int virtualKey) {
   if (SDL_GetKeyboardFocus() != window_) return false;
   if (menuKeys_.active() || takenKeys_.holds(virtualKey)) return false;
-  return isVirtualKeyHeld(SDL_GetKeyboardState(nullptr), virtualKey);
+  return isVirtualKeyHeld(SDL_GetKeyboardState(nullptr), virtualKey) || gamepad_.isKeyHeld(virtualKey);
+}
+
+bool SdlPlatform::isSkipButtonHeld() {
+  return SDL_GetKeyboardFocus() == window_ && !menuKeys_.active() && gamepad_.skipHeld();
 }
 
 void SdlPlatform::noteControlShortcut(int virtualKey, bool repeat, uint16_t modifiers) {

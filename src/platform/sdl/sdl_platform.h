@@ -1,12 +1,14 @@
 #pragma once
 // The real window: SDL2 video, events, keyboard state and message boxes.
 
+#include "platform/gamepad.h"
 #include "platform/menu_keys.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/time_limit.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -16,6 +18,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Cursor;
+struct _SDL_GameController;
 union SDL_Event;
 
 namespace torvane::platform {
@@ -57,6 +60,7 @@ class SdlPlatform : public Platform {
   std::optional<uint32_t> quietMilliseconds(bool, bool) override;
   bool isKeyHeld(int virtualKey) override;
   bool isControlHeldAlone() override;
+  bool isSkipButtonHeld() override;
   GamePoint pointerPosition() override;
   void warpPointer(int x, int y) override;
   MessageBoxAnswer messageBox(std::string_view textUtf8, std::string_view titleUtf8, MessageBoxButtons buttons,
@@ -101,14 +105,16 @@ class SdlPlatform : public Platform {
   void sizeWindowForGame(int width, int height);
   // A mouse position in window coordinates, as a game pixel.
   void mapToGame(int windowX, int windowY, Message& message) const;
+  // Game controllers: plugged in and out, and their buttons and stick as records.
+  void gamepadEvent(const SDL_Event& event, MessageQueue& queue);
+  void closeControllers();
   // The last frame letterboxed in window pixels, for drawing dialogs over it.
   void drawFrameUnscaled();
   ImGuiLayer& imgui();
-  // The strip's height in window pixels (0 without a menu bar).
-  int menuStripPixels() const;
-  // Where the game picture sits in an area of this size (the window or the renderer output),
-  // below the menu strip.
-  Viewport gameViewport(int width, int height) const;
+  // The strip's height in window coordinates (0 without a menu bar).
+  int menuStripHeight() const;
+  // The window now: the menu strip and the game picture in it.
+  Presentation presentation() const;
   // Draws the menu bar over the renderer's contents; chosen items become pending commands.
   void drawMenuBar();
   // Feeds an event to the menu bar; gives true when the bar takes it (the game must not).
@@ -157,6 +163,12 @@ class SdlPlatform : public Platform {
   bool controlForShortcut_ = false;
   std::unique_ptr<Speech> speech_;
   std::unique_ptr<DebugWindow> debugWindow_;
+  GamepadMapper gamepad_;
+  std::map<int32_t, _SDL_GameController*> controllers_;  // by joystick instance id
+  // Where the pointer is as the engine last saw or put it: where a controller's A clicks. A
+  // display server that refuses to move the pointer (Wayland) still has it on the entry that
+  // the keys highlighted.
+  GamePoint lastPointer_;
 };
 
 }  // namespace torvane::platform

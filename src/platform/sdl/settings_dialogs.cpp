@@ -76,8 +76,9 @@ void SdlPlatform::runModal(const Body& body) {
       layer.processEvent(event);
       got = SDL_PollEvent(&event) != 0;
     }
+    // Dialogs are laid out in window coordinates, as the widgets are.
     int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    SDL_GetWindowSize(window_, &width, &height);
     drawFrameUnscaled();
     layer.beginFrame();
     ImGui::SetNextWindowPos(ImVec2(width / 2.0f, height / 2.0f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
@@ -85,6 +86,7 @@ void SdlPlatform::runModal(const Body& body) {
     layer.endFrame();
     SDL_RenderPresent(renderer_);
   }
+  gamepad_.forgetHeld();  // the dialog took the controller's events
   if (!wasShown) hideWindow();
   else redrawLastFrame();
 }

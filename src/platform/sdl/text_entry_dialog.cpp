@@ -53,12 +53,10 @@ ImGuiLayer& SdlPlatform::imgui() {
 }
 
 void SdlPlatform::drawFrameUnscaled() {
-  int width = 0, height = 0;
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   if (gameWidth_ <= 0 || gameHeight_ <= 0) return;
-  Viewport viewport = gameViewport(width, height);
+  const Viewport viewport = presentation().picture();
   SDL_Rect target{viewport.x, viewport.y, viewport.width, viewport.height};
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
 }
@@ -101,8 +99,9 @@ TextEntryResult SdlPlatform::textEntry(const TextEntryRequest& request) {
       got = SDL_PollEvent(&input) != 0;
     }
 
+    // Dialogs are laid out in window coordinates, as the widgets are.
     int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    SDL_GetWindowSize(window_, &width, &height);
     DialogLayout layout = layoutFor(request, width, height);
     drawFrameUnscaled();
     layer.beginFrame();
@@ -137,6 +136,7 @@ TextEntryResult SdlPlatform::textEntry(const TextEntryRequest& request) {
   }
 
   if (!textInputWasOn) SDL_StopTextInput();
+  gamepad_.forgetHeld();  // the dialog took the controller's events
   if (!wasShown) hideWindow();
   else redrawLastFrame();
   result.button = event == DialogEvent::Ok ? TextEntryButton::Ok : TextEntryButton::Cancel;
