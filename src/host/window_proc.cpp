@@ -1,5 +1,7 @@
 #include "host/window_proc.h"
 
+#include "access/page_text.h"
+#include "access/voicing.h"
 #include "base/cp932.h"
 #include "base/exit_status.h"
 #include "graphics/screen.h"
@@ -40,6 +42,9 @@ void onChar(Engine& engine, const platform::Message& message) {
       break;
     case 'd':
       if (engine.script.plainForm) script::openDebugWindow(engine);
+      break;
+    case 'v':
+      access::toggleVoicing(engine);
       break;
     default:
       break;
@@ -82,6 +87,10 @@ Handling onKeyDown(Engine& engine, const platform::Message& message) {
   if (isFunctionKeyKeptFromMenu(engine, message)) return Handling::Done;
   if (message.virtualKey == platform::key::F12 && !engine.host.switches.getFunction) {
     takeScreenshot(engine);
+    return Handling::Done;
+  }
+  if (message.virtualKey == 'C' && engine.platform.isKeyHeld(platform::key::Control)) {
+    access::copyPageText(engine);
     return Handling::Done;
   }
   return Handling::Default;

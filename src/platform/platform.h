@@ -6,6 +6,7 @@
 #include "platform/audio.h"
 #include "platform/dialogs.h"
 #include "platform/message.h"
+#include "platform/speech.h"
 #include "platform/viewport.h"
 
 #include <cstdint>
@@ -61,6 +62,9 @@ struct TextEntryResult {
   TextEntryButton button = TextEntryButton::Ok;
   std::string textUtf8;  // what the edit box held when the dialog closed
 };
+
+// A letter pressed this soon after Control makes a shortcut of it (Control+C), not the skip key.
+inline constexpr uint32_t kShortcutGraceMs = 200;
 
 class Platform {
  public:
@@ -120,12 +124,17 @@ class Platform {
   // As sleep, but the window's wait ends as soon as an event arrives.
   virtual void waitForInput(uint32_t milliseconds) = 0;
   // How many milliseconds from now the backend surely brings nothing to pollMessages (with the
-  // same arguments) and does not end the run; none when it cannot tell, the window's case, whose
-  // waitForInput wakes on input instead.
+  // same arguments), does not end the run and leaves isControlHeldAlone as it is; none when it
+  // cannot tell, the window's case, whose waitForInput wakes on input instead.
   virtual std::optional<uint32_t> quietMilliseconds(bool playerWaiting, bool waitEndsByItself) = 0;
 
   // Whether a key (virtual key code of message.h) is held while the window has the focus.
   virtual bool isKeyHeld(int virtualKey) = 0;
+  // Whether Control is held for its own sake (the skip key), not as the modifier of a shortcut:
+  // false once a letter or digit was pressed with it, until it is released. The window cannot
+  // know whether a letter follows, so Control counts there only after kShortcutGraceMs;
+  // headless input tells by its next line.
+  virtual bool isControlHeldAlone() = 0;
   // Whether a game controller's skip button is held while the window has the focus.
   virtual bool isSkipButtonHeld() = 0;
   // Where the pointer is now, in game pixels (clamped to the game area).
@@ -170,6 +179,11 @@ class Platform {
   virtual bool debugWindowOpen() = 0;
   virtual void setDebugLog(std::string_view utf8) = 0;
   virtual bool debugStepChecked() = 0;
+
+  // Puts UTF-8 text on the system clipboard; headless keeps it for tests.
+  virtual void setClipboardText(std::string_view utf8) = 0;
+  // Self-voicing's speech; headless keeps what would be spoken.
+  virtual Speech& speech() = 0;
 
   // Whether this backend shows a window (false for headless).
   virtual bool hasWindow() const = 0;

@@ -119,6 +119,16 @@ struct TextState {
   bool waitAtLineEnd = false;
 
   std::vector<std::string> displayedLines;
+
+  // What the page shows, for copying and speaking it: the drawn characters, indent spaces and a
+  // line feed for every break (no ruby readings), whether the log is on or not.
+  std::string shownText;
+  uint64_t pagesBegun = 0;  // tells a new page from more text on the same one
+
+  void beginShownPage() {
+    shownText.clear();
+    ++pagesBegun;
+  }
 };
 
 }  // namespace torvane::text

@@ -184,7 +184,8 @@ void HeadlessPlatform::pollMessages(MessageQueue& queue, bool playerWaiting, boo
   // engine is still busy with the earlier input.
   const bool inputPending = std::any_of(queue.begin(), queue.end(),
                                         [](const Message& message) { return message.kind != MessageKind::Timer; });
-  while (!input_.empty() && isDue(input_.front(), playerWaiting && !inputPending)) {
+  deliveringToPlayer_ = playerWaiting && !inputPending;
+  while (!input_.empty() && isDue(input_.front(), deliveringToPlayer_)) {
     // Answers and typed text belong to the next box or dialog; they hold back what follows.
     const bool typedIntoField = input_.front().action == Action::Type && textFieldActive_;
     if (!typedIntoField && (input_.front().action == Action::Answer || input_.front().action == Action::Type)) {
@@ -221,6 +222,20 @@ std::optional<uint32_t> HeadlessPlatform::quietMilliseconds(bool playerWaiting, 
   return static_cast<uint32_t>(std::min<uint64_t>(quietUntil > now_ ? quietUntil - now_ : 0, UINT32_MAX));
 }
 
+namespace {
+bool isLetterOrDigit(int virtualKey) {
+  return (virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9');
+}
+}  // namespace
+
+bool HeadlessPlatform::shortcutFollows() const {
+  if (input_.size() < 2) return false;
+  const InputEvent& next = input_[1];
+  if (next.action != Action::Key && next.action != Action::KeyDown) return false;
+  if (!isLetterOrDigit(next.virtualKey)) return false;
+  return next.timing == InputEvent::Timing::Wait ? deliveringToPlayer_ : next.delay <= kShortcutGraceMs;
+}
+
 void HeadlessPlatform::deliver(const InputEvent& event, MessageQueue& queue) {
   auto mouse = [&](MessageKind kind) {
     Message message;
@@ -240,6 +255,13 @@ void HeadlessPlatform::deliver(const InputEvent& event, MessageQueue& queue) {
     message.withAlt = withAlt;
     queue.push_back(message);
   };
+  // With Control held a key types no printable character, as in the window.
+  const bool withControl = heldKeys_.count(key::Control) != 0 && event.virtualKey != key::Control;
+  const bool types = event.character && !withAlt && !(withControl && event.character >= 0x20);
+  if (event.action == Action::Key || event.action == Action::KeyDown) {
+    if (event.virtualKey == key::Control) controlForShortcut_ = shortcutFollows();
+    else if (withControl && isLetterOrDigit(event.virtualKey)) controlForShortcut_ = true;
+  }
   auto character = [&](uint32_t code) {
     Message message;
     message.kind = MessageKind::Char;
@@ -270,13 +292,13 @@ void HeadlessPlatform::deliver(const InputEvent& event, MessageQueue& queue) {
     case Action::Key:
       heldKeys_.insert(event.virtualKey);
       keyMessage(MessageKind::KeyDown);
-      if (event.character && !withAlt) character(event.character);
+      if (types) character(event.character);
       pendingKeyRelease_ = event.virtualKey;
       break;
     case Action::KeyDown:
       heldKeys_.insert(event.virtualKey);
       keyMessage(MessageKind::KeyDown);
-      if (event.character && !withAlt) character(event.character);
+      if (types) character(event.character);
       break;
     case Action::KeyUp:
       heldKeys_.erase(event.virtualKey);

@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include "base/cp932.h"
+#include "platform/speechd_speech.h"
 #include "platform/stop_signals.h"
 #include "platform/user_config.h"
 #include "platform/viewport.h"
@@ -447,6 +448,7 @@ void SdlPlatform::pollMessages(MessageQueue& queue, bool, bool) {
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         int virtualKey = virtualKeyOf(event.key.keysym.sym);
+        if (event.type == SDL_KEYDOWN) noteControlShortcut(virtualKey, event.key.repeat != 0, event.key.keysym.mod);
         // While the input method composes, Return, Escape and the editing keys are its own.
         if (!virtualKey || composing_) break;
         message.kind = event.type == SDL_KEYDOWN ? MessageKind::KeyDown : MessageKind::KeyUp;
@@ -549,6 +551,46 @@ bool SdlPlatform::isKeyHeld(int virtualKey) {
 
 bool SdlPlatform::isSkipButtonHeld() {
   return SDL_GetKeyboardFocus() == window_ && !menuKeys_.active() && gamepad_.skipHeld();
+}
+
+void SdlPlatform::noteControlShortcut(int virtualKey, bool repeat, uint16_t modifiers) {
+  if (virtualKey == key::Control && !repeat && !controlDownAt_) {
+    controlDownAt_ = milliseconds();
+    controlForShortcut_ = false;
+  }
+  const bool letterOrDigit = (virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9');
+  if (letterOrDigit && (modifiers & KMOD_CTRL) != 0) controlForShortcut_ = true;
+}
+
+std::optional<uint32_t> SdlPlatform::controlCountsIn() {
+  if (!isKeyHeld(key::Control)) {
+    controlDownAt_.reset();
+    controlForShortcut_ = false;
+    return std::nullopt;
+  }
+  const uint32_t now = milliseconds();
+  if (!controlDownAt_) controlDownAt_ = now;  // held already when the window got the keyboard
+  if (controlForShortcut_) return std::nullopt;
+  const uint32_t held = now - *controlDownAt_;
+  return held >= kShortcutGraceMs ? 0 : kShortcutGraceMs - held;
+}
+
+bool SdlPlatform::isControlHeldAlone() { return controlCountsIn() == 0u; }
+
+std::optional<uint32_t> SdlPlatform::quietMilliseconds(bool, bool) {
+  const std::optional<uint32_t> counts = controlCountsIn();
+  if (counts && *counts > 0) return counts;
+  return std::nullopt;
+}
+
+void SdlPlatform::setClipboardText(std::string_view utf8) {
+  if (SDL_SetClipboardText(std::string(utf8).c_str()) != 0)
+    std::fprintf(stderr, "torvane: warning: cannot set the clipboard: %s\n", SDL_GetError());
+}
+
+Speech& SdlPlatform::speech() {
+  if (!speech_) speech_ = makeSpeechdSpeech();
+  return *speech_;
 }
 
 MessageBoxAnswer SdlPlatform::messageBox(std::string_view textUtf8, std::string_view titleUtf8,

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -60,8 +61,10 @@ class SdlPlatform : public Platform {
   uint32_t milliseconds() override;
   void sleep(uint32_t milliseconds) override;
   void waitForInput(uint32_t milliseconds) override;
-  std::optional<uint32_t> quietMilliseconds(bool, bool) override { return std::nullopt; }
+  // Nothing is known ahead, but a Control not yet counting starts to count at a known time.
+  std::optional<uint32_t> quietMilliseconds(bool, bool) override;
   bool isKeyHeld(int virtualKey) override;
+  bool isControlHeldAlone() override;
   bool isSkipButtonHeld() override;
   GamePoint pointerPosition() override;
   void warpPointer(int x, int y) override;
@@ -86,6 +89,9 @@ class SdlPlatform : public Platform {
   std::unique_ptr<MidiSong> loadMidi(std::vector<uint8_t> bytes, std::string& reason) override {
     return loadDeviceMidiSong(std::move(bytes), reason);
   }
+  void setClipboardText(std::string_view utf8) override;
+  // speech-dispatcher, reached at the first text.
+  Speech& speech() override;
   bool hasWindow() const override { return true; }
 
  private:
@@ -94,6 +100,11 @@ class SdlPlatform : public Platform {
   void showPointer();
   // A shown window keeps its place and the game area its size when the menu strip comes or goes.
   void growByStrip(int pixels);
+  // Follows Control's presses for isControlHeldAlone.
+  void noteControlShortcut(int virtualKey, bool repeat, uint16_t modifiers);
+  // Milliseconds until a held Control counts as the skip key (0: it counts); none when Control
+  // is not held or made a shortcut.
+  std::optional<uint32_t> controlCountsIn();
   void redrawLastFrame();
   // Puts the last uploaded frame on the display unless one was shown less than
   // kPresentInterval ms ago; the pumps and sleeps that follow every present catch up.
@@ -157,6 +168,10 @@ class SdlPlatform : public Platform {
   MenuKeyboard menuKeys_;
   TakenKeys takenKeys_;
   std::set<uint8_t> buttonsTaken_;  // mouse buttons pressed on the bar or its menus, until released
+  // When Control went down, and whether a letter or digit was pressed with it since.
+  std::optional<uint32_t> controlDownAt_;
+  bool controlForShortcut_ = false;
+  std::unique_ptr<Speech> speech_;
   std::unique_ptr<DebugWindow> debugWindow_;
   GamepadMapper gamepad_;
   std::map<int32_t, _SDL_GameController*> controllers_;  // by joystick instance id
