@@ -34,6 +34,11 @@ bool isSeparator(unsigned char byte) {
   return byte == '\t' || byte == '\n' || byte == ' ' || byte == ':' || byte == '~';
 }
 
+// The whole run at once: nothing between statements needs looking at twice.
+void skipSeparators(ScriptState& script) {
+  while (isSeparator(script.current())) ++script.cursor;
+}
+
 // A script that loops without ever waiting never pumps, so the executor looks at the time limit
 // and the stop signals itself; looking costs about what a statement does, so only now and then.
 constexpr int kTurnsBetweenRunEndChecks = 64;
@@ -196,8 +201,7 @@ void runExecutor(Engine& engine, Phase phase) {
       case 0:
         scriptError(sjis("ファイルの終端に達しました。"), sjis("スクリプトエラー"));
       case '\t': case '\n': case ' ': case ':': case '~':
-        // The whole run at once: nothing between statements needs looking at twice.
-        while (isSeparator(script.current())) ++script.cursor;
+        skipSeparators(script);
         continue;
       case '*':
         engine.nameLogs.labels.add(readLabel(engine));
@@ -226,6 +230,9 @@ void runExecutor(Engine& engine, Phase phase) {
       debugStep(engine);
       if (phase == Phase::Define && script.gameStarted) return;
       if (script.quitting) return;
+      // A turn over the separators alone would look at nothing the next statement's turn does
+      // not look at again.
+      skipSeparators(script);
       continue;
     }
     runDisplayStatement(engine, phase, pretextDone);

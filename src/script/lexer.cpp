@@ -518,15 +518,23 @@ int32_t readNumExprText(Engine& engine) {
   return readCompoundExpr(engine, &value, firstStep);
 }
 
-// The first reading at an offset keeps what it read; readings that must go by the text do so.
-[[gnu::noinline]] int32_t readAndKeepNumber(Engine& engine, OffsetCache<ParsedNumber>& kept,
-                                            int32_t (*readText)(Engine&)) {
+// Every reading but that of a kept constant or variable: the first reading at an offset keeps
+// what it read; a program runs; what must go by the text does so.
+[[gnu::noinline]] int32_t readNumberSlowly(Engine& engine, OffsetCache<ParsedNumber>& kept, const ParsedNumber* parsed,
+                                           int32_t (*readText)(Engine&)) {
   ScriptState& script = engine.script;
   const int start = script.cursor;
   // The debug window logs every variable read, which only the text readers do.
-  if (NumberRecorder::active() || engine.debugWindow.open || start < 0 || start >= script.length() ||
-      kept.find(start))
+  if (NumberRecorder::active() || engine.debugWindow.open || start < 0 || start >= script.length())
     return readText(engine);
+  if (parsed) {
+    int32_t value = 0;
+    if (parsed->form != NumberForm::Program || NestingGuard::depth() + parsed->nesting > kMaxNesting ||
+        !evaluateProgram(&script.numbers.programs[parsed->operand], engine.variables, value))
+      return readText(engine);
+    script.cursor += parsed->length;
+    return value;
+  }
   NumberRecorder recorder;
   const int32_t value = readText(engine);
   kept.insert(keepNumber(script.numbers, recorder.steps, start, script.cursor - start, recorder.nesting()));
@@ -537,22 +545,10 @@ int32_t readNumExprText(Engine& engine) {
 inline int32_t readKeptNumber(Engine& engine, OffsetCache<ParsedNumber>& kept, int32_t (*readText)(Engine&)) {
   ScriptState& script = engine.script;
   const ParsedNumber* parsed = kept.find(script.cursor);
-  if (!parsed || NumberRecorder::active() || engine.debugWindow.open ||
+  if (!parsed || parsed->form > NumberForm::Variable || NumberRecorder::active() || engine.debugWindow.open ||
       NestingGuard::depth() + parsed->nesting > kMaxNesting)
-    return readAndKeepNumber(engine, kept, readText);
-  int32_t value = parsed->operand;
-  switch (parsed->form) {
-    case NumberForm::Constant:
-      break;
-    case NumberForm::Variable:
-      value = engine.variables.getNum(parsed->operand);
-      break;
-    case NumberForm::Program:
-      if (!evaluateProgram(&script.numbers.programs[parsed->operand], engine.variables, value)) return readText(engine);
-      break;
-    case NumberForm::TextOnly:
-      return readText(engine);
-  }
+    return readNumberSlowly(engine, kept, parsed, readText);
+  const int32_t value = parsed->form == NumberForm::Constant ? parsed->operand : engine.variables.getNum(parsed->operand);
   script.cursor += parsed->length;
   return value;
 }

@@ -56,10 +56,12 @@ class OffsetCache {
   void clear() {
     slots_.clear();
     used_ = 0;
+    mask_ = 0;
   }
 
  private:
-  size_t mask() const { return slots_.size() - 1; }
+  // Kept apart: the size of entries of twelve bytes would cost a division each time.
+  size_t mask() const { return mask_; }
   // Statements run mostly in script order: slots in the same order keep the look-ups close
   // together. Statements lie a few bytes apart, so neighbours rarely share a slot.
   size_t slotOf(int offset) const { return static_cast<size_t>(offset >> 3) & mask(); }
@@ -71,12 +73,14 @@ class OffsetCache {
   void grow() {
     std::vector<Entry> old = std::move(slots_);
     slots_.assign(old.empty() ? 256 : old.size() * 2, Entry{});
+    mask_ = slots_.size() - 1;
     for (const Entry& entry : old)
       if (entry.offset >= 0) place(entry);
   }
 
   std::vector<Entry> slots_;
   size_t used_ = 0;
+  size_t mask_ = 0;
 };
 
 }  // namespace torvane::script

@@ -53,6 +53,7 @@ struct NumberStep {
   int32_t value = 0;
 };
 
+// The first two are read without a program.
 enum class NumberForm : uint8_t { Constant, Variable, Program, TextOnly };
 
 struct ParsedNumber {
