@@ -34,7 +34,7 @@ using KeyboardFocus = std::function<void(const platform::Message&)>;
 bool pumpOneWithFocus(Engine& engine, const KeyboardFocus& focus);
 
 // The skip key: Control (with `ctrlalt`: Control and Alt together), held while the window has
-// the keyboard focus.
+// the keyboard focus, or a game controller's skip button.
 bool skipKeyHeld(Engine& engine);
 
 void removePendingMessages(Engine& engine, const std::function<bool(const platform::Message&)>& matches);
