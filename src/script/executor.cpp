@@ -41,7 +41,7 @@ void skipSeparators(ScriptState& script) {
 
 // A script that loops without ever waiting never pumps, so the executor looks at the time limit
 // and the stop signals itself; looking costs about what a statement does, so only now and then.
-constexpr int kTurnsBetweenRunEndChecks = 64;
+constexpr int kTurnsBetweenRunEndChecks = 16;
 
 // Full-width digits with a full-width minus, as display text shows numbers.
 std::string fullWidthNumber(int32_t value) {

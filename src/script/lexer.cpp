@@ -56,7 +56,8 @@ using Code = NumberStep::Code;
 // order of its evaluation.
 class NumberRecorder {
  public:
-  NumberRecorder() : startDepth_(NestingGuard::depth()) {
+  NumberRecorder() : steps(scratch()), startDepth_(NestingGuard::depth()) {
+    steps.clear();
     NestingGuard::deepest() = startDepth_;
     active() = this;
   }
@@ -70,9 +71,15 @@ class NumberRecorder {
   }
   int nesting() const { return NestingGuard::deepest() - startDepth_; }
 
-  std::vector<NumberStep> steps;
+  std::vector<NumberStep>& steps;
 
  private:
+  // Most statements run once: their first reading should not pay for memory of its own.
+  static std::vector<NumberStep>& scratch() {
+    static thread_local std::vector<NumberStep> steps;
+    return steps;
+  }
+
   int startDepth_;
 };
 
@@ -366,7 +373,8 @@ void notePostfix(size_t firstStep, const std::vector<ExpressionToken>& postfix) 
   NumberRecorder* recorder = NumberRecorder::active();
   if (!recorder) return;
   std::vector<NumberStep>& steps = recorder->steps;
-  std::vector<NumberStep> ordered;
+  static thread_local std::vector<NumberStep> ordered;
+  ordered.clear();
   for (const ExpressionToken& token : postfix) {
     if (token.kind != TokenKind::Number) ordered.push_back({Code::Apply, operatorOf(token.kind)});
     else if (token.firstStep == token.endStep) ordered.push_back({Code::Constant, Operator::Add, token.value});
