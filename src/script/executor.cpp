@@ -195,8 +195,10 @@ void runExecutor(Engine& engine, Phase phase) {
     unsigned char byte = script.current();
     const bool isCommand = isCommandStart(byte);
     const ResolvedCommand command = isCommand ? resolveCommandAtCursor(engine) : ResolvedCommand{};
-    if (phase == Phase::Game && engine.text.column == 0 && engine.text.line == 0 && script.saveOn)
-      save::reachSavePoint(engine, isCommand ? command.leavesPageEmpty : isSeparator(byte) || byte == ';' || byte == '*');
+    if (phase == Phase::Game && engine.text.column == 0 && engine.text.line == 0 && script.saveOn) {
+      const bool passedOver = isSeparator(byte) || byte == ';' || byte == '*';
+      save::reachSavePoint(engine, isCommand ? command.leavesPageEmpty : passedOver);
+    }
     switch (byte) {
       case 0:
         scriptError(sjis("ファイルの終端に達しました。"), sjis("スクリプトエラー"));
