@@ -90,7 +90,7 @@ bool skipKeyHeld(Engine& engine) {
   // `ctrlalt` guards the keyboard's Control against use for other things; a controller's skip
   // button is for nothing else.
   if (engine.platform.isSkipButtonHeld()) return true;
-  if (!engine.platform.isKeyHeld(platform::key::Control)) return false;
+  if (!engine.platform.isControlHeldAlone()) return false;
   return !engine.host.switches.ctrlAlt || engine.platform.isKeyHeld(platform::key::Alt);
 }
 

@@ -34,7 +34,8 @@ using KeyboardFocus = std::function<void(const platform::Message&)>;
 bool pumpOneWithFocus(Engine& engine, const KeyboardFocus& focus);
 
 // The skip key: Control (with `ctrlalt`: Control and Alt together), held while the window has
-// the keyboard focus, or a game controller's skip button.
+// the keyboard focus, or a game controller's skip button; a Control that makes a shortcut
+// (Control+C) is none.
 bool skipKeyHeld(Engine& engine);
 
 void removePendingMessages(Engine& engine, const std::function<bool(const platform::Message&)>& matches);

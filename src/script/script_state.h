@@ -47,6 +47,9 @@ struct ScriptState {
   bool resetPending = false;
   bool saveOn = true;     // save points are taken at new pages
   bool skipMode = false;  // skipping text until the next choice or unread text
+  // The skip mode was started as the read-text skip: it ends at unread text whatever
+  // `readSkipStop` says. Means nothing while skipMode is off.
+  bool skipOverReadOnly = false;
   bool autoMode = false;  // click waits end by themselves after the auto-mode time
 
   // What statements resolved to by their names and read as their numbers, forgotten with every
