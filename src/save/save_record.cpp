@@ -4,7 +4,6 @@
 #include "base/sjis_text.h"
 #include "engine/engine.h"
 #include "sound/players.h"
-#include "script/lexer.h"
 
 #include <algorithm>
 #include <bit>
@@ -323,37 +322,20 @@ void takeSnapshot(Engine& engine) {
   visitItems(writer, engine);
 }
 
-namespace {
-
-// Commands that change only variables, the script position and the CallStack, and never wait.
-// (`return` is not among them: out of a right-click subroutine it waits again.)
-const std::unordered_set<std::string_view> kCommandsLeavingThePageEmpty = {
-    "add", "atoi", "break", "cmp", "cos", "date", "dec", "div", "for", "gosub", "goto", "inc", "itoa", "itoa2",
-    "jumpb", "jumpf", "len", "mid", "mod", "mov", "mov10", "mov3", "mov4", "mov5", "mov6", "mov7", "mov8",
-    "mov9", "movl", "mul", "next", "rnd", "rnd2", "sin", "skip", "split", "sub", "tan", "time"};
-
-bool snapshotCanWait(Engine& engine) {
-  script::ScriptState& script = engine.script;
-  const unsigned char byte = script.current();
-  switch (byte) {
-    case '\t': case '\n': case ' ': case ':': case '~': case ';': case '*':
-      return true;
-    default:
-      break;
-  }
-  const unsigned char lower = byte >= 'A' && byte <= 'Z' ? byte + 32 : byte;
-  if (!((lower >= 'a' && lower <= 'z') || byte == '_')) return false;
-  const int start = script.cursor;
-  const std::string name = script::readToken(engine);
-  script.cursor = start;
-  return kCommandsLeavingThePageEmpty.count(name) != 0;
+bool commandLeavesPageEmpty(std::string_view name) {
+  // `return` is not among them: out of a right-click subroutine it waits again. `if` and `notif`
+  // are: what they run after their conditions is a statement of its own.
+  static const std::unordered_set<std::string_view> kCommands = {
+      "add", "atoi", "break", "cmp", "cos", "date", "dec", "div", "for", "gosub", "goto", "if", "inc", "itoa",
+      "itoa2", "jumpb", "jumpf", "len", "mid", "mod", "mov", "mov10", "mov3", "mov4", "mov5", "mov6", "mov7",
+      "mov8", "mov9", "movl", "mul", "next", "notif", "rnd", "rnd2", "sin", "skip", "split", "sub", "tablegoto",
+      "tan", "time"};
+  return kCommands.count(name) != 0;
 }
 
-}  // namespace
-
-void reachSavePoint(Engine& engine) {
+void reachSavePoint(Engine& engine, bool statementLeavesPageEmpty) {
   SaveBuffer& buffer = engine.saves.buffer;
-  if (!snapshotCanWait(engine)) {
+  if (!statementLeavesPageEmpty) {
     takeSnapshot(engine);
     return;
   }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace torvane {
@@ -20,11 +21,14 @@ inline constexpr int32_t kRecordVersion = 1;
 // The save point: the SaveBuffer is rewritten with the state now (items 1–81).
 void takeSnapshot(Engine& engine);
 
-// The executor's save point before a statement of an empty page. A statement that only moves
-// the script position or changes variables never waits and leaves the page empty, so the next
-// statement is a save point again and replaces its snapshot unseen: for those (and for blanks,
-// separators, comments and labels) the snapshot is only noted and taken when a save asks for it.
-void reachSavePoint(Engine& engine);
+// Whether the command of that name only moves the script position or changes variables and the
+// CallStack, never waiting: the page stays empty and the next statement is a save point again.
+bool commandLeavesPageEmpty(std::string_view name);
+
+// The executor's save point before a statement of an empty page. When the statement leaves the
+// page empty (those commands, blanks, separators, comments and labels), the next save point
+// replaces its snapshot unseen: then the snapshot is only noted and taken when a save asks for it.
+void reachSavePoint(Engine& engine, bool statementLeavesPageEmpty);
 // Takes a snapshot noted by reachSavePoint that nothing has taken yet.
 void takePendingSnapshot(Engine& engine);
 

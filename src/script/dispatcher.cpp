@@ -8,6 +8,7 @@
 #include "script/error.h"
 #include "script/labels.h"
 #include "script/lexer.h"
+#include "save/save_record.h"
 #include "sound/voice_shortcuts.h"
 
 #include <algorithm>
@@ -97,6 +98,7 @@ ResolvedCommand resolveCommand(Engine& engine) {
   command.offset = engine.script.cursor;
   std::string name = readToken(engine);
   const int nameLength = engine.script.cursor - command.offset;
+  command.leavesPageEmpty = save::commandLeavesPageEmpty(name);
   if (nameLength > UINT8_MAX || name[0] == '_' || isUserCommand(engine, name)) return command;
   command.nameLength = static_cast<uint8_t>(nameLength);
   auto found = builtIns().numbers.find(name);
@@ -108,12 +110,18 @@ ResolvedCommand resolveCommand(Engine& engine) {
 
 }  // namespace
 
-void runCommandStatement(Engine& engine, Phase phase) {
+ResolvedCommand resolveCommandAtCursor(Engine& engine) {
   ScriptState& script = engine.script;
-  script.statementStart = script.cursor;
-  const ResolvedCommand* cached = script.commands.find(script.cursor);
-  const ResolvedCommand command = cached ? *cached : resolveCommand(engine);
-  if (!cached) script.commands.insert(command);
+  if (const ResolvedCommand* cached = script.commands.find(script.cursor)) return *cached;
+  const ResolvedCommand command = resolveCommand(engine);
+  script.commands.insert(command);
+  script.cursor = command.offset;
+  return command;
+}
+
+void runCommandStatement(Engine& engine, const ResolvedCommand& command, Phase phase) {
+  ScriptState& script = engine.script;
+  script.statementStart = command.offset;
   const bool runsHere = command.kind == ResolvedKind::BuiltIn ||
                         (command.kind == ResolvedKind::DefinitionOnly && phase == Phase::Define);
   // The debug window traces every command by its name, which only the slow path reads.

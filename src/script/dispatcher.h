@@ -1,6 +1,7 @@
 #pragma once
 
 #include "script/executor.h"
+#include "script/offset_cache.h"
 
 #include <string>
 
@@ -10,8 +11,10 @@ namespace torvane::script {
 // a built-in one, a voice shortcut, or the unknown-command error.
 void dispatchCommand(Engine& engine, const std::string& name, Phase phase);
 
-// Runs the command statement at the ScriptCursor, through the cache of resolved names.
-void runCommandStatement(Engine& engine, Phase phase);
+// What the command statement at the ScriptCursor runs, resolved once per offset.
+ResolvedCommand resolveCommandAtCursor(Engine& engine);
+// Runs that statement.
+void runCommandStatement(Engine& engine, const ResolvedCommand& command, Phase phase);
 
 // Whether a built-in handler exists for the name (in either phase).
 bool hasBuiltInHandler(const std::string& name);

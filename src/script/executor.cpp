@@ -34,6 +34,15 @@ bool isSeparator(unsigned char byte) {
   return byte == '\t' || byte == '\n' || byte == ' ' || byte == ':' || byte == '~';
 }
 
+// The whole run at once: nothing between statements needs looking at twice.
+void skipSeparators(ScriptState& script) {
+  while (isSeparator(script.current())) ++script.cursor;
+}
+
+// A script that loops without ever waiting never pumps, so the executor looks at the time limit
+// and the stop signals itself; looking costs about what a statement does, so only now and then.
+constexpr int kTurnsBetweenRunEndChecks = 16;
+
 // Full-width digits with a full-width minus, as display text shows numbers.
 std::string fullWidthNumber(int32_t value) {
   std::string text;
@@ -76,9 +85,10 @@ class DisplayLineBuilder {
 };
 
 // 【name】 becomes [[name]] for the rest of the run; false when there is no closing bracket.
-// The resolved commands stay valid: a cached name and its blanks hold no lead byte, so only a
-// name starting at a bracket's second byte could see a change, and that byte becomes a bracket,
-// where no command statement starts.
+// What statements resolved to stays valid: a cached name or number and its blanks hold no lead
+// byte, so only one starting at a bracket's second byte could see a change, and that byte becomes
+// a bracket, where no command statement and no number starts; a number that ended before a
+// bracket ends before the '[' or ']' as well.
 bool rewriteNameBrackets(ScriptState& script) {
   int open = script.cursor;
   for (int at = open + 1; at + 1 < script.length(); ++at) {
@@ -169,26 +179,31 @@ void runExecutor(Engine& engine, Phase phase) {
   }
   skipBlanks(engine);
   bool pretextDone = false;
+  int turnsToRunEndCheck = 0;
   while (!script.engineRestart) {
-    // A script that loops without ever waiting never pumps: the time limit and stop signals
-    // are looked at here too.
-    engine.platform.checkRunEnd();
+    if (--turnsToRunEndCheck < 0) {
+      turnsToRunEndCheck = kTurnsBetweenRunEndChecks;
+      engine.platform.checkRunEnd();
+    }
     if (script.resetRequested) {
       resetGame(engine);
       script.resetRequested = false;
     }
-    text::checkTraps(engine);
+    if (engine.waits.trapArmed()) text::checkTraps(engine);
     // A load raises the flag for the wait it happened in; the next statement's waits start afresh.
     engine.waits.gameLoaded = false;
     unsigned char byte = script.current();
-    if (phase == Phase::Game && engine.text.column == 0 && engine.text.line == 0 && script.saveOn)
-      save::reachSavePoint(engine);
+    const bool isCommand = isCommandStart(byte);
+    const ResolvedCommand command = isCommand ? resolveCommandAtCursor(engine) : ResolvedCommand{};
+    if (phase == Phase::Game && engine.text.column == 0 && engine.text.line == 0 && script.saveOn) {
+      const bool passedOver = isSeparator(byte) || byte == ';' || byte == '*';
+      save::reachSavePoint(engine, isCommand ? command.leavesPageEmpty : passedOver);
+    }
     switch (byte) {
       case 0:
         scriptError(sjis("ファイルの終端に達しました。"), sjis("スクリプトエラー"));
       case '\t': case '\n': case ' ': case ':': case '~':
-        // The whole run at once: nothing between statements needs looking at twice.
-        while (isSeparator(script.current())) ++script.cursor;
+        skipSeparators(script);
         continue;
       case '*':
         engine.nameLogs.labels.add(readLabel(engine));
@@ -212,11 +227,14 @@ void runExecutor(Engine& engine, Phase phase) {
       continue;
     }
     text::noteStatementRead(engine, script.cursor);
-    if (isCommandStart(byte)) {
-      runCommandStatement(engine, phase);
+    if (isCommand) {
+      runCommandStatement(engine, command, phase);
       debugStep(engine);
       if (phase == Phase::Define && script.gameStarted) return;
       if (script.quitting) return;
+      // A turn over the separators alone would look at nothing the next statement's turn does
+      // not look at again.
+      skipSeparators(script);
       continue;
     }
     runDisplayStatement(engine, phase, pretextDone);

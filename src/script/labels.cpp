@@ -26,7 +26,7 @@ void scanLabels(Engine& engine) {
   ScriptState& script = engine.script;
   script.labels.clear();
   script.labelIndex.clear();
-  script.commands.clear();
+  script.forgetResolvedStatements();
   script.labelReferences.clear();
   int savedCursor = script.cursor;
   script.cursor = 0;

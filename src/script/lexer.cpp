@@ -33,7 +33,7 @@ class NestingGuard {
  public:
   NestingGuard() {
     if (depth() >= kMaxNesting) lexerError("式の入れ子が深すぎます。", "エラー");
-    ++depth();
+    if (++depth() > deepest()) deepest() = depth();
   }
   ~NestingGuard() { --depth(); }
   NestingGuard(const NestingGuard&) = delete;
@@ -43,7 +43,64 @@ class NestingGuard {
     static thread_local int value = 0;
     return value;
   }
+  // The deepest level since a NumberRecorder began: how much nesting its reading needs.
+  static int& deepest() {
+    static thread_local int value = 0;
+    return value;
+  }
 };
+
+using Code = NumberStep::Code;
+
+// While a term or expression is read to be kept, the readers note here what they read, in the
+// order of its evaluation.
+class NumberRecorder {
+ public:
+  NumberRecorder() : steps(scratch()), startDepth_(NestingGuard::depth()) {
+    steps.clear();
+    NestingGuard::deepest() = startDepth_;
+    active() = this;
+  }
+  ~NumberRecorder() { active() = nullptr; }
+  NumberRecorder(const NumberRecorder&) = delete;
+  NumberRecorder& operator=(const NumberRecorder&) = delete;
+
+  static NumberRecorder*& active() {
+    static thread_local NumberRecorder* recorder = nullptr;
+    return recorder;
+  }
+  int nesting() const { return NestingGuard::deepest() - startDepth_; }
+
+  std::vector<NumberStep>& steps;
+
+ private:
+  // Most statements run once: their first reading should not pay for memory of its own.
+  static std::vector<NumberStep>& scratch() {
+    static thread_local std::vector<NumberStep> steps;
+    return steps;
+  }
+
+  int startDepth_;
+};
+
+void note(Code code, int32_t value) {
+  if (NumberRecorder* recorder = NumberRecorder::active()) recorder->steps.push_back({code, Operator::Add, value});
+}
+
+size_t stepsNoted() {
+  const NumberRecorder* recorder = NumberRecorder::active();
+  return recorder ? recorder->steps.size() : 0;
+}
+
+// `%` and the term from `firstStep` on: a variable known by its number, or one whose number
+// is read when it runs.
+void noteVariable(size_t firstStep) {
+  NumberRecorder* recorder = NumberRecorder::active();
+  if (!recorder) return;
+  std::vector<NumberStep>& steps = recorder->steps;
+  if (steps.size() == firstStep + 1 && steps.back().code == Code::Constant) steps.back().code = Code::Variable;
+  else steps.push_back({Code::Indirect});
+}
 
 unsigned char lower(unsigned char byte) { return byte >= 'A' && byte <= 'Z' ? byte + 32 : byte; }
 
@@ -74,8 +131,9 @@ const unsigned char* textAtCursor(const ScriptState& script) {
 
 inline unsigned char skipBlanksIn(ScriptState& script) {
   const unsigned char* text = textAtCursor(script);
-  if (!text) return script.current();
-  const unsigned char* at = text;
+  if (!text) return 0;
+  if (!(kByteClasses[*text] & kBlank)) return *text;
+  const unsigned char* at = text + 1;
   while (kByteClasses[*at] & kBlank) ++at;
   script.cursor += static_cast<int>(at - text);
   return *at;
@@ -158,7 +216,20 @@ enum class TokenKind { Number, Add, Subtract, Multiply, Divide, Modulo, Open, Cl
 struct ExpressionToken {
   TokenKind kind;
   int32_t value = 0;
+  // While recording: where the operand's steps lie (none for the 0 of a unary minus).
+  uint32_t firstStep = 0;
+  uint32_t endStep = 0;
 };
+
+Operator operatorOf(TokenKind kind) {
+  switch (kind) {
+    case TokenKind::Add: return Operator::Add;
+    case TokenKind::Subtract: return Operator::Subtract;
+    case TokenKind::Multiply: return Operator::Multiply;
+    case TokenKind::Divide: return Operator::Divide;
+    default: return Operator::Modulo;
+  }
+}
 
 bool isMultiplicative(TokenKind kind) {
   return kind == TokenKind::Multiply || kind == TokenKind::Divide || kind == TokenKind::Modulo;
@@ -231,7 +302,9 @@ void tokeniseExpression(Engine& engine, std::vector<ExpressionToken>& tokens) {
     } else if (haveOperand) {
       break;
     } else {
-      tokens.push_back({TokenKind::Number, readNumTerm(engine)});
+      const size_t firstStep = stepsNoted();
+      const int32_t value = readNumTerm(engine);
+      tokens.push_back({TokenKind::Number, value, static_cast<uint32_t>(firstStep), static_cast<uint32_t>(stepsNoted())});
       haveOperand = true;
     }
   }
@@ -272,19 +345,11 @@ void toPostfix(const std::vector<ExpressionToken>& tokens, std::vector<Expressio
 }
 
 int32_t apply(TokenKind kind, int32_t a, int32_t b) {
-  auto wrap = [](int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value))); };
-  switch (kind) {
-    case TokenKind::Add: return wrap(static_cast<int64_t>(a) + b);
-    case TokenKind::Subtract: return wrap(static_cast<int64_t>(a) - b);
-    case TokenKind::Multiply: return wrap(static_cast<int64_t>(a) * b);
-    case TokenKind::Divide:
-      if (b == 0 || (a == INT32_MIN && b == -1)) scriptError(sjis("０で除算しました。"), sjis("０除算エラー"));
-      return a / b;
-    case TokenKind::Modulo:
-      if (b == 0) scriptError(sjis("０で剰余演算しました。"), sjis("０除算エラー"));
-      return b == -1 ? 0 : a % b;
-    default: expressionError();
-  }
+  if (kind == TokenKind::Number || kind == TokenKind::Open || kind == TokenKind::Close) expressionError();
+  int32_t result = 0;
+  if (applyOperator(operatorOf(kind), a, b, result)) return result;
+  if (kind == TokenKind::Divide) scriptError(sjis("０で除算しました。"), sjis("０除算エラー"));
+  scriptError(sjis("０で剰余演算しました。"), sjis("０除算エラー"));
 }
 
 int32_t evaluatePostfix(const std::vector<ExpressionToken>& postfix, std::vector<int32_t>& stack) {
@@ -301,6 +366,22 @@ int32_t evaluatePostfix(const std::vector<ExpressionToken>& postfix, std::vector
   }
   if (stack.size() != 1) expressionError();
   return stack.back();
+}
+
+// The steps of the expression that began at `firstStep`, put into its evaluation order.
+void notePostfix(size_t firstStep, const std::vector<ExpressionToken>& postfix) {
+  NumberRecorder* recorder = NumberRecorder::active();
+  if (!recorder) return;
+  std::vector<NumberStep>& steps = recorder->steps;
+  static thread_local std::vector<NumberStep> ordered;
+  ordered.clear();
+  for (const ExpressionToken& token : postfix) {
+    if (token.kind != TokenKind::Number) ordered.push_back({Code::Apply, operatorOf(token.kind)});
+    else if (token.firstStep == token.endStep) ordered.push_back({Code::Constant, Operator::Add, token.value});
+    else ordered.insert(ordered.end(), steps.begin() + token.firstStep, steps.begin() + token.endStep);
+  }
+  steps.resize(firstStep);
+  steps.insert(steps.end(), ordered.begin(), ordered.end());
 }
 
 }  // namespace
@@ -370,25 +451,28 @@ namespace {
   std::string name = readToken(engine);
   const int32_t* value = engine.variables.numAliases.find(name);
   if (!value) lexerError("数字がくるべきところに数字がありません。", "構文エラー");
+  note(Code::Constant, *value);
   skipBlanks(engine);
   if (engine.debugWindow.open)
     debugLog(engine, sjis("エイリアス") + name + sjis("へアクセス：値" + std::to_string(*value)));
   return *value;
 }
 
-// The general form of an expression; `first` is the operand already read, if any.
-[[gnu::noinline]] int32_t readCompoundExpr(Engine& engine, const int32_t* first) {
+// The general form of an expression; `first` is the operand already read, if any, and its
+// steps begin at `firstStep`.
+[[gnu::noinline]] int32_t readCompoundExpr(Engine& engine, const int32_t* first, size_t firstStep) {
   ExpressionScratch& scratch = scratchForThisDepth();
   scratch.tokens.clear();
-  if (first) scratch.tokens.push_back({TokenKind::Number, *first});
+  if (first)
+    scratch.tokens.push_back({TokenKind::Number, *first, static_cast<uint32_t>(firstStep), static_cast<uint32_t>(stepsNoted())});
   tokeniseExpression(engine, scratch.tokens);
   toPostfix(scratch.tokens, scratch.postfix, scratch.levels);
-  return evaluatePostfix(scratch.postfix, scratch.stack);
+  const int32_t value = evaluatePostfix(scratch.postfix, scratch.stack);
+  notePostfix(firstStep, scratch.postfix);
+  return value;
 }
 
-}  // namespace
-
-int32_t readNumTerm(Engine& engine) {
+int32_t readNumTermText(Engine& engine) {
   NestingGuard guard;
   ScriptState& script = engine.script;
   unsigned char byte = skipBlanksIn(script);
@@ -396,29 +480,90 @@ int32_t readNumTerm(Engine& engine) {
     ++script.cursor;
     ArrayRef ref = readArrayRef(engine, ArrayRefMode::Element);
     const int32_t value = engine.variables.getElement(ref.number, ref.subscripts);
+    note(Code::Element, static_cast<int32_t>(ref.subscripts.size()));
     if (engine.debugWindow.open)
       debugLog(engine, sjis("配列変数?" + std::to_string(ref.number) + "へアクセス：値" + std::to_string(value)));
     return value;
   }
   if (byte == '%') {
     ++script.cursor;
+    const size_t firstStep = stepsNoted();
     int number;
     if (isDigit(script.current())) {
       NestingGuard numberTerm;  // the number is a term of its own
       number = readNumber(engine);
+      note(Code::Constant, number);
     } else {
-      number = readNumTerm(engine);
+      number = readNumTermText(engine);
     }
     VariableStore::checkNumber(number);
+    noteVariable(firstStep);
     skipBlanksIn(script);
     const int32_t value = engine.variables.getNum(number);
     if (engine.debugWindow.open)
       debugLog(engine, sjis("数字変数%" + std::to_string(number) + "へアクセス：値" + std::to_string(value)));
     return value;
   }
-  if (isDigit(byte) || byte == '+' || byte == '-') return readNumber(engine);
+  if (isDigit(byte) || byte == '+' || byte == '-') {
+    const int32_t value = readNumber(engine);
+    note(Code::Constant, value);
+    return value;
+  }
   return readNumAlias(engine);
 }
+
+int32_t readNumExprText(Engine& engine) {
+  NestingGuard guard;
+  // Most expressions are one term: it is the value unless an operator follows it.
+  ScriptState& script = engine.script;
+  const size_t firstStep = stepsNoted();
+  const unsigned char first = skipBlanksIn(script);
+  if (first == 0 || (kByteClasses[first] & kOperator) || atModOperator(script))
+    return readCompoundExpr(engine, nullptr, firstStep);
+  const int32_t value = readNumTerm(engine);
+  const unsigned char next = skipBlanksIn(script);
+  if (!(kByteClasses[next] & kOperator) && !atModOperator(script)) return value;
+  return readCompoundExpr(engine, &value, firstStep);
+}
+
+// Every reading but that of a kept constant or variable: the first reading at an offset keeps
+// what it read; a program runs; what must go by the text does so.
+[[gnu::noinline]] int32_t readNumberSlowly(Engine& engine, OffsetCache<ParsedNumber>& kept, const ParsedNumber* parsed,
+                                           int32_t (*readText)(Engine&)) {
+  ScriptState& script = engine.script;
+  const int start = script.cursor;
+  // The debug window logs every variable read, which only the text readers do.
+  if (NumberRecorder::active() || engine.debugWindow.open || start < 0 || start >= script.length())
+    return readText(engine);
+  if (parsed) {
+    int32_t value = 0;
+    if (parsed->form != NumberForm::Program || NestingGuard::depth() + parsed->nesting > kMaxNesting ||
+        !evaluateProgram(&script.numbers.programs[parsed->operand], engine.variables, value))
+      return readText(engine);
+    script.cursor += parsed->length;
+    return value;
+  }
+  NumberRecorder recorder;
+  const int32_t value = readText(engine);
+  kept.insert(keepNumber(script.numbers, recorder.steps, start, script.cursor - start, recorder.nesting()));
+  return value;
+}
+
+// A statement run again reads its numbers through what was kept of them at their offset.
+inline int32_t readKeptNumber(Engine& engine, OffsetCache<ParsedNumber>& kept, int32_t (*readText)(Engine&)) {
+  ScriptState& script = engine.script;
+  const ParsedNumber* parsed = kept.find(script.cursor);
+  if (!parsed || parsed->form > NumberForm::Variable || NumberRecorder::active() || engine.debugWindow.open ||
+      NestingGuard::depth() + parsed->nesting > kMaxNesting)
+    return readNumberSlowly(engine, kept, parsed, readText);
+  const int32_t value = parsed->form == NumberForm::Constant ? parsed->operand : engine.variables.getNum(parsed->operand);
+  script.cursor += parsed->length;
+  return value;
+}
+
+}  // namespace
+
+int32_t readNumTerm(Engine& engine) { return readKeptNumber(engine, engine.script.numbers.terms, readNumTermText); }
 
 std::string readStrTerm(Engine& engine) {
   NestingGuard guard;
@@ -444,15 +589,7 @@ std::string readStrTerm(Engine& engine) {
 }
 
 int32_t readNumExpr(Engine& engine) {
-  NestingGuard guard;
-  // Most expressions are one term: it is the value unless an operator follows it.
-  ScriptState& script = engine.script;
-  const unsigned char first = skipBlanksIn(script);
-  if (first == 0 || (kByteClasses[first] & kOperator) || atModOperator(script)) return readCompoundExpr(engine, nullptr);
-  const int32_t value = readNumTerm(engine);
-  const unsigned char next = skipBlanksIn(script);
-  if (!(kByteClasses[next] & kOperator) && !atModOperator(script)) return value;
-  return readCompoundExpr(engine, &value);
+  return readKeptNumber(engine, engine.script.numbers.expressions, readNumExprText);
 }
 
 int32_t readNumAfterComma(Engine& engine) {

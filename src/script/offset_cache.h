@@ -20,9 +20,10 @@ enum class ResolvedKind : uint8_t {
 
 // A statement's command name.
 struct ResolvedCommand {
-  int32_t offset = -1;     // where the name starts; -1 marks a free slot
-  uint16_t builtIn = 0;    // the dispatcher's number of the built-in
-  uint8_t nameLength = 0;  // the name and the blanks after it: the arguments start there
+  int32_t offset = -1;                // where the name starts; -1 marks a free slot
+  uint16_t builtIn : 15 = 0;          // the dispatcher's number of the built-in
+  uint16_t leavesPageEmpty : 1 = 0;   // by its name (see save::commandLeavesPageEmpty)
+  uint8_t nameLength = 0;             // the name and the blanks after it: the arguments start there
   ResolvedKind kind = ResolvedKind::ByName;
 };
 
@@ -55,10 +56,12 @@ class OffsetCache {
   void clear() {
     slots_.clear();
     used_ = 0;
+    mask_ = 0;
   }
 
  private:
-  size_t mask() const { return slots_.size() - 1; }
+  // Kept apart: the size of entries of twelve bytes would cost a division each time.
+  size_t mask() const { return mask_; }
   // Statements run mostly in script order: slots in the same order keep the look-ups close
   // together. Statements lie a few bytes apart, so neighbours rarely share a slot.
   size_t slotOf(int offset) const { return static_cast<size_t>(offset >> 3) & mask(); }
@@ -70,12 +73,14 @@ class OffsetCache {
   void grow() {
     std::vector<Entry> old = std::move(slots_);
     slots_.assign(old.empty() ? 256 : old.size() * 2, Entry{});
+    mask_ = slots_.size() - 1;
     for (const Entry& entry : old)
       if (entry.offset >= 0) place(entry);
   }
 
   std::vector<Entry> slots_;
   size_t used_ = 0;
+  size_t mask_ = 0;
 };
 
 }  // namespace torvane::script

@@ -2,6 +2,7 @@
 // The script as loaded, the cursor into it, the label table and the executor's flags.
 
 #include "script/offset_cache.h"
+#include "script/parsed_numbers.h"
 
 #include <array>
 #include <cstring>
@@ -36,6 +37,7 @@ struct ScriptState {
   // Built as statements run; cleared with the label table.
   OffsetCache<ResolvedCommand> commands;
   OffsetCache<ResolvedLabel> labelReferences;
+  ParsedNumbers numbers;
 
   // Executor flags.
   bool engineRestart = false;
@@ -49,6 +51,13 @@ struct ScriptState {
   // `readSkipStop` says. Means nothing while skipMode is off.
   bool skipOverReadOnly = false;
   bool autoMode = false;  // click waits end by themselves after the auto-mode time
+
+  // What statements resolved to by their names and read as their numbers, forgotten with every
+  // load (new text, new aliases) and every defsub (a name may now call a subroutine).
+  void forgetResolvedStatements() {
+    commands.clear();
+    numbers.clear();
+  }
 
   int length() const { return static_cast<int>(buffer.size()); }
   // The byte at an offset; NUL at and beyond the end, so scans always stop.

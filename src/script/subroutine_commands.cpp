@@ -47,7 +47,7 @@ void defsubCommand(Engine& engine) {
   if (!name.empty() && name[0] == '_') scriptError(sjis("defsubサブルーチンの一文字目に_は使えません。"), sjis("エラー"));
   engine.subroutines.userCommands.push_back(std::move(name));
   // Statements already resolved to a built-in of that name now call the subroutine.
-  engine.script.commands.clear();
+  engine.script.forgetResolvedStatements();
 }
 
 // The number written after a `%` or `$` the caller must have put there: a reference.

@@ -121,6 +121,17 @@ int32_t VariableStore::getElement(int number, const std::vector<int>& subscripts
   return array.elements[elementPosition(array, subscripts)];
 }
 
+const int32_t* VariableStore::findElement(int number, std::span<const int> subscripts) const {
+  const ArrayRecord* array = findArray(number);
+  if (!array || subscripts.size() != array->maxIndex.size()) return nullptr;
+  size_t position = 0;
+  for (size_t i = 0; i < subscripts.size(); ++i) {
+    if (subscripts[i] < 0 || subscripts[i] > array->maxIndex[i]) return nullptr;
+    position = position * (static_cast<size_t>(array->maxIndex[i]) + 1) + static_cast<size_t>(subscripts[i]);
+  }
+  return &array->elements[position];
+}
+
 void VariableStore::setElement(int number, const std::vector<int>& subscripts, int32_t value) {
   const ArrayRecord& array = requireArray(number);
   if (subscripts.size() != array.maxIndex.size()) scriptError(sjis("配列の添字指定が間違っています。"), sjis("エラー"));

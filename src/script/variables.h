@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -86,6 +87,8 @@ class VariableStore {
   static size_t elementPosition(const ArrayRecord& array, const std::vector<int>& subscripts);
   int32_t getElement(int number, const std::vector<int>& subscripts) const;
   void setElement(int number, const std::vector<int>& subscripts, int32_t value);
+  // The element, or null where getElement would report an error.
+  const int32_t* findElement(int number, std::span<const int> subscripts) const;
   const std::vector<ArrayRecord>& arrays() const { return arrays_; }
   std::vector<ArrayRecord>& arrays() { return arrays_; }
   void clearArrays() { arrays_.clear(); }

@@ -59,6 +59,8 @@ struct TextWaitState {
 
   ClickTrap trap;
   TimerTrap timerTrap;
+  // Whether checkTraps has anything to look at.
+  bool trapArmed() const { return timerTrap.on || !trap.label.empty(); }
 
   // Set by the system menu when one of its calls returns, and by loading a game; the click
   // wait clears the first and `click` the second.

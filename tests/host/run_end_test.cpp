@@ -58,7 +58,8 @@ INSTANTIATE_TEST_SUITE_P(Scripts, LoopWithoutWaits,
                          ::testing::Values(LoopCase{"goto_to_its_own_label", "*l\ngoto *l"},
                                            LoopCase{"reset_alone", "reset"},
                                            LoopCase{"for_with_step_zero", "for %1=1 to 2 step 0\nnext"},
-                                           LoopCase{"skip_back_one_line", "mov %2,1\nskip -1"}),
+                                           LoopCase{"skip_back_one_line", "mov %2,1\nskip -1"},
+                                           LoopCase{"add_and_if_goto", "*l\nadd %1,1\nif %1>0 goto *l"}),
                          CaseName());
 
 TEST(TimeLimit, AScriptThatWaitsStillEndsByVirtualTime) {
@@ -96,6 +97,21 @@ TEST_P(StopSignal, EndsAsAConfirmedCloseWithoutAsking) {
   EXPECT_EQ(outputs.readBytes("vars"), "%0=1\n");
   EXPECT_EQ(entryCount(folders.temp.path()), 0u);                 // the temporary folder is gone
   EXPECT_EQ(entryCount(folders.runtime.path() / "torvane"), 0u);  // and so is the lock file
+}
+
+// The executor looks at the signals between statements too, not only in waits.
+TEST(StopSignal, EndsALoopThatNeverWaits) {
+  GameFolder game, outputs;
+  PrivateFolders folders;
+  game.writeScript("0.txt", gameScript("mov %0,1\nfilecreate \"started\"\n*l\nadd %1,1\nif %1>0 goto *l"));
+  fs::path vars = outputs.path() / "vars";
+  BackgroundRun run(TORVANE_BINARY, {"--headless", "--dump-vars", vars.string(), game.path().string()},
+                    folders.environment());
+  waitForFile(game.path() / "started");
+  run.signal(SIGTERM);
+  RunResult result = run.finish(20);
+  EXPECT_EQ(result.status, 128 + SIGTERM) << result.standardError;
+  EXPECT_EQ(outputs.readBytes("vars").rfind("%0=1\n", 0), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, StopSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP),

@@ -35,6 +35,7 @@ struct WindowOverMovie : ::testing::Test {
   }
   void command(const std::string& name, const std::string& arguments) {
     engine.script.buffer = arguments + "\n";
+    engine.script.forgetResolvedStatements();  // a new script text, as a load gives
     engine.script.cursor = 0;
     script::dispatchCommand(engine, name, script::Phase::Game);
   }

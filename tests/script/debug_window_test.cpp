@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace torvane::testing {
 namespace {
 
@@ -60,6 +62,18 @@ TEST(DebugWindow, ArrayAndAliasReadsAreLogged) {
   ASSERT_GE(logs.size(), 2u);
   EXPECT_EQ(logs[logs.size() - 1], "0.txt line:8 命令:mov\r\n> mov %1,?4[1]+ten\n\r\n配列変数?4へアクセス：値7"
                                    "\r\nエイリアスtenへアクセス：値10");
+}
+
+// The statement ran before the window opened; run again, its reads are logged all the same.
+TEST(DebugWindow, AStatementRunBeforeTheWindowOpenedLogsItsReadsAfterwards) {
+  auto stepped = runStepping("", "*l\nmov %0,%1\ninc %1\nif %1=1 goto *text\nif %1<3 goto *l\ngoto *done\n*text\nあ@\n"
+                                 "goto *l\n*done",
+                             "wait char d\nwait click 1 1\n");
+  ASSERT_EQ(stepped->run.status, base::ExitStatus::Normal);
+  const auto& logs = stepped->platform->logsAtSteps;
+  EXPECT_NE(std::find(logs.begin(), logs.end(), "0.txt line:5 命令:mov\r\n> mov %0,%1\n\r\n数字変数%1へアクセス：値1"),
+            logs.end());
+  EXPECT_EQ(stepped->run.engine->variables.getNum(0), 2);
 }
 
 TEST(DebugWindow, WithoutTheWindowNothingStepsOrLogs) {

@@ -14,6 +14,8 @@ ArchiveGame::ArchiveGame() : platform({}, platform::TimeLimit{}), engine(platfor
 
 void ArchiveGame::command(const std::string& name, const std::string& utf8Arguments) {
   engine.script.buffer = base::utf8ToSjis(utf8Arguments) + "\n";
+  // A new script text, as a load gives: what was read from the old one no longer holds.
+  engine.script.forgetResolvedStatements();
   engine.script.cursor = 0;
   script::dispatchCommand(engine, name, script::Phase::Define);
 }
