@@ -72,6 +72,7 @@ class WatchedSource : public platform::AudioSource {
       }
   }
   void workerTurn(uint32_t nowMs) override { mixer_.workerTurn(nowMs); }
+  std::optional<uint32_t> workerQuietMs(uint32_t nowMs) override { return mixer_.workerQuietMs(nowMs); }
   std::atomic<bool> heard = false;
 
  private:

@@ -70,6 +70,7 @@ class SdlPlatform : public Platform {
   void startAudio(AudioSource& source) override;
   void stopAudio() override { audio_.stop(); }
   std::unique_ptr<MidiSong> loadMidi(std::vector<uint8_t> bytes, std::string& reason) override {
+    audio_.openDevice();
     return loadDeviceMidiSong(std::move(bytes), reason);
   }
   bool hasWindow() const override { return true; }
