@@ -1,4 +1,5 @@
-// The 10 ms engine timer wakes the waits only while its tick has work, and keeps its ticks on
+// Waits sleep through the turns in which nothing can happen and still end at the same virtual
+// times; the 10 ms engine timer wakes them only while its tick has work, and keeps its ticks on
 // the times they would have had if it had woken them all along.
 
 #include "support/in_process.h"
@@ -65,6 +66,39 @@ TEST(EngineTimer, TicksFallOnTheSameTimesWhetherOrNotTheyHadWork) {
   const int idleWakeUps = runWaits("", false).wakeUps;
   const int busyWakeUps = runWaits("dwave 5,\"long.wav\"\n", false).wakeUps;
   EXPECT_LT(idleWakeUps, busyWakeUps / 2) << "a timer without work wakes no wait";
+}
+
+// Each wait of the script ends on the millisecond it ended on when every wait turned every 2 ms
+// (3 ms for the text field's turns), while the window would wake only a few times.
+TEST(SleepingWaits, EndAtTheTimesOfTheirTurns) {
+  GameFolder game;
+  const std::string body =
+      "wait 3\nresettimer\ntextspeed 40\nあいうえお\ngettimer %1\nwait 1\n"
+      "resettimer\nbtndef clear\nbtntime 300\nbtnwait %2\ngettimer %3\n"
+      "resettimer\nbtntime 5000\nbtnwait %4\ngettimer %5\n"
+      "resettimer\ntextfield $1,10,10,200,40,16,16,0\ngettimer %6\nwait 7\n"
+      "resettimer\ntextspeed 33\nかきくけこさしすせそ\ngettimer %7\nend";
+  game.writeScript("0.txt", gameScript(body, ""));
+  auto platform = std::make_unique<WakeUpCounter>(
+      platform::parseInputScript("+1500 click 5 5\n+777 type abc\n+1111 click 3 3\n"), platform::TimeLimit());
+  WakeUpCounter& counter = *platform;
+  InProcessRun run = prepareInProcess(game, std::move(platform));
+  ASSERT_FALSE(run.error);
+  const uint32_t start = run.engine->platform.milliseconds();
+  counter.wakeUps = 0;
+  playInProcess(run);
+  ASSERT_FALSE(run.error);
+  const auto num = [&](int variable) { return run.engine->variables.getNum(variable); };
+  EXPECT_EQ(num(1), 200) << "five characters at 40 ms";
+  EXPECT_EQ(num(2), -2) << "the button wait's time-out";
+  EXPECT_EQ(num(3), 302);
+  EXPECT_EQ(num(4), 0) << "a click on no button";
+  EXPECT_EQ(num(5), 492);
+  EXPECT_EQ(run.str(1), "abc");
+  EXPECT_EQ(num(6), 783) << "the text field on its 3 ms turns";
+  EXPECT_EQ(num(7), 340) << "ten characters at 33 ms, each ending on a 2 ms turn";
+  const uint32_t elapsed = run.engine->platform.milliseconds() - start;
+  EXPECT_LT(counter.wakeUps, static_cast<int>(elapsed / 2 / 8)) << "waits sleep to their next deadline";
 }
 
 }  // namespace
