@@ -88,6 +88,7 @@ void BM_VoiceStartLatencyOnTheDevice(benchmark::State& state) {
   WatchedSource source(mixer);
   platform::DeviceAudio device;
   device.start(source, [] { return 0u; });
+  device.openDevice();  // the window opens it with the game's first sound
   auto voice = noise(1, 7);
   for (auto _ : state) {
     source.heard = false;
