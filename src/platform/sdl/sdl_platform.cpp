@@ -176,7 +176,10 @@ void SdlPlatform::createWindow(int width, int height) {
     SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
   }
-  if (!renderer_) renderer_ = createSoftwareRenderer(window_);
+  if (!renderer_) {
+    renderer_ = createSoftwareRenderer(window_);
+    softwareRenderer_ = renderer_ != nullptr;
+  }
   if (!renderer_) throw std::runtime_error(std::string("cannot create a renderer: ") + SDL_GetError());
   sizeWindowForGame(width, height);
   recreateTexture(width, height);
@@ -256,12 +259,45 @@ void SdlPlatform::present(const FrameView& frame) {
       target[x] = source[0] | (static_cast<uint32_t>(source[1]) << 8) | (static_cast<uint32_t>(source[2]) << 16);
   }
   SDL_UnlockTexture(texture_);
+  const bool partial = frame.changed && frame.width == gameWidth_ && frame.height == gameHeight_;
+  const FrameArea uploaded{area.x, area.y, area.x + area.w - 1, area.y + area.h - 1};
+  if (!framePending_) {
+    pendingArea_ = uploaded;
+    wholeFramePending_ = !partial;
+  } else {
+    pendingArea_ = {std::min(pendingArea_.left, uploaded.left), std::min(pendingArea_.top, uploaded.top),
+                    std::max(pendingArea_.right, uploaded.right), std::max(pendingArea_.bottom, uploaded.bottom)};
+    wholeFramePending_ = wholeFramePending_ || !partial;
+  }
   framePending_ = true;
   showPendingFrame();
 }
 
 void SdlPlatform::showPendingFrame() {
-  if (framePending_ && milliseconds() - lastPresent_ >= kPresentInterval) redrawLastFrame();
+  if (!framePending_ || milliseconds() - lastPresent_ < kPresentInterval) return;
+  if (!wholeFramePending_ && redrawChangedArea()) return;
+  redrawLastFrame();
+}
+
+bool SdlPlatform::redrawChangedArea() {
+  // Only the software renderer draws straight into the window's image, which keeps the rest of
+  // the last frame (and the menu strip) as they were; an open menu may cover anything.
+  if (!softwareRenderer_ || !shown_ || menuActive_) return false;
+  int outputWidth = 0, outputHeight = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) != 0) return false;
+  const Viewport viewport = gameViewport(outputWidth, outputHeight);
+  if (!viewport.integerScale || gameWidth_ <= 0) return false;
+  const int scale = viewport.width / gameWidth_;
+  const SDL_Rect source{pendingArea_.left, pendingArea_.top, pendingArea_.right - pendingArea_.left + 1,
+                        pendingArea_.bottom - pendingArea_.top + 1};
+  SDL_Rect target{viewport.x + source.x * scale, viewport.y + source.y * scale, source.w * scale, source.h * scale};
+  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+  SDL_RenderCopy(renderer_, texture_, &source, &target);
+  SDL_RenderFlush(renderer_);
+  if (SDL_UpdateWindowSurfaceRects(window_, &target, 1) != 0) return false;
+  lastPresent_ = milliseconds();
+  framePending_ = false;
+  return true;
 }
 
 void SdlPlatform::redrawLastFrame() {

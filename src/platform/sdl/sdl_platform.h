@@ -82,6 +82,9 @@ class SdlPlatform : public Platform {
   // Puts the last uploaded frame on the display unless one was shown less than
   // kPresentInterval ms ago; the pumps and sleeps that follow every present catch up.
   void showPendingFrame();
+  // Copies only the part of the last frame that changed since the last display; false when the
+  // whole window must be drawn again instead.
+  bool redrawChangedArea();
   // The windowed size for the game size: the scale factor, reduced until it fits the desktop.
   void sizeWindowForGame(int width, int height);
   // A mouse position in window coordinates, as a game pixel.
@@ -121,6 +124,10 @@ class SdlPlatform : public Platform {
   static constexpr uint32_t kLongestWait = 100;
   uint32_t lastPresent_ = 0;
   bool framePending_ = false;
+  bool softwareRenderer_ = false;
+  // What the frames uploaded since the last display changed, unless they changed it all.
+  FrameArea pendingArea_;
+  bool wholeFramePending_ = true;
   bool textFieldActive_ = false;
   bool composing_ = false;  // the input method holds text not yet confirmed
   std::vector<MenuEntry> menuItems_;
