@@ -508,6 +508,11 @@ void SdlPlatform::waitForInput(uint32_t milliseconds) {
   uint32_t longest = kLongestWait;
   // A frame held back, an open menu and the debug window's log are drawn on their own beat.
   if (framePending_ || menuActive_ || debugWindow_) longest = kPresentInterval;
+  // The time limit ends the run on time.
+  if (const std::optional<uint32_t> limit = timeLimit_.limit()) {
+    const uint32_t now = this->milliseconds();
+    longest = std::min(longest, (*limit > now ? *limit - now : 0) + 1);
+  }
   audio_.openDeviceIfWanted();
   SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min(milliseconds, longest)));
   showPendingFrame();

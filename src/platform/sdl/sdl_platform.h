@@ -120,8 +120,8 @@ class SdlPlatform : public Platform {
   std::unique_ptr<ImGuiLayer> imgui_;
   int dialogSerial_ = 0;
   static constexpr uint32_t kPresentInterval = 8;
-  // The longest a wait blocks at once, so that a stop signal or the time limit is seen soon.
-  static constexpr uint32_t kLongestWait = 100;
+  // The longest a wait blocks at once, so that a stop signal is seen soon.
+  static constexpr uint32_t kLongestWait = 250;
   uint32_t lastPresent_ = 0;
   bool framePending_ = false;
   bool softwareRenderer_ = false;
