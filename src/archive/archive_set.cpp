@@ -155,15 +155,14 @@ std::optional<fs::path> openWithUnpacker(Engine& engine, const std::string& regi
 
 }  // namespace
 
-std::optional<ArchiveEntry> findInArchives(Engine& engine, const std::string& name) {
+std::optional<ArchiveEntry> findInArchiveSet(const base::GameFiles& files, ArchiveSet& set, const std::string& name) {
   std::string key = normaliseName(name);
   if (!isSafeEntryName(key)) return std::nullopt;
-  ArchiveSet& set = engine.archive;
   for (const std::string& folder : archiveFolders(set)) {
     // A missing archive ends the sequence of its folder.
     for (int number = 0; number < kArchivesPerFolder; ++number) {
       std::string fileName = archiveFileName(number);
-      std::optional<fs::path> path = engine.files.find(folder.empty() ? fileName : folder + "\\" + fileName);
+      std::optional<fs::path> path = files.find(folder.empty() ? fileName : folder + "\\" + fileName);
       std::error_code error;
       if (!path || !fs::is_regular_file(*path, error)) break;
       const ArchiveIndex* index = set.indexCache.index(*path, set.headerSkip(), IndexLayout::ArchiveSet);
@@ -175,6 +174,10 @@ std::optional<ArchiveEntry> findInArchives(Engine& engine, const std::string& na
     }
   }
   return std::nullopt;
+}
+
+std::optional<ArchiveEntry> findInArchives(Engine& engine, const std::string& name) {
+  return findInArchiveSet(engine.files, engine.archive, name);
 }
 
 std::optional<std::string> readArchiveEntry(Engine& engine, const ArchiveEntry& entry) {

@@ -5,6 +5,7 @@
 
 #include "archive/archive_index.h"
 #include "archive/entry_name.h"
+#include "base/game_files.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -45,6 +46,9 @@ struct ArchiveEntry {
 // The entry of the archive set holding `name`. Names that could leave the temporary folder
 // (a ".." part, an absolute name, a device name) are never found.
 std::optional<ArchiveEntry> findInArchives(Engine& engine, const std::string& name);
+// The same lookup over a game's files and an archive set of its own, without an engine (the
+// script checker reads the archives without running the game).
+std::optional<ArchiveEntry> findInArchiveSet(const base::GameFiles& files, ArchiveSet& set, const std::string& name);
 
 // The entry's stored bytes (still compressed for types 1 and 2), cut short where the archive
 // file ends; nothing when the file cannot be read or the data lies beyond its end.

@@ -1,8 +1,10 @@
 #include "check/script_check.h"
 
+#include "archive/archive_set.h"
 #include "base/cp932.h"
 #include "base/game_files.h"
 #include "graphics/image_tag.h"
+#include "plugin/library_cache.h"
 #include "script/command_index.h"
 #include "script/command_table.h"
 #include "script/dispatcher.h"
@@ -80,18 +82,31 @@ struct LabelReference {
   Reference kind;
 };
 
-// The commands that load a file named by one argument, and whether the name is an image tag.
+// How an argument names a file.
+enum class ResourceKind {
+  File,
+  ImageTag,
+  Library,  // "name.dll/parameters"
+};
+
+// The commands that load a file named by one argument.
 struct ResourceArgument {
   std::string_view command;
   int argument;
-  bool imageTag;
+  ResourceKind kind;
 };
 
 constexpr ResourceArgument kResourceArguments[] = {
-    {"bg", 0, true},     {"ld", 1, true},        {"lsp", 1, true},   {"lsph", 1, true},
-    {"wave", 0, false},  {"waveloop", 0, false}, {"mp3", 0, false},  {"mp3loop", 0, false},
-    {"bgm", 0, false},   {"bgmonce", 0, false},  {"dwave", 1, false}, {"dwaveloop", 1, false},
-    {"readfile", 1, false},
+    {"bg", 0, ResourceKind::ImageTag},        {"ld", 1, ResourceKind::ImageTag},
+    {"lsp", 1, ResourceKind::ImageTag},       {"lsph", 1, ResourceKind::ImageTag},
+    {"wave", 0, ResourceKind::File},          {"waveloop", 0, ResourceKind::File},
+    {"mp3", 0, ResourceKind::File},           {"mp3loop", 0, ResourceKind::File},
+    {"bgm", 0, ResourceKind::File},           {"bgmonce", 0, ResourceKind::File},
+    {"dwave", 1, ResourceKind::File},         {"dwaveloop", 1, ResourceKind::File},
+    {"readfile", 1, ResourceKind::File},      {"avi", 0, ResourceKind::File},
+    {"mpegplay", 0, ResourceKind::File},      {"mpegplay2", 1, ResourceKind::File},
+    {"movie", 0, ResourceKind::File},         {"exec_dll", 0, ResourceKind::Library},
+    {"setlayer", 2, ResourceKind::Library},
 };
 
 const ResourceArgument* resourceArgumentOf(const std::string& command) {
@@ -103,7 +118,7 @@ const ResourceArgument* resourceArgumentOf(const std::string& command) {
 struct ResourceName {
   int offset;  // of the opening quote
   std::string text;  // Shift-JIS, as written
-  bool imageTag;
+  ResourceKind kind;
 };
 
 struct CommandUse {
@@ -285,7 +300,7 @@ class Checker {
       } else if (byte == '"') {
         const int end = skipLiteral(pos);
         if (resource && argumentStart && argument == resource->argument && at(end - 1) == '"')
-          resources_.push_back({pos, script_.buffer.substr(pos + 1, end - pos - 2), resource->imageTag});
+          resources_.push_back({pos, script_.buffer.substr(pos + 1, end - pos - 2), resource->kind});
         pos = end;
         argumentStart = false;
       } else if (byte == ',') {
@@ -552,25 +567,66 @@ class Checker {
   }
 
   // A name the script may also find in archives, or in files it writes itself, is only a
-  // warning; a script that opens archives is not checked for names at all.
+  // warning. Names are looked up in the archive set where its folders are written literally;
+  // unpacker archives (`arc`) can hold anything, so a script that registers one is not checked
+  // for names at all.
   void checkResources() {
-    for (const CommandRow& row : script::archiveCommands())
-      for (const CommandUse& use : commands_)
-        if (use.name == row.name) return;
+    std::optional<archive::ArchiveSet> archives = archiveSet();
+    if (!archives) return;
     for (const ResourceName& resource : resources_) {
       std::vector<std::string> names;
       if (!resourceFileNames(resource, names)) continue;
+      // Libraries load from the game folder only.
+      const bool archived = archives->archiveMode && resource.kind != ResourceKind::Library;
       for (const std::string& name : names)
-        if (!name.empty() && !files_.exists(name))
+        if (!name.empty() && !files_.exists(name) && !(archived && archive::findInArchiveSet(files_, *archives, name)))
           report(resource.offset, Severity::Warning, "file " + base::sjisToUtf8(name) + " does not exist");
     }
+  }
+
+  // The archive set the script's definition commands build; nothing when it cannot be known
+  // without running the script.
+  std::optional<archive::ArchiveSet> archiveSet() const {
+    archive::ArchiveSet set;
+    std::optional<std::string> folder, secondFolder;
+    for (const CommandUse& use : commands_) {
+      if (use.name == "arc") return std::nullopt;
+      if (use.name == "tva" || use.name == "tv2" || use.name == "tv3") set.archiveMode = 1;
+      if (use.name == "tv2") set.oneByteSkip = true;
+      if (use.name == "tv3") set.twoByteSkip = true;
+      if (use.name == "tvadir" || use.name == "addtvadir") {
+        std::optional<std::string> literal = literalArgument(use);
+        std::optional<std::string>& known = use.name == "tvadir" ? folder : secondFolder;
+        if (!literal || (known && *known != *literal)) return std::nullopt;
+        known = literal;
+      }
+    }
+    if (folder) {
+      set.archiveFolder = *folder;
+      if (archive::endsWithSeparator(set.archiveFolder)) set.archiveFolder.pop_back();
+    }
+    if (secondFolder) set.secondFolder = *secondFolder;
+    return set;
+  }
+
+  // The command's first argument when it is a string literal.
+  std::optional<std::string> literalArgument(const CommandUse& use) const {
+    const int quote = skipBlanks(tokenEnd(use.offset));
+    if (at(quote) != '"') return std::nullopt;
+    const size_t close = script_.buffer.find('"', quote + 1);
+    if (close == std::string::npos) return std::nullopt;
+    return script_.buffer.substr(quote + 1, close - quote - 1);
   }
 
   // False for what names no file: a colour, a layer plug-in's sprite (*n), a text sprite, a tag
   // the loader refuses.
   bool resourceFileNames(const ResourceName& resource, std::vector<std::string>& names) {
-    if (!resource.imageTag) {
+    if (resource.kind == ResourceKind::File) {
       names.push_back(resource.text);
+      return true;
+    }
+    if (resource.kind == ResourceKind::Library) {
+      names.push_back(plugin::sharedObjectName(resource.text.substr(0, resource.text.find('/'))));
       return true;
     }
     if (resource.text.empty() || resource.text[0] == '#' || resource.text[0] == '*') return false;

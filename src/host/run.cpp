@@ -33,7 +33,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kVersion = "torvane 0.1";
+constexpr const char* kVersion = "torvane " TORVANE_VERSION;
 
 std::vector<platform::InputEvent> readInput(const Options& options) {
   if (!options.inputFile) return {};

@@ -5,9 +5,7 @@
 #include <dlfcn.h>
 
 namespace torvane::plugin {
-namespace {
 
-// "effect.dll" is shipped for this platform as "effect.so".
 std::string sharedObjectName(const std::string& libraryName) {
   std::string name = libraryName;
   if (name.size() >= 4) {
@@ -15,8 +13,6 @@ std::string sharedObjectName(const std::string& libraryName) {
   }
   return name;
 }
-
-}  // namespace
 
 LibraryCache::~LibraryCache() { unloadAll(); }
 

@@ -9,6 +9,9 @@
 
 namespace torvane::plugin {
 
+// The file a script's library name loads: "effect.dll" is shipped for this platform as "effect.so".
+std::string sharedObjectName(const std::string& libraryName);
+
 class LibraryCache {
  public:
   static constexpr int kCapacity = 256;

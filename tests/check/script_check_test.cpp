@@ -2,6 +2,7 @@
 
 #include "script/loader.h"
 #include "script/scramble_keys.h"
+#include "support/archive_game.h"
 #include "support/game_folder.h"
 
 #include <gtest/gtest.h>
@@ -88,6 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "0.txt:4: warning: file pict\\missing.bmp does not exist"},
         CheckCase{"sound_of_a_missing_file", "*define\ngame\n*start\ndwave 0,\"voice.wav\"\nend\n",
                   "0.txt:4: warning: file voice.wav does not exist"},
+        CheckCase{"movie_of_a_missing_file", "*define\ngame\n*start\nmpegplay2 %0,\"op.mpg\",1\nend\n",
+                  "0.txt:4: warning: file op.mpg does not exist"},
+        CheckCase{"plug_in_of_a_missing_library", "*define\ngame\n*start\nexec_dll \"Tool.DLL/a/b\"\nend\n",
+                  "0.txt:4: warning: file Tool.so does not exist"},
         CheckCase{"condition_that_cannot_be_read", "*define\ngame\n*start\nif %0 == (1 goto *start\nend\n",
                   "0.txt:4: warning: the condition of if could not be read"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -101,14 +106,45 @@ TEST(Check, DefinitionCommandsInSubroutinesOfTheDefineBlockAreAllowed) {
   EXPECT_EQ(run.report, "0 errors, 0 warnings\n");
 }
 
-TEST(Check, ResourcesAreFoundInTheFolderAndNotLookedForWhereArchivesAreOpened) {
+TEST(Check, ResourcesAreFoundInTheFolder) {
   GameFolder game;
   game.writeBytes("Pict.bmp", "BM");
-  game.writeScript("0.txt", "*define\ngame\n*start\nbg \"pict.BMP\",1\nlsp 1,\":s/20,20,0;#ffffff文字\",0,0\nbg #000000,1\n"
-                            "lsp 2,$1,0,0\nlsp 3,\"*0\",0,0\nend\n");
+  game.writeBytes("Intro.mpg", "");
+  game.writeBytes("layer.so", "");
+  game.writeScript("0.txt", "*define\nsetlayer 0,100,\"layer.dll/x\"\ngame\n*start\nbg \"pict.BMP\",1\n"
+                            "lsp 1,\":s/20,20,0;#ffffff文字\",0,0\nbg #000000,1\nlsp 2,$1,0,0\nlsp 3,\"*0\",0,0\n"
+                            "mpegplay \"intro.mpg\",1\nmovie stop\nend\n");
   EXPECT_EQ(checkFolder(game.path()).report, "0 errors, 0 warnings\n");
-  game.writeScript("0.txt", "*define\ntva\ngame\n*start\nbg \"packed.bmp\",1\nend\n");
-  EXPECT_EQ(checkFolder(game.path()).report, "0 errors, 0 warnings\n");
+}
+
+// Libraries are only loaded from the game folder, the rest also from the archive set.
+TEST(Check, ResourcesAreLookedUpInTheArchiveSetItsFoldersName) {
+  struct Case {
+    const char* define;
+    const char* archive;  // where arc.tva is written
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"tva", "arc.tva", "0 errors, 0 warnings\n"},
+      {"tva\ntvadir \"data\\\"", "data/arc.tva", "0 errors, 0 warnings\n"},
+      {"tva\ntvadir \"data\"", "arc.tva", "0.txt:6: warning: file packed.bmp does not exist\n0 errors, 1 warning\n"},
+      {"tva\naddtvadir \"more\"", "more/arc.tva", "0 errors, 0 warnings\n"},
+      {"", "arc.tva", "0.txt:4: warning: file packed.bmp does not exist\n0 errors, 1 warning\n"},
+      // Where the folder is computed or an unpacker may hold anything, names are not checked.
+      {"tva\ntvadir $1", "none.tva", "0 errors, 0 warnings\n"},
+      {"arc \"other.arc|unpack.dll\"", "none.tva", "0 errors, 0 warnings\n"},
+  };
+  for (const Case& test : cases) {
+    ArchiveGame game;
+    game.writeArchive(test.archive, {storedEntry("packed.bmp", "BM")});
+    const std::string define = *test.define ? std::string(test.define) + "\n" : "";
+    game.game.writeScript("0.txt", "*define\n" + define + "game\n*start\nbg \"packed.bmp\",1\nend\n");
+    EXPECT_EQ(checkFolder(game.game.path()).report, test.expected) << test.define;
+  }
+  ArchiveGame game;
+  game.writeArchive("arc.tva", {storedEntry("plugin.so", "")});
+  game.game.writeScript("0.txt", "*define\ntva\ngame\n*start\nexec_dll \"plugin.dll/go\"\nend\n");
+  EXPECT_EQ(checkFolder(game.game.path()).report, "0.txt:5: warning: file plugin.so does not exist\n0 errors, 1 warning\n");
 }
 
 TEST(Check, LabelsBeyondTheTableAreReportedOnce) {

@@ -13,6 +13,7 @@ constexpr const char* kUsage =
     "       torvane-tva extract [--skip N] [--unpacker] ARCHIVE [NAME...] -o DIR\n"
     "       torvane-tva pack -o ARCHIVE [--lzss] [--spb-bmp] [--skip N] [--unpacker] [-C DIR] FILE...\n"
     "       torvane-tva scramble --key zat|dat IN OUT\n"
+    "       torvane-tva --help\n"
     "\n"
     "  --skip N     N (0, 1 or 2) bytes before the archive header, as read after tva, tv2, tv3\n"
     "  --unpacker   the archive format of the built-in unpacker (\"torvunarc.dll\")\n"
