@@ -101,6 +101,19 @@ bool pollAndHandle(Engine& engine, const KeyboardFocus* focus) {
   return true;
 }
 
+// The turns of a loop poll 2 ms into each turn of `kTurnSleep + afterTurn` ms; the first poll
+// that can see anything new is the one slept to.
+bool pumpAtFirstPollThatMatters(Engine& engine, std::optional<uint32_t> wakeBy, const KeyboardFocus* focus,
+                                uint32_t afterTurn) {
+  const uint32_t turn = kTurnSleep + afterTurn;
+  const int64_t span = quietSpan(engine, wakeBy);
+  const int64_t laterTurns = std::max<int64_t>(0, (span - kTurnSleep + turn - 1) / turn);
+  const uint32_t sleptFrom = engine.platform.milliseconds();
+  engine.platform.waitForInput(static_cast<uint32_t>(kTurnSleep + laterTurns * turn));
+  keepTimerGrid(engine, sleptFrom + kTurnSleep - turn, turn);
+  return pollAndHandle(engine, focus);
+}
+
 }  // namespace
 
 bool skipKeyHeld(Engine& engine) {
@@ -117,23 +130,6 @@ std::optional<uint32_t> earlier(std::optional<uint32_t> first, std::optional<uin
   if (!first || !second) return first ? first : second;
   return until(*first, now) <= until(*second, now) ? first : second;
 }
-
-namespace {
-
-// The turns of a loop poll 2 ms into each turn of `kTurnSleep + afterTurn` ms; the first poll
-// that can see anything new is the one slept to.
-bool pumpAtFirstPollThatMatters(Engine& engine, std::optional<uint32_t> wakeBy, const KeyboardFocus* focus,
-                                uint32_t afterTurn) {
-  const uint32_t turn = kTurnSleep + afterTurn;
-  const int64_t span = quietSpan(engine, wakeBy);
-  const int64_t laterTurns = std::max<int64_t>(0, (span - kTurnSleep + turn - 1) / turn);
-  const uint32_t sleptFrom = engine.platform.milliseconds();
-  engine.platform.waitForInput(static_cast<uint32_t>(kTurnSleep + laterTurns * turn));
-  keepTimerGrid(engine, sleptFrom + kTurnSleep - turn, turn);
-  return pollAndHandle(engine, focus);
-}
-
-}  // namespace
 
 bool pumpOneUntil(Engine& engine, std::optional<uint32_t> wakeBy) {
   return pumpAtFirstPollThatMatters(engine, wakeBy, nullptr, 0);
