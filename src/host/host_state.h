@@ -61,6 +61,8 @@ struct HostState {
   bool clickFlag = false;
   bool rightClickFlag = false;
   bool leftButtonHeld = false;  // between a left-button press and its release
+  // Alt went down and no other key or button since: its release gives the menu bar the keyboard.
+  bool altPressedAlone = false;
 };
 
 }  // namespace torvane::host

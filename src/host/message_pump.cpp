@@ -92,12 +92,13 @@ bool pollAndHandle(Engine& engine, const KeyboardFocus* focus) {
   engine.platform.pollMessages(engine.host.queue, engine.host.waitingForPlayer, engine.host.waitEndsByItself);
   postTimerIfDue(engine);
   if (engine.host.queue.empty()) return false;
+  trackLoneAlt(engine, engine.host.queue.front());
   platform::Message message = translateAccelerator(engine.host.queue.front());
   engine.host.queue.pop_front();
   if (focus && isKeyboardMessage(message))
     (*focus)(message);
-  else
-    windowProc(engine, message);
+  else if (windowProc(engine, message) == Handling::Default)
+    defaultHandling(engine, message);
   return true;
 }
 
@@ -117,6 +118,9 @@ bool pumpAtFirstPollThatMatters(Engine& engine, std::optional<uint32_t> wakeBy, 
 }  // namespace
 
 bool skipKeyHeld(Engine& engine) {
+  // `ctrlalt` guards the keyboard's Control against use for other things; a controller's skip
+  // button is for nothing else.
+  if (engine.platform.isSkipButtonHeld()) return true;
   if (!engine.platform.isKeyHeld(platform::key::Control)) return false;
   return !engine.host.switches.ctrlAlt || engine.platform.isKeyHeld(platform::key::Alt);
 }

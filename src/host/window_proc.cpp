@@ -12,6 +12,8 @@
 #include "script/debug_window.h"
 #include "sound/players.h"
 
+#include <utility>
+
 namespace torvane::host {
 
 using platform::MessageKind;
@@ -165,6 +167,25 @@ Handling windowProc(Engine& engine, const platform::Message& message) {
       break;
   }
   return Handling::Done;
+}
+
+void trackLoneAlt(Engine& engine, const platform::Message& message) {
+  bool& alone = engine.host.altPressedAlone;
+  if (message.kind == MessageKind::KeyDown)
+    alone = message.virtualKey == platform::key::Alt;
+  else if (message.kind == MessageKind::LeftButtonDown || message.kind == MessageKind::RightButtonDown)
+    alone = false;
+}
+
+// The keys a native bar answers, and no other: getfunction keeps F10 for the button waits (the
+// procedure uses it up), and an Alt pressed with Control (the ctrlalt skip key) or Return (the
+// full-screen accelerator) was not alone. Escape and the arrows reach the bar only once it has
+// the keyboard.
+void defaultHandling(Engine& engine, const platform::Message& message) {
+  if (message.kind != MessageKind::KeyUp) return;
+  const bool alone = std::exchange(engine.host.altPressedAlone, false);
+  const bool opens = message.virtualKey == platform::key::F10 || (message.virtualKey == platform::key::Alt && alone);
+  if (opens && menuShown(engine)) engine.platform.activateMenuBar();
 }
 
 }  // namespace torvane::host

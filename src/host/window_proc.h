@@ -15,6 +15,12 @@ namespace torvane::host {
 enum class Handling { Done, Default };
 
 Handling windowProc(Engine& engine, const platform::Message& message);
+// Follows the keys and buttons pressed, before the accelerator turns Alt+Return into a command:
+// an Alt released with nothing pressed since it went down was pressed alone.
+void trackLoneAlt(Engine& engine, const platform::Message& message);
+// The window's own handling of a message the procedure handed on: releasing F10, or Alt pressed
+// alone, gives the menu bar the keyboard.
+void defaultHandling(Engine& engine, const platform::Message& message);
 
 // Copies the ScreenSurface to the window.
 void presentScreen(Engine& engine);

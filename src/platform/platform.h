@@ -110,6 +110,8 @@ class Platform {
 
   // Whether a key (virtual key code of message.h) is held while the window has the focus.
   virtual bool isKeyHeld(int virtualKey) = 0;
+  // Whether a game controller's skip button is held while the window has the focus.
+  virtual bool isSkipButtonHeld() = 0;
   // Where the pointer is now, in game pixels (clamped to the game area).
   virtual GamePoint pointerPosition() = 0;
   // Puts the pointer on a game pixel (mapped through the window's scaling); headless moves the
@@ -139,6 +141,9 @@ class Platform {
 
   // The menu bar in its strip above the game area; choosing an item posts its command id.
   virtual void setMenuBar(const std::vector<MenuEntry>& items, MenuStrip strip) = 0;
+  // The bar takes the keyboard with its first menu highlighted, as a native bar does on F10 or a
+  // lone Alt; nothing while the strip does not show the bar.
+  virtual void activateMenuBar() = 0;
   // Modal dialogs drawn in the window.
   virtual SliderDialogResult sliderDialog(const SliderDialogRequest& request) = 0;
   virtual ListDialogResult listDialog(const ListDialogRequest& request) = 0;

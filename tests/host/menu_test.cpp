@@ -4,6 +4,7 @@
 #include "base/cp932.h"
 #include "host/menu_bar.h"
 #include "host/menu_ids.h"
+#include "host/message_pump.h"
 #include "host/settings_dialogs.h"
 #include "platform/headless/input_script.h"
 #include "support/in_process.h"
@@ -94,6 +95,12 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_TRUE(checked(engine, TextSlow));
                       EXPECT_FALSE(checked(engine, TextMiddle));
                     }},
+        CommandCase{"text_slow_then_middle", "wait menu 40014\nwait menu 40015\n",
+                    [](Engine& engine) {
+                      EXPECT_EQ(engine.text.menuSpeed, 1);
+                      EXPECT_TRUE(checked(engine, TextMiddle));
+                      EXPECT_FALSE(checked(engine, TextSlow));
+                    }},
         CommandCase{"text_fast", "wait menu 40016\n",
                     [](Engine& engine) {
                       EXPECT_EQ(engine.text.menuSpeed, 2);
@@ -126,15 +133,31 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_TRUE(checked(engine, CdOff));
                       EXPECT_FALSE(checked(engine, CdOn));
                     }},
+        CommandCase{"cd_off_then_on", "wait menu 40022\nwait menu 40021\n",
+                    [](Engine& engine) {
+                      EXPECT_TRUE(engine.sound.cd.cdAudioOn);
+                      EXPECT_TRUE(checked(engine, CdOn));
+                      EXPECT_FALSE(checked(engine, CdOff));
+                    }},
         CommandCase{"read_skip_stop_off", "wait menu 40026\n",
                     [](Engine& engine) {
                       EXPECT_FALSE(engine.text.readSkipStop);
+                    }},
+        CommandCase{"read_skip_stop_off_then_on", "wait menu 40026\nwait menu 40025\n",
+                    [](Engine& engine) {
+                      EXPECT_TRUE(engine.text.readSkipStop);
                     }},
         CommandCase{"full_screen", "wait menu 40002\n",
                     [](Engine& engine) {
                       EXPECT_TRUE(engine.host.fullScreen);
                       EXPECT_TRUE(checked(engine, Full));
                       EXPECT_FALSE(checked(engine, Window));
+                    }},
+        CommandCase{"full_screen_then_window", "wait menu 40002\nwait menu 40003\n",
+                    [](Engine& engine) {
+                      EXPECT_FALSE(engine.host.fullScreen);
+                      EXPECT_TRUE(checked(engine, Window));
+                      EXPECT_FALSE(checked(engine, Full));
                     }},
         CommandCase{"alt_return_twice_is_a_window_again", "wait menu 40029\nwait menu 40029\n",
                     [](Engine& engine) {
@@ -165,6 +188,43 @@ TEST(MenuBar, AFontItemBecomesTheDefaultFaceAndCarriesTheCheckMark) {
   EXPECT_EQ(engine.host.menu.checkedFontItem, 0);
   EXPECT_TRUE(checked(engine, 0));
   EXPECT_FALSE(checked(engine, DefaultFont));
+}
+
+// The player's choices in the menu are kept in envdata by one run of the program and applied by
+// the next, through the same menu commands.
+TEST(MenuPreferences, ChosenInTheMenuTheySurviveARestart) {
+  GameFolder game;
+  game.writeScript("0.txt", gameScript("あ@\nend"));
+  RunOptions options;
+  options.input =
+      "wait menu 40014\nwait menu 40007\nwait menu 40018\nwait menu 40026\nwait menu 40022\nwait menu 40002\n"
+      "wait menu 0\nwait menu 40024\n+0 type 10 20 30\nwait click 1 1\n";
+  const RunResult first = runHeadless(game, options);
+  ASSERT_EQ(first.status, 0) << first.standardError;
+
+  InProcessRun second = prepareInProcess(game);
+  ASSERT_FALSE(second.error);
+  Engine& engine = *second.engine;
+  while (!engine.host.queue.empty()) host::pumpOne(engine, host::PumpSleep::No);
+  EXPECT_EQ(engine.text.menuSpeed, 0);
+  EXPECT_TRUE(checked(engine, TextSlow));
+  EXPECT_FALSE(checked(engine, TextMiddle));
+  EXPECT_TRUE(engine.text.clickPage);
+  EXPECT_TRUE(checked(engine, ClickPage));
+  EXPECT_FALSE(engine.sound.switches.soundEffectsOn);
+  EXPECT_TRUE(checked(engine, WaveOff));
+  EXPECT_FALSE(engine.text.readSkipStop);
+  EXPECT_FALSE(engine.sound.cd.cdAudioOn);
+  EXPECT_TRUE(checked(engine, CdOff));
+  EXPECT_TRUE(engine.host.fullScreen);
+  EXPECT_TRUE(second.platform->isFullScreen());
+  EXPECT_TRUE(checked(engine, Full));
+  ASSERT_GT(engine.host.menu.fontCount, 0) << "no fixed-pitch Japanese face is installed";
+  EXPECT_EQ(engine.fonts.defaultTextFace, engine.host.menu.fontList[0]);
+  EXPECT_EQ(engine.host.menu.checkedFontItem, 0);
+  EXPECT_EQ(engine.sound.volumes.voiceAttenuation, 10);
+  EXPECT_EQ(engine.sound.volumes.effectAttenuation, 20);
+  EXPECT_EQ(engine.sound.volumes.musicAttenuation, 30);
 }
 
 TEST(MenuBar, ResetAsksAndYesRestartsTheGame) {
@@ -359,6 +419,15 @@ TEST(MenuCustomisation, MenuCommandsOfTheScriptAreCarriedOutBeforeItGoesOn) {
   EXPECT_TRUE(played->engine().text.clickPage);
   EXPECT_FALSE(played->engine().sound.cd.cdAudioOn);
   EXPECT_TRUE(played->engine().script.autoMode);
+}
+
+TEST(MenuCustomisation, MenuClickDefAndMenuDwavvolPostTheirCommands) {
+  auto played = play("", "menu_click_page\nmenu_click_def\nmenu_dwavvol\nend", "+0 type 10 20 30\n");
+  ASSERT_EQ(played->run.status, base::ExitStatus::Normal);
+  EXPECT_FALSE(played->engine().text.clickPage);
+  EXPECT_TRUE(checked(played->engine(), ClickDefault));
+  EXPECT_EQ(played->engine().sound.volumes.voiceAttenuation, 10);
+  EXPECT_EQ(played->engine().sound.volumes.musicAttenuation, 30);
 }
 
 TEST(MenuCustomisation, KillmenuRemovesAnItemOfTheStandardMenu) {

@@ -220,6 +220,72 @@ TEST_F(WindowProc, FunctionKeyTenIsKeptFromTheMenuWithGetfunction) {
   }
 }
 
+// What the keys and buttons between an Alt press and its release make of the release.
+TEST_F(WindowProc, F10OrALoneAltGivesTheMenuBarTheKeyboard) {
+  using platform::key::Alt;
+  struct Case {
+    const char* name;
+    std::vector<Message> messages;
+    int activations;
+  };
+  const Message altDown = key(MessageKind::KeyDown, Alt), altUp = key(MessageKind::KeyUp, Alt);
+  const std::vector<Case> cases{
+      {"a lone alt", {altDown, altUp}, 1},
+      {"f10", {key(MessageKind::KeyDown, platform::key::F10), key(MessageKind::KeyUp, platform::key::F10)}, 1},
+      {"alt as part of alt+return",
+       {altDown, key(MessageKind::KeyDown, platform::key::Return, true),
+        key(MessageKind::KeyUp, platform::key::Return, true), altUp},
+       0},
+      {"alt as part of control+alt", {key(MessageKind::KeyDown, platform::key::Control), altDown,
+                                      key(MessageKind::KeyDown, platform::key::Control), altUp},
+       0},
+      {"a click while alt is held", {altDown, mouse(MessageKind::LeftButtonDown, 5, 5), altUp}, 0},
+      {"a release without its press", {altUp}, 0},
+      {"another key released", {altDown, key(MessageKind::KeyUp, platform::key::Space)}, 0},
+  };
+  for (const Case& test : cases) {
+    const int before = platform.menuActivations();
+    for (const Message& message : test.messages) engine.host.queue.push_back(message);
+    drainQueue();
+    EXPECT_EQ(platform.menuActivations() - before, test.activations) << test.name;
+    if (engine.host.fullScreen) {
+      host::leaveFullScreen(engine);
+      drainQueue();
+    }
+  }
+}
+
+TEST_F(WindowProc, NoKeyGivesTheKeyboardToABarThatIsNotShown) {
+  const Message altDown = key(MessageKind::KeyDown, platform::key::Alt);
+  const Message altUp = key(MessageKind::KeyUp, platform::key::Alt);
+  // getfunction keeps F10 for the game's button waits; Alt still opens the bar.
+  engine.host.switches.getFunction = true;
+  for (const Message& message : {key(MessageKind::KeyDown, platform::key::F10), key(MessageKind::KeyUp, platform::key::F10)})
+    engine.host.queue.push_back(message);
+  drainQueue();
+  EXPECT_EQ(platform.menuActivations(), 0);
+  engine.host.queue.push_back(altDown);
+  engine.host.queue.push_back(altUp);
+  drainQueue();
+  EXPECT_EQ(platform.menuActivations(), 1);
+  // In full screen a lone Alt first brings the bar back, then gives it the keyboard.
+  host::enterFullScreen(engine);
+  drainQueue();
+  windowProc(engine, mouse(MessageKind::MouseMove, 50, 300));
+  ASSERT_TRUE(engine.host.menuOffForFullScreen);
+  engine.host.queue.push_back(altDown);
+  engine.host.queue.push_back(altUp);
+  drainQueue();
+  EXPECT_EQ(platform.menuStrip(), platform::MenuStrip::Shown);
+  EXPECT_EQ(platform.menuActivations(), 2);
+  // After deletemenu there is no bar to give it to.
+  engine.host.menuHidden = true;
+  engine.host.queue.push_back(altDown);
+  engine.host.queue.push_back(altUp);
+  drainQueue();
+  EXPECT_EQ(platform.menuActivations(), 2);
+}
+
 TEST_F(WindowProc, RestoringAMinimisedFullScreenEntersFullScreenAgain) {
   host::enterFullScreen(engine);
   drainQueue();

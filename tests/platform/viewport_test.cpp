@@ -56,8 +56,8 @@ class MapToGame : public ::testing::TestWithParam<MapCase> {};
 // A 640 × 480 game in a 1920 × 1080 window: 2.25 times, bars of 240 pixels left and right.
 TEST_P(MapToGame, ScalesAndClampsIntoGameArea) {
   const MapCase& test = GetParam();
-  Viewport viewport = fitViewport(1920, 1080, 640, 480);
-  GamePoint point = windowToGame(viewport, 640, 480, test.windowX, test.windowY);
+  const Presentation shown({1920, 1080}, {1920, 1080}, {640, 480}, 0);
+  GamePoint point = shown.toGame(test.windowX, test.windowY);
   EXPECT_EQ(point.x, test.expected.x);
   EXPECT_EQ(point.y, test.expected.y);
 }
@@ -76,13 +76,12 @@ INSTANTIATE_TEST_SUITE_P(Positions, MapToGame,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MapToGame, IntegerScaleMapsEveryWindowPixelToItsBlock) {
-  Viewport viewport = fitViewport(1920, 1440, 640, 480);
-  for (int windowX = 0; windowX < 1920; ++windowX)
-    ASSERT_EQ(windowToGame(viewport, 640, 480, windowX, 0).x, windowX / 3) << windowX;
+  const Presentation shown({1920, 1440}, {1920, 1440}, {640, 480}, 0);
+  for (int windowX = 0; windowX < 1920; ++windowX) ASSERT_EQ(shown.toGame(windowX, 0).x, windowX / 3) << windowX;
 }
 
 TEST(MapToGame, EmptyViewportGivesTheOrigin) {
-  GamePoint point = windowToGame(fitViewport(0, 0, 640, 480), 640, 480, 10, 10);
+  GamePoint point = Presentation({0, 0}, {0, 0}, {640, 480}, 0).toGame(10, 10);
   EXPECT_EQ(point.x, 0);
   EXPECT_EQ(point.y, 0);
 }
@@ -92,6 +91,121 @@ TEST(FittingScale, ReducesTheWantedFactorToWhatFits) {
   EXPECT_EQ(fittingScale(3, 1920, 1080, 640, 480), 2);  // 1440 rows do not fit in 1080
   EXPECT_EQ(fittingScale(4, 1024, 768, 800, 600), 1);
   EXPECT_EQ(fittingScale(3, 300, 200, 640, 480), 1);    // never below the game size itself
+}
+
+}  // namespace
+}  // namespace torvane::platform
+
+namespace torvane::platform {
+namespace {
+
+struct PresentationCase {
+  const char* name;
+  Size window, drawable, game;
+  int strip;  // window coordinates
+  Viewport picture;
+  int stripPixels;
+  int wholeScale;
+};
+
+void PrintTo(const PresentationCase& test, std::ostream* out) { *out << test.name; }
+
+class PresentationLayout : public ::testing::TestWithParam<PresentationCase> {};
+
+TEST_P(PresentationLayout, PlacesStripAndPictureInDrawablePixels) {
+  const PresentationCase& test = GetParam();
+  const Presentation shown(test.window, test.drawable, test.game, test.strip);
+  EXPECT_EQ(shown.stripPixels(), test.stripPixels);
+  EXPECT_EQ(shown.picture().x, test.picture.x);
+  EXPECT_EQ(shown.picture().y, test.picture.y);
+  EXPECT_EQ(shown.picture().width, test.picture.width);
+  EXPECT_EQ(shown.picture().height, test.picture.height);
+  EXPECT_EQ(shown.wholeScale(), test.wholeScale);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, PresentationLayout,
+    ::testing::Values(
+        PresentationCase{"one_to_one", {640, 480}, {640, 480}, {640, 480}, 0, {0, 0, 640, 480}, 0, 1},
+        PresentationCase{"window_twice_the_game", {1280, 960}, {1280, 960}, {640, 480}, 0, {0, 0, 1280, 960}, 0, 2},
+        // A screen of double density: the same window coordinates hold twice the pixels.
+        PresentationCase{"high_density_doubles", {640, 480}, {1280, 960}, {640, 480}, 0, {0, 0, 1280, 960}, 0, 2},
+        PresentationCase{"menu_strip_at_one", {640, 500}, {640, 500}, {640, 480}, 20, {0, 20, 640, 480}, 20, 1},
+        PresentationCase{"menu_strip_at_high_density", {640, 500}, {1280, 1000}, {640, 480}, 20,
+                         {0, 40, 1280, 960}, 40, 2},
+        PresentationCase{"menu_strip_window_scale_two", {1280, 980}, {1280, 980}, {640, 480}, 20,
+                         {0, 20, 1280, 960}, 20, 2},
+        PresentationCase{"strip_and_both_doublings", {1280, 980}, {2560, 1960}, {640, 480}, 20,
+                         {0, 40, 2560, 1920}, 40, 4},
+        // One and a half pixels a coordinate: a 30-pixel strip, 1.5 times the game, smoothed.
+        PresentationCase{"fractional_density", {640, 500}, {960, 750}, {640, 480}, 20, {0, 30, 960, 720}, 30, 0},
+        PresentationCase{"non_integer_window", {1000, 700}, {1000, 700}, {640, 480}, 0, {33, 0, 933, 700}, 0, 0},
+        PresentationCase{"pillarbox_full_screen", {1920, 1080}, {1920, 1080}, {640, 480}, 0, {240, 0, 1440, 1080}, 0,
+                         0},
+        PresentationCase{"letterbox_tall_window", {640, 900}, {1280, 1800}, {640, 480}, 0, {0, 420, 1280, 960}, 0, 2},
+        // A 4K screen at double density in full screen: 2160 rows are 3.6 times 600, pillarboxed.
+        PresentationCase{"uhd_full_screen", {1920, 1080}, {3840, 2160}, {800, 600}, 0, {480, 0, 2880, 2160}, 0, 0},
+        PresentationCase{"minimised", {0, 0}, {0, 0}, {640, 480}, 20, {0, 0, 0, 0}, 0, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct PointerCase {
+  const char* name;
+  int windowX, windowY;
+  GamePoint expected;
+};
+
+void PrintTo(const PointerCase& test, std::ostream* out) { *out << test.name; }
+
+class HighDensityPointer : public ::testing::TestWithParam<PointerCase> {};
+
+// A 640 × 480 game with the menu strip in a window of 640 × 500 coordinates drawn with
+// 1280 × 1000 pixels: mouse positions come in coordinates, one per game pixel.
+TEST_P(HighDensityPointer, MapsCoordinatesThroughThePixels) {
+  const PointerCase& test = GetParam();
+  const Presentation shown({640, 500}, {1280, 1000}, {640, 480}, 20);
+  const GamePoint point = shown.toGame(test.windowX, test.windowY);
+  EXPECT_EQ(point.x, test.expected.x);
+  EXPECT_EQ(point.y, test.expected.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, HighDensityPointer,
+                         ::testing::Values(PointerCase{"first_row_below_strip", 0, 20, {0, 0}},
+                                           PointerCase{"middle", 320, 260, {320, 240}},
+                                           PointerCase{"last_pixel", 639, 499, {639, 479}},
+                                           PointerCase{"on_the_strip_clamps", 100, 5, {100, 0}},
+                                           PointerCase{"outside_while_dragging", 700, -40, {639, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Warping the pointer to a game pixel (the keys' highlight) and reading it back gives that pixel,
+// for every pixel, at every density and with the picture offset by bars and the strip.
+TEST(Presentation, PointerPutOnAGamePixelReadsBackAsIt) {
+  const struct {
+    Size window, drawable;
+    int strip;
+  } layouts[] = {{{640, 480}, {640, 480}, 0},    {{640, 500}, {1280, 1000}, 20}, {{640, 500}, {960, 750}, 20},
+                 {{1000, 700}, {1000, 700}, 20}, {{1920, 1080}, {3840, 2160}, 0}, {{700, 1000}, {1400, 2000}, 20}};
+  for (const auto& layout : layouts) {
+    const Presentation shown(layout.window, layout.drawable, {640, 480}, layout.strip);
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        const WindowPoint window = shown.middleOf(x, y);
+        const GamePoint back = shown.toGame(window.x, window.y);
+        ASSERT_TRUE(back.x == x && back.y == y)
+            << layout.window.width << "x" << layout.window.height << " pixel " << x << "," << y << " came back as "
+            << back.x << "," << back.y;
+      }
+  }
+}
+
+TEST(Presentation, GameRectangleCornersInWindowCoordinates) {
+  // The text field's rectangle, for the input method: at double density with the strip.
+  const Presentation shown({640, 500}, {1280, 1000}, {640, 480}, 20);
+  const WindowPoint topLeft = shown.cornerOf(100, 200);
+  const WindowPoint bottomRight = shown.cornerOf(300, 232);
+  EXPECT_EQ(topLeft.x, 100);
+  EXPECT_EQ(topLeft.y, 220);
+  EXPECT_EQ(bottomRight.x, 300);
+  EXPECT_EQ(bottomRight.y, 252);
 }
 
 }  // namespace

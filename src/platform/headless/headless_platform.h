@@ -41,6 +41,7 @@ class HeadlessPlatform : public Platform {
   void waitForInput(uint32_t milliseconds) override { sleep(milliseconds); }
   std::optional<uint32_t> quietMilliseconds(bool playerWaiting, bool waitEndsByItself) override;
   bool isKeyHeld(int virtualKey) override { return heldKeys_.count(virtualKey) != 0; }
+  bool isSkipButtonHeld() override { return false; }
   // Where the last mouse event of the input left the pointer.
   GamePoint pointerPosition() override { return pointer_; }
   void warpPointer(int x, int y) override { pointer_ = {x, y}; }
@@ -64,6 +65,10 @@ class HeadlessPlatform : public Platform {
   void setMenuBar(const std::vector<MenuEntry>& items, MenuStrip strip) override {
     menuBar_ = items;
     menuStrip_ = strip;
+  }
+  // No bar is drawn: the request is counted.
+  void activateMenuBar() override {
+    if (menuStrip_ == MenuStrip::Shown) ++menuActivations_;
   }
   // Answered like a message box: `answer ok` keeps the positions, `answer cancel` abandons
   // them, `type N ...` moves the sliders to those positions and closes; none of these: ok.
@@ -97,6 +102,7 @@ class HeadlessPlatform : public Platform {
   const Cursor& cursor() const { return cursor_; }
   const std::vector<MenuEntry>& menuBar() const { return menuBar_; }
   MenuStrip menuStrip() const { return menuStrip_; }
+  int menuActivations() const { return menuActivations_; }
 
  private:
   bool isDue(const InputEvent& event, bool playerWaiting) const;
@@ -132,6 +138,7 @@ class HeadlessPlatform : public Platform {
   Cursor cursor_;
   std::vector<MenuEntry> menuBar_;
   MenuStrip menuStrip_ = MenuStrip::None;
+  int menuActivations_ = 0;
   bool debugWindowOpen_ = false;
   bool debugStepChecked_ = false;
   std::string debugLog_;

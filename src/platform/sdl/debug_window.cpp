@@ -21,7 +21,7 @@ DebugWindow::DebugWindow(SDL_Window* owner, int belowTop) {
     SDL_GetWindowPosition(owner, &x, &y);
     y += belowTop;
   }
-  window_ = SDL_CreateWindow("Debug", x, y, kWidth, kHeight, SDL_WINDOW_RESIZABLE);
+  window_ = SDL_CreateWindow("Debug", x, y, kWidth, kHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) throw std::runtime_error(std::string("cannot create the debug window: ") + SDL_GetError());
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);

@@ -5,6 +5,7 @@
 #include <imgui_impl_sdl.h>
 #include <imgui_impl_sdlrenderer.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace torvane::platform {
@@ -17,7 +18,7 @@ constexpr float kFontPixels = 12.0f;
 
 }  // namespace
 
-ImGuiLayer::ImGuiLayer(SDL_Window* window, SDL_Renderer* renderer) {
+ImGuiLayer::ImGuiLayer(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {
   IMGUI_CHECKVERSION();
   ImGuiContext* previous = ImGui::GetCurrentContext();
   context_ = ImGui::CreateContext();
@@ -27,11 +28,7 @@ ImGuiLayer::ImGuiLayer(SDL_Window* window, SDL_Renderer* renderer) {
   io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
   io.IniFilename = nullptr;  // the game folder is no place for layout files
   io.LogFilename = nullptr;
-  std::error_code error;
-  if (std::filesystem::exists(kJapaneseFont, error))
-    io.Fonts->AddFontFromFileTTF(kJapaneseFont, kFontPixels, nullptr, io.Fonts->GetGlyphRangesJapanese());
-  else
-    io.Fonts->AddFontDefault();
+  loadFont(pixelRatio());
   ImGui::StyleColorsLight();
   ImGuiStyle& style = ImGui::GetStyle();
   style.FramePadding.y = 4.0f;  // the menu strip: 12 + 2 × 4 pixels
@@ -53,8 +50,36 @@ void ImGuiLayer::processEvent(const SDL_Event& event) {
   ImGui_ImplSDL2_ProcessEvent(&event);
 }
 
+float ImGuiLayer::pixelRatio() const {
+  int windowWidth = 0, windowHeight = 0, pixelWidth = 0, pixelHeight = 0;
+  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+  if (windowHeight <= 0 || SDL_GetRendererOutputSize(renderer_, &pixelWidth, &pixelHeight) != 0) return 1.0f;
+  return std::max(1.0f, static_cast<float>(pixelHeight) / static_cast<float>(windowHeight));
+}
+
+void ImGuiLayer::loadFont(float ratio) {
+  ImGuiIO& io = ImGui::GetIO();
+  io.Fonts->Clear();
+  std::error_code error;
+  if (std::filesystem::exists(kJapaneseFont, error)) {
+    io.Fonts->AddFontFromFileTTF(kJapaneseFont, kFontPixels * ratio, nullptr, io.Fonts->GetGlyphRangesJapanese());
+  } else {
+    ImFontConfig config;
+    config.SizePixels = 13.0f * ratio;  // the built-in font's own size
+    io.Fonts->AddFontDefault(&config);
+  }
+  // Laid out in window coordinates, drawn in pixels.
+  io.FontGlobalScale = 1.0f / ratio;
+  fontRatio_ = ratio;
+}
+
 void ImGuiLayer::beginFrame() {
   ImGui::SetCurrentContext(context_);
+  // The window went to a screen of another density: the next frame builds the font anew.
+  if (const float ratio = pixelRatio(); ratio != fontRatio_) {
+    loadFont(ratio);
+    ImGui_ImplSDLRenderer_DestroyFontsTexture();
+  }
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
@@ -63,7 +88,11 @@ void ImGuiLayer::beginFrame() {
 void ImGuiLayer::endFrame() {
   ImGui::SetCurrentContext(context_);
   ImGui::Render();
+  // The backend scales the clipping to pixels but not the shapes; a renderer scale does both.
+  const float ratio = pixelRatio();
+  SDL_RenderSetScale(renderer_, ratio, ratio);
   ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+  SDL_RenderSetScale(renderer_, 1.0f, 1.0f);
 }
 
 }  // namespace torvane::platform

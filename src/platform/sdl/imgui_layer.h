@@ -22,8 +22,16 @@ class ImGuiLayer {
   void endFrame();
 
  private:
+  // Renderer pixels per window coordinate: 2 on a screen of double density.
+  float pixelRatio() const;
+  // The font rasterised at the screen's own density, so that its glyphs stay sharp there.
+  void loadFont(float ratio);
+
   // Each window has its own context; every call makes this one current first.
   ImGuiContext* context_ = nullptr;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  float fontRatio_ = 0.0f;
 };
 
 }  // namespace torvane::platform

@@ -17,33 +17,6 @@
 namespace torvane::platform {
 namespace {
 
-int virtualKeyOf(SDL_Keycode code) {
-  if (code >= SDLK_a && code <= SDLK_z) return 'A' + (code - SDLK_a);
-  if (code >= SDLK_0 && code <= SDLK_9) return '0' + (code - SDLK_0);
-  if (code >= SDLK_F1 && code <= SDLK_F12) return key::F1 + (code - SDLK_F1);
-  switch (code) {
-    case SDLK_BACKSPACE: return key::Back;
-    case SDLK_TAB: return key::Tab;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return key::Return;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return key::Shift;
-    case SDLK_LCTRL: case SDLK_RCTRL: return key::Control;
-    case SDLK_LALT: case SDLK_RALT: return key::Alt;
-    case SDLK_ESCAPE: return key::Escape;
-    case SDLK_SPACE: return key::Space;
-    case SDLK_PAGEUP: return key::PageUp;
-    case SDLK_PAGEDOWN: return key::PageDown;
-    case SDLK_END: return key::End;
-    case SDLK_HOME: return key::Home;
-    case SDLK_LEFT: return key::Left;
-    case SDLK_UP: return key::Up;
-    case SDLK_RIGHT: return key::Right;
-    case SDLK_DOWN: return key::Down;
-    case SDLK_INSERT: return key::Insert;
-    case SDLK_DELETE: return key::Delete;
-    default: return 0;
-  }
-}
-
 // The characters typed by keys that produce no SDL text event.
 uint32_t controlCharacterOf(int virtualKey) {
   switch (virtualKey) {
@@ -109,6 +82,33 @@ SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
 
 }  // namespace
 
+int virtualKeyOf(int32_t code) {
+  if (code >= SDLK_a && code <= SDLK_z) return 'A' + (code - SDLK_a);
+  if (code >= SDLK_0 && code <= SDLK_9) return '0' + (code - SDLK_0);
+  if (code >= SDLK_F1 && code <= SDLK_F12) return key::F1 + (code - SDLK_F1);
+  switch (code) {
+    case SDLK_BACKSPACE: return key::Back;
+    case SDLK_TAB: return key::Tab;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return key::Return;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return key::Shift;
+    case SDLK_LCTRL: case SDLK_RCTRL: return key::Control;
+    case SDLK_LALT: case SDLK_RALT: return key::Alt;
+    case SDLK_ESCAPE: return key::Escape;
+    case SDLK_SPACE: return key::Space;
+    case SDLK_PAGEUP: return key::PageUp;
+    case SDLK_PAGEDOWN: return key::PageDown;
+    case SDLK_END: return key::End;
+    case SDLK_HOME: return key::Home;
+    case SDLK_LEFT: return key::Left;
+    case SDLK_UP: return key::Up;
+    case SDLK_RIGHT: return key::Right;
+    case SDLK_DOWN: return key::Down;
+    case SDLK_INSERT: return key::Insert;
+    case SDLK_DELETE: return key::Delete;
+    default: return 0;
+  }
+}
+
 uint32_t eventWindowId(const SDL_Event& event) {
   switch (event.type) {
     case SDL_WINDOWEVENT: return event.window.windowID;
@@ -120,6 +120,14 @@ uint32_t eventWindowId(const SDL_Event& event) {
     case SDL_TEXTEDITING: return event.edit.windowID;
     default: return 0;
   }
+}
+
+bool SdlPlatform::isTakenKeyRelease(const SDL_Event& event) {
+  if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return false;
+  const int virtualKey = virtualKeyOf(event.key.keysym.sym);
+  if (event.type == SDL_KEYUP) return takenKeys_.release(virtualKey);
+  takenKeys_.forget(virtualKey);
+  return false;
 }
 
 void SdlPlatform::openDebugWindow(int belowTop) {
@@ -146,6 +154,9 @@ SdlPlatform::SdlPlatform(TimeLimit timeLimit) : timeLimit_(timeLimit), startNano
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
+  // Controllers already plugged in arrive as device-added events, as later ones do.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    std::fprintf(stderr, "torvane: no game controllers: %s\n", SDL_GetError());
 }
 
 SdlPlatform::~SdlPlatform() {
@@ -153,6 +164,7 @@ SdlPlatform::~SdlPlatform() {
   audio_.stop();
   closeMixer();
   if (cursor_) SDL_FreeCursor(cursor_);
+  closeControllers();
   imgui_.reset();
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -165,8 +177,10 @@ void SdlPlatform::startAudio(AudioSource& source) {
 }
 
 void SdlPlatform::createWindow(int width, int height) {
+  // High density: the drawable gets the screen's own pixels, so a window sized in window
+  // coordinates shows the game at a whole multiple, sharp, instead of blown up by the compositor.
   window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+                             SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) throw std::runtime_error(std::string("cannot create the window: ") + SDL_GetError());
   // No vertical sync: the engine presents after every character and effect step, and waiting for
   // the display each time would slow text, skipping and effects to the refresh rate. Presents are
@@ -200,7 +214,7 @@ void SdlPlatform::sizeWindowForGame(int width, int height) {
   // Half the game size at least, so the picture never collapses.
   SDL_SetWindowMinimumSize(window_, std::max(1, width / 2), std::max(1, height / 2));
   if (isFullScreen()) return;
-  SDL_SetWindowSize(window_, width * scale, height * scale + menuStripPixels());
+  SDL_SetWindowSize(window_, width * scale, height * scale + menuStripHeight());
   SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
@@ -282,12 +296,11 @@ void SdlPlatform::showPendingFrame() {
 bool SdlPlatform::redrawChangedArea() {
   // Only the software renderer draws straight into the window's image, which keeps the rest of
   // the last frame (and the menu strip) as they were; an open menu may cover anything.
-  if (!softwareRenderer_ || !shown_ || menuActive_) return false;
-  int outputWidth = 0, outputHeight = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) != 0) return false;
-  const Viewport viewport = gameViewport(outputWidth, outputHeight);
-  if (!viewport.integerScale || gameWidth_ <= 0) return false;
-  const int scale = viewport.width / gameWidth_;
+  if (!softwareRenderer_ || !shown_ || menuActive_ || gameWidth_ <= 0) return false;
+  const Presentation shown = presentation();
+  const int scale = shown.wholeScale();
+  if (scale == 0) return false;
+  const Viewport& viewport = shown.picture();
   const SDL_Rect source{pendingArea_.left, pendingArea_.top, pendingArea_.right - pendingArea_.left + 1,
                         pendingArea_.bottom - pendingArea_.top + 1};
   SDL_Rect target{viewport.x + source.x * scale, viewport.y + source.y * scale, source.w * scale, source.h * scale};
@@ -304,9 +317,7 @@ void SdlPlatform::redrawLastFrame() {
   lastPresent_ = milliseconds();
   framePending_ = false;
   if (!shown_) return;
-  int outputWidth = 0, outputHeight = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) != 0) return;
-  Viewport viewport = gameViewport(outputWidth, outputHeight);
+  const Viewport viewport = presentation().picture();
   // Whole factors keep the pixels sharp; any other size is smoothed rather than uneven.
   SDL_SetTextureScaleMode(texture_, viewport.integerScale ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -319,10 +330,7 @@ void SdlPlatform::redrawLastFrame() {
 
 void SdlPlatform::mapToGame(int windowX, int windowY, Message& message) const {
   // Mouse events come in window coordinates, which differ from renderer pixels on scaled displays.
-  int windowWidth = 0, windowHeight = 0;
-  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
-  Viewport viewport = gameViewport(windowWidth, windowHeight);
-  GamePoint point = windowToGame(viewport, gameWidth_, gameHeight_, windowX, windowY);
+  const GamePoint point = presentation().toGame(windowX, windowY);
   message.x = point.x;
   message.y = point.y;
 }
@@ -381,6 +389,10 @@ void SdlPlatform::pollMessages(MessageQueue& queue, bool, bool) {
       if (!debugWindow_->processEvent(event)) debugWindow_.reset();
       continue;
     }
+    if (isTakenKeyRelease(event)) {
+      if (imgui_) imgui_->processEvent(event);
+      continue;
+    }
     if (menuStrip_ == MenuStrip::Shown && imgui_) {
       imgui_->processEvent(event);
       menuEvents = true;
@@ -408,6 +420,7 @@ void SdlPlatform::pollMessages(MessageQueue& queue, bool, bool) {
       case SDL_MOUSEMOTION:
         message.kind = MessageKind::MouseMove;
         mapToGame(event.motion.x, event.motion.y, message);
+        lastPointer_ = {message.x, message.y};
         queue.push_back(message);
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -421,6 +434,7 @@ void SdlPlatform::pollMessages(MessageQueue& queue, bool, bool) {
           break;
         }
         mapToGame(event.button.x, event.button.y, message);
+        lastPointer_ = {message.x, message.y};
         queue.push_back(message);
         break;
       }
@@ -458,9 +472,11 @@ void SdlPlatform::pollMessages(MessageQueue& queue, bool, bool) {
         if ((SDL_GetModState() & KMOD_ALT) == 0) pushTypedCharacters(base::utf8ToSjis(event.text.text), queue);
         break;
       default:
+        gamepadEvent(event, queue);
         break;
     }
   }
+  gamepad_.repeat(milliseconds(), queue);
   // The bar answers the pointer between the engine's own frames.
   if (menuStrip_ == MenuStrip::Shown && (menuEvents || menuActive_) && milliseconds() - lastPresent_ >= kPresentInterval)
     redrawLastFrame();
@@ -478,12 +494,11 @@ void SdlPlatform::beginTextField(int left, int top, int width, int height) {
   textFieldActive_ = true;
   composing_ = false;
   SDL_StartTextInput();
-  int windowWidth = 0, windowHeight = 0;
-  SDL_GetRendererOutputSize(renderer_, &windowWidth, &windowHeight);
-  Viewport viewport = gameViewport(windowWidth, windowHeight);
-  if (gameWidth_ <= 0 || gameHeight_ <= 0) return;
-  SDL_Rect area{viewport.x + left * viewport.width / gameWidth_, viewport.y + top * viewport.height / gameHeight_,
-                width * viewport.width / gameWidth_, height * viewport.height / gameHeight_};
+  // The input method places its candidates in window coordinates.
+  const Presentation shown = presentation();
+  const WindowPoint topLeft = shown.cornerOf(left, top);
+  const WindowPoint bottomRight = shown.cornerOf(left + width, top + height);
+  SDL_Rect area{topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
   SDL_SetTextInputRect(&area);
 }
 
@@ -530,22 +545,25 @@ GamePoint SdlPlatform::pointerPosition() {
 
 void SdlPlatform::warpPointer(int x, int y) {
   if (gameWidth_ <= 0 || gameHeight_ <= 0) return;
-  int windowWidth = 0, windowHeight = 0;
-  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
-  Viewport viewport = fitViewport(windowWidth, windowHeight, gameWidth_, gameHeight_);
+  lastPointer_ = {x, y};
   // The middle of the game pixel, so that mapping back gives the same pixel.
-  const int windowX = viewport.x + (2 * x + 1) * viewport.width / (2 * gameWidth_);
-  const int windowY = viewport.y + (2 * y + 1) * viewport.height / (2 * gameHeight_);
-  SDL_WarpMouseInWindow(window_, windowX, windowY);
+  const WindowPoint target = presentation().middleOf(x, y);
+  SDL_WarpMouseInWindow(window_, target.x, target.y);
 }
 
 bool SdlPlatform::isKeyHeld(int virtualKey) {
   if (SDL_GetKeyboardFocus() != window_) return false;
-  return isVirtualKeyHeld(SDL_GetKeyboardState(nullptr), virtualKey);
+  if (menuKeys_.active() || takenKeys_.holds(virtualKey)) return false;
+  return isVirtualKeyHeld(SDL_GetKeyboardState(nullptr), virtualKey) || gamepad_.isKeyHeld(virtualKey);
+}
+
+bool SdlPlatform::isSkipButtonHeld() {
+  return SDL_GetKeyboardFocus() == window_ && !menuKeys_.active() && gamepad_.skipHeld();
 }
 
 MessageBoxAnswer SdlPlatform::messageBox(std::string_view textUtf8, std::string_view titleUtf8,
                                          MessageBoxButtons buttons, MessageBoxIcon icon) {
+  takeKeyboardFromMenu();
   if (framePending_) redrawLastFrame();  // the box must not hide a frame not yet shown
   std::vector<SDL_MessageBoxButtonData> buttonData;
   auto addButton = [&](MessageBoxAnswer answer, const char* text, bool isDefault) {

@@ -1,18 +1,23 @@
 #pragma once
 // The real window: SDL2 video, events, keyboard state and message boxes.
 
+#include "platform/gamepad.h"
+#include "platform/menu_keys.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/time_limit.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Cursor;
+struct _SDL_GameController;
 union SDL_Event;
 
 namespace torvane::platform {
@@ -22,6 +27,8 @@ class DebugWindow;
 
 // The window an event belongs to; 0 for events of no window.
 uint32_t eventWindowId(const SDL_Event& event);
+// The virtual key code (message.h) of an SDL key code; 0 for keys the engine does not know.
+int virtualKeyOf(int32_t sdlKeycode);
 
 class SdlPlatform : public Platform {
  public:
@@ -50,6 +57,7 @@ class SdlPlatform : public Platform {
   void waitForInput(uint32_t milliseconds) override;
   std::optional<uint32_t> quietMilliseconds(bool, bool) override { return std::nullopt; }
   bool isKeyHeld(int virtualKey) override;
+  bool isSkipButtonHeld() override;
   GamePoint pointerPosition() override;
   void warpPointer(int x, int y) override;
   MessageBoxAnswer messageBox(std::string_view textUtf8, std::string_view titleUtf8, MessageBoxButtons buttons,
@@ -59,6 +67,7 @@ class SdlPlatform : public Platform {
   TextEntryResult textEntry(const TextEntryRequest& request) override;
   // The bar is drawn with Dear ImGui in a strip of its own above the game area.
   void setMenuBar(const std::vector<MenuEntry>& items, MenuStrip strip) override;
+  void activateMenuBar() override;
   SliderDialogResult sliderDialog(const SliderDialogRequest& request) override;
   ListDialogResult listDialog(const ListDialogRequest& request) override;
   void openDebugWindow(int belowTop) override;
@@ -89,18 +98,27 @@ class SdlPlatform : public Platform {
   void sizeWindowForGame(int width, int height);
   // A mouse position in window coordinates, as a game pixel.
   void mapToGame(int windowX, int windowY, Message& message) const;
+  // Game controllers: plugged in and out, and their buttons and stick as records.
+  void gamepadEvent(const SDL_Event& event, MessageQueue& queue);
+  void closeControllers();
   // The last frame letterboxed in window pixels, for drawing dialogs over it.
   void drawFrameUnscaled();
   ImGuiLayer& imgui();
-  // The strip's height in window pixels (0 without a menu bar).
-  int menuStripPixels() const;
-  // Where the game picture sits in an area of this size (the window or the renderer output),
-  // below the menu strip.
-  Viewport gameViewport(int width, int height) const;
+  // The strip's height in window coordinates (0 without a menu bar).
+  int menuStripHeight() const;
+  // The window now: the menu strip and the game picture in it.
+  Presentation presentation() const;
   // Draws the menu bar over the renderer's contents; chosen items become pending commands.
   void drawMenuBar();
   // Feeds an event to the menu bar; gives true when the bar takes it (the game must not).
   bool menuTakesEvent(const SDL_Event& event);
+  bool menuTakesKey(const SDL_Event& event);
+  bool menuTakesPointer(const SDL_Event& event) const;
+  // A dialog or message box has the keyboard now: the bar lets go of it.
+  void takeKeyboardFromMenu();
+  // Whether a key event is the release of a key taken by the bar or a dialog, or makes a press
+  // the game's (then false).
+  bool isTakenKeyRelease(const SDL_Event& event);
   // Runs a modal dialog: `body` draws its widgets each frame (inside an ImGui window that
   // `begin` opened) and gives true once the dialog is done.
   template <typename Body>
@@ -133,8 +151,17 @@ class SdlPlatform : public Platform {
   std::vector<MenuEntry> menuItems_;
   MenuStrip menuStrip_ = MenuStrip::None;
   std::vector<int> chosenCommands_;  // menu items chosen, not yet in the message queue
-  bool menuActive_ = false;
-  std::unique_ptr<DebugWindow> debugWindow_;          // a popup of the bar is open or the pointer is on the bar
+  bool menuActive_ = false;  // the bar has the keyboard, a popup of it is open or the pointer is on it
+  MenuKeyboard menuKeys_;
+  TakenKeys takenKeys_;
+  std::set<uint8_t> buttonsTaken_;  // mouse buttons pressed on the bar or its menus, until released
+  std::unique_ptr<DebugWindow> debugWindow_;
+  GamepadMapper gamepad_;
+  std::map<int32_t, _SDL_GameController*> controllers_;  // by joystick instance id
+  // Where the pointer is as the engine last saw or put it: where a controller's A clicks. A
+  // display server that refuses to move the pointer (Wayland) still has it on the entry that
+  // the keys highlighted.
+  GamePoint lastPointer_;
 };
 
 }  // namespace torvane::platform

@@ -51,6 +51,7 @@ constexpr ImGuiWindowFlags kDialogFlags =
 template <typename Body>
 void SdlPlatform::runModal(const Body& body) {
   ImGuiLayer& layer = imgui();
+  takeKeyboardFromMenu();
   const bool wasShown = shown_;
   if (!wasShown) showWindow();
   for (bool done = false; !done;) {
@@ -66,12 +67,18 @@ void SdlPlatform::runModal(const Body& body) {
       }
       if (event.type == SDL_QUIT || (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
         input.close = true;
-      if (event.type == SDL_KEYDOWN) readKey(event.key.keysym, input);
+      if (event.type == SDL_KEYDOWN) {
+        readKey(event.key.keysym, input);
+        takenKeys_.take(virtualKeyOf(event.key.keysym.sym));
+      } else if (event.type == SDL_KEYUP) {
+        takenKeys_.release(virtualKeyOf(event.key.keysym.sym));
+      }
       layer.processEvent(event);
       got = SDL_PollEvent(&event) != 0;
     }
+    // Dialogs are laid out in window coordinates, as the widgets are.
     int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    SDL_GetWindowSize(window_, &width, &height);
     drawFrameUnscaled();
     layer.beginFrame();
     ImGui::SetNextWindowPos(ImVec2(width / 2.0f, height / 2.0f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
@@ -79,6 +86,7 @@ void SdlPlatform::runModal(const Body& body) {
     layer.endFrame();
     SDL_RenderPresent(renderer_);
   }
+  gamepad_.forgetHeld();  // the dialog took the controller's events
   if (!wasShown) hideWindow();
   else redrawLastFrame();
 }
@@ -114,6 +122,8 @@ SliderDialogResult SdlPlatform::sliderDialog(const SliderDialogRequest& request)
         // The top of a slider is its minimum: full volume for an attenuation.
         if (index) ImGui::SameLine();
         ImGui::BeginGroup();
+        // Every label on the frame's baseline, where SameLine puts the later ones anyway.
+        ImGui::AlignTextToFramePadding();
         ImGui::TextColored(index == focused ? ImVec4(0.1f, 0.3f, 0.8f, 1.0f) : ImVec4(0, 0, 0, 1), "%s",
                            slider.labelUtf8.c_str());
         int upward = slider.maximum + slider.minimum - result.positions[index];

@@ -53,18 +53,17 @@ ImGuiLayer& SdlPlatform::imgui() {
 }
 
 void SdlPlatform::drawFrameUnscaled() {
-  int width = 0, height = 0;
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   if (gameWidth_ <= 0 || gameHeight_ <= 0) return;
-  Viewport viewport = gameViewport(width, height);
+  const Viewport viewport = presentation().picture();
   SDL_Rect target{viewport.x, viewport.y, viewport.width, viewport.height};
   SDL_RenderCopy(renderer_, texture_, nullptr, &target);
 }
 
 TextEntryResult SdlPlatform::textEntry(const TextEntryRequest& request) {
   ImGuiLayer& layer = imgui();
+  takeKeyboardFromMenu();
   bool wasShown = shown_;
   if (!wasShown) showWindow();
   bool textInputWasOn = SDL_IsTextInputActive();
@@ -88,6 +87,8 @@ TextEntryResult SdlPlatform::textEntry(const TextEntryRequest& request) {
       bool closeBox = input.type == SDL_QUIT ||
                       (input.type == SDL_WINDOWEVENT && input.window.event == SDL_WINDOWEVENT_CLOSE);
       if (closeBox) event = DialogEvent::Cancel;
+      if (input.type == SDL_KEYDOWN) takenKeys_.take(virtualKeyOf(input.key.keysym.sym));
+      if (input.type == SDL_KEYUP) takenKeys_.release(virtualKeyOf(input.key.keysym.sym));
       if (input.type == SDL_KEYDOWN && !composing) {
         SDL_Keycode key = input.key.keysym.sym;
         if (key == SDLK_ESCAPE) event = DialogEvent::Cancel;
@@ -98,8 +99,9 @@ TextEntryResult SdlPlatform::textEntry(const TextEntryRequest& request) {
       got = SDL_PollEvent(&input) != 0;
     }
 
+    // Dialogs are laid out in window coordinates, as the widgets are.
     int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    SDL_GetWindowSize(window_, &width, &height);
     DialogLayout layout = layoutFor(request, width, height);
     drawFrameUnscaled();
     layer.beginFrame();
@@ -134,6 +136,7 @@ TextEntryResult SdlPlatform::textEntry(const TextEntryRequest& request) {
   }
 
   if (!textInputWasOn) SDL_StopTextInput();
+  gamepad_.forgetHeld();  // the dialog took the controller's events
   if (!wasShown) hideWindow();
   else redrawLastFrame();
   result.button = event == DialogEvent::Ok ? TextEntryButton::Ok : TextEntryButton::Cancel;
