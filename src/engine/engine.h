@@ -1,6 +1,7 @@
 #pragma once
 // The EngineState: one member per subsystem, each owning the fields of its part of the system.
 
+#include "access/access_state.h"
 #include "archive/archive_set.h"
 #include "base/game_files.h"
 #include "graphics/graphics_state.h"
@@ -71,6 +72,7 @@ class Engine {
   graphics::GraphicsState graphics;
   plugin::LibraryCache libraries{files};
   plugin::PluginState plugins;
+  access::AccessState access;
 
   // The script's pseudo-random generator: 15-bit values.
   std::minstd_rand random;

@@ -290,13 +290,7 @@ void makeStringSprite(Engine& engine, Surface& surface, const StringSpriteForm& 
   surface.anim_mode = kNoAnimation;
   surface.trans_mode = kAlphaMask;
   surface.is_text = 1;
-  std::string text = form.text;
-  if (!text.empty() && text[0] == '$') {
-    int number = 0;
-    for (size_t i = 1; i < text.size() && text[i] >= '0' && text[i] <= '9' && number < script::kVariableCount; ++i)
-      number = number * 10 + (text[i] - '0');
-    text = engine.variables.getStr(number);
-  }
+  const std::string text = stringSpriteText(engine, form);
   if (form.hasSize)
     make_string_sprite(engine, surface, form.colours, text, form.width, form.height, form.width + form.spacing,
                        form.parameter);
@@ -405,6 +399,15 @@ bool load_image(Engine& engine, Surface& surface, const std::string& specificati
   }
   if (load_image_once(engine, surface, changed)) return true;
   scriptError(changed, sjis("ロードエラー(JPEGMODE)"));
+}
+
+std::string stringSpriteText(const Engine& engine, const StringSpriteForm& form) {
+  const std::string& text = form.text;
+  if (text.empty() || text[0] != '$') return text;
+  int number = 0;
+  for (size_t i = 1; i < text.size() && text[i] >= '0' && text[i] <= '9' && number < script::kVariableCount; ++i)
+    number = number * 10 + (text[i] - '0');
+  return engine.variables.getStr(number);
 }
 
 }  // namespace torvane::graphics

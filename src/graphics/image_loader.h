@@ -2,6 +2,7 @@
 // The one image loader: an image specification (ImageTag and file name) into a Surface, from a
 // plain file, the archives, an unpacker, or a decoder plug-in.
 
+#include "graphics/image_tag.h"
 #include "graphics/surface.h"
 
 #include <string>
@@ -21,5 +22,7 @@ bool load_image_once(Engine& engine, Surface& surface, const std::string& specif
 // single-cell image. A missing or undecodable file is the picture loader's error
 // ("JPEGがロード出来ません。OLEが使えません"), after a line naming the file and the reason.
 void load_picture(Engine& engine, Surface& surface, const std::string& name);
+// The text a string sprite shows: as written, or the string variable that "$n" names.
+std::string stringSpriteText(const Engine& engine, const StringSpriteForm& form);
 
 }  // namespace torvane::graphics

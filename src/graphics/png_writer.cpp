@@ -26,8 +26,11 @@ void appendChunk(std::vector<uint8_t>& out, const char type[4], const std::vecto
 
 }  // namespace
 
-std::string writePng(const Surface& surface, const std::filesystem::path& path) {
-  if (surface.bitsPerPixel != 24 || surface.width <= 0 || surface.height <= 0) return "not a 24-bit image";
+std::optional<std::vector<uint8_t>> encodePng(const Surface& surface, std::string& failure) {
+  if (surface.bitsPerPixel != 24 || surface.width <= 0 || surface.height <= 0) {
+    failure = "not a 24-bit image";
+    return std::nullopt;
+  }
   // Filter byte 0 then RGB, top row first.
   std::vector<uint8_t> raw;
   raw.reserve((static_cast<size_t>(surface.width) * 3 + 1) * surface.height);
@@ -42,8 +45,10 @@ std::string writePng(const Surface& surface, const std::filesystem::path& path) 
   }
   uLongf compressedSize = compressBound(static_cast<uLong>(raw.size()));
   std::vector<uint8_t> compressed(compressedSize);
-  if (compress2(compressed.data(), &compressedSize, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK)
-    return "cannot compress the image";
+  if (compress2(compressed.data(), &compressedSize, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK) {
+    failure = "cannot compress the image";
+    return std::nullopt;
+  }
   compressed.resize(compressedSize);
 
   std::vector<uint8_t> header;
@@ -55,7 +60,14 @@ std::string writePng(const Surface& surface, const std::filesystem::path& path) 
   appendChunk(file, "IHDR", header);
   appendChunk(file, "IDAT", compressed);
   appendChunk(file, "IEND", {});
-  return base::writeFileBytes(path, file);
+  return file;
+}
+
+std::string writePng(const Surface& surface, const std::filesystem::path& path) {
+  std::string failure;
+  std::optional<std::vector<uint8_t>> file = encodePng(surface, failure);
+  if (!file) return failure;
+  return base::writeFileBytes(path, *file);
 }
 
 }  // namespace torvane::graphics

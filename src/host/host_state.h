@@ -4,10 +4,12 @@
 #include "host/menu_bar.h"
 #include "platform/dialogs.h"
 #include "platform/message.h"
+#include "platform/platform.h"
 
 #include <cstdint>
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace torvane::host {
@@ -30,8 +32,12 @@ struct HostState {
   bool cdFadeOff = false;
   bool debugMode = false;
   bool fullScreen = false;
-  // --fullscreen: enter full screen as soon as the window is first shown.
+  // --fullscreen (or full screen remembered from the last run): enter it as soon as the window
+  // is first shown.
   bool fullScreenAtShow = false;
+  // Where the window lay when the game was last played: put there before it is first shown.
+  std::optional<platform::WindowPlacement> placementAtShow;
+  bool shownOnce = false;  // the window has been shown (its state is worth remembering)
   // In full screen the menu bar is off the window unless the pointer is at the top or Alt was released.
   bool menuOffForFullScreen = false;
   bool menuHidden = false;  // deletemenu: the menu bar is never shown
@@ -41,6 +47,13 @@ struct HostState {
   platform::MenuStrip menuStripGiven = platform::MenuStrip::None;
   InputSwitches switches;
   bool customCursor = false;  // mousecursor gave the pointer an image of the game's
+  // Player comforts: muting while another window has the focus (the menu switch), and hiding
+  // the pointer in full screen once it has rested for a while.
+  bool muteWhenInactive = false;
+  bool windowFocused = true;
+  uint32_t pointerMovedAt = 0;
+  platform::GamePoint pointerAt;
+  bool pointerHideAsked = false;  // asked the window to hide it since it last moved
   // The two lines of the version box (Shift-JIS); versionstr replaces them.
   std::array<std::string, 2> versionTexts{"Torvane Version 2.6", "Torvane - a visual novel interpreter"};
 

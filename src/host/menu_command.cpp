@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "sound/cd_player.h"
 #include "host/display_mode.h"
+#include "host/player_comforts.h"
 #include "host/menu_bar.h"
 #include "host/menu_ids.h"
 #include "host/message_pump.h"
@@ -38,6 +39,23 @@ void skip(Engine& engine) {
   // With the read-skip stop on, skipping never starts on text not yet read.
   if (text.readSkipStop && text.readFlagsOn && !text::isStatementRead(engine, engine.script.cursor)) return;
   engine.script.skipMode = true;
+  engine.script.skipOverReadOnly = false;
+}
+
+// The skip mode that stops at the first unread text as well as at the next choice; it starts
+// only in read text. Without read flags (no kidokuskip) nothing counts as read.
+void skipOverRead(Engine& engine) {
+  if (!engine.text.readFlagsOn || !engine.text.runningStatementWasRead) return;
+  engine.script.skipMode = true;
+  engine.script.skipOverReadOnly = true;
+}
+
+void muteWhenInactive(Engine& engine) {
+  HostState& host = engine.host;
+  host.muteWhenInactive = !host.muteWhenInactive;
+  setChecked(host.menu.bar, MuteWhenInactive, host.muteWhenInactive);
+  ++host.menu.revision;
+  applyFocusMute(engine);
 }
 
 void clickPage(Engine& engine) {
@@ -118,6 +136,8 @@ constexpr CommandAction kActions[] = {
     {ToggleFullScreen, [](Engine& engine) { postMenuCommand(engine, engine.host.fullScreen ? Window : Full); }},
     {TextSpeedDialog, textSpeedDialog},
     {AutoSpeedDialog, autoSpeedDialog},
+    {SkipOverRead, skipOverRead},
+    {MuteWhenInactive, muteWhenInactive},
 };
 
 platform::MenuEntry toEntry(const MenuItem& item) {

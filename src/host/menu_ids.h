@@ -28,6 +28,9 @@ constexpr int Reset = 40028;
 constexpr int ToggleFullScreen = 40029;  // the accelerator Alt+Return
 constexpr int TextSpeedDialog = 40030;
 constexpr int AutoSpeedDialog = 40031;
+// The player comforts of this interpreter, past the ids games know.
+constexpr int SkipOverRead = 40101;      // skip over read text to the next choice (the key k)
+constexpr int MuteWhenInactive = 40102;  // switches muting while another window has the focus
 
 // The close box and Escape of a dialog without buttons.
 constexpr int DialogClose = 2;

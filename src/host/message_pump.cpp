@@ -4,6 +4,7 @@
 #include "graphics/compose.h"
 #include "host/menu_command.h"
 #include "host/menu_ids.h"
+#include "host/player_comforts.h"
 #include "host/window_proc.h"
 #include "movie/playback.h"
 #include "sound/players.h"
@@ -52,9 +53,12 @@ bool isKeyboardMessage(const platform::Message& message) {
 // Milliseconds from now to `time`, for times at most a few weeks away on either side.
 int64_t until(uint32_t time, uint32_t now) { return static_cast<int32_t>(time - now); }
 
-// What the timer message does: the sound housekeeping and an open movie's step.
-bool engineTimerHasWork(Engine& engine) {
-  return sound::timerTickHasWork(engine) || movie::movieTimerTickHasWork(engine);
+// What the timer message does: the sound housekeeping, an open movie's step and, once the
+// tick may find it due, hiding the resting pointer.
+bool engineTimerHasWork(Engine& engine, uint32_t now) {
+  if (sound::timerTickHasWork(engine) || movie::movieTimerTickHasWork(engine)) return true;
+  const std::optional<uint32_t> hide = pointerHideDue(engine);
+  return hide && until(*hide, now) <= kEngineTimerPeriod;
 }
 
 // How long the turns from now on surely bring nothing new, up to `wakeBy`.
@@ -63,8 +67,10 @@ int64_t quietSpan(Engine& engine, std::optional<uint32_t> wakeBy) {
   const uint32_t now = engine.platform.milliseconds();
   int64_t span = wakeBy ? std::min(kLongestSleep, until(*wakeBy, now)) : kLongestSleep;
   const EngineTimer& timer = engine.host.engineTimer;
-  if (timer.running && engineTimerHasWork(engine))
+  if (timer.running && engineTimerHasWork(engine, now))
     span = std::min(span, until(timer.lastTick + kEngineTimerPeriod, now));
+  else if (const std::optional<uint32_t> hide = pointerHideDue(engine); timer.running && hide)
+    span = std::min(span, until(*hide - kEngineTimerPeriod, now));
   if (const std::optional<uint32_t> cell = graphics::nextIdleTickChange(engine)) span = std::min(span, until(*cell, now));
   if (const std::optional<uint32_t> quiet =
           engine.platform.quietMilliseconds(engine.host.waitingForPlayer, engine.host.waitEndsByItself))
@@ -121,7 +127,7 @@ bool skipKeyHeld(Engine& engine) {
   // `ctrlalt` guards the keyboard's Control against use for other things; a controller's skip
   // button is for nothing else.
   if (engine.platform.isSkipButtonHeld()) return true;
-  if (!engine.platform.isKeyHeld(platform::key::Control)) return false;
+  if (!engine.platform.isControlHeldAlone()) return false;
   return !engine.host.switches.ctrlAlt || engine.platform.isKeyHeld(platform::key::Alt);
 }
 

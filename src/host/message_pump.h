@@ -37,7 +37,8 @@ bool pumpOneWithFocusUntil(Engine& engine, const KeyboardFocus& focus, std::opti
                            uint32_t afterTurn);
 
 // The skip key: Control (with `ctrlalt`: Control and Alt together), held while the window has
-// the keyboard focus, or a game controller's skip button.
+// the keyboard focus, or a game controller's skip button; a Control that makes a shortcut
+// (Control+C) is none.
 bool skipKeyHeld(Engine& engine);
 
 void removePendingMessages(Engine& engine, const std::function<bool(const platform::Message&)>& matches);

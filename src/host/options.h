@@ -22,7 +22,9 @@ struct Options {
   std::optional<std::filesystem::path> dumpTextFile;
   std::optional<std::filesystem::path> screenshotFile;
   std::optional<uint32_t> timeLimit;
-  int windowScale = 1;  // the window opens this many times the game size
+  // The window opens this many times the game size; without the option, at the size it had
+  // when the game was last played (else 1).
+  std::optional<int> windowScale;
   std::filesystem::path gameFolder = ".";
 };
 

@@ -10,6 +10,9 @@
 #include "host/options.h"
 #include "host/process.h"
 #include "host/startup.h"
+#include "host/window_memory.h"
+#include "host/menu_bar.h"
+#include "host/menu_ids.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/stop_signals.h"
@@ -80,6 +83,26 @@ bool writeDumps(const Engine& engine, const Options& options) {
   const graphics::Surface& shown = engine.graphics.windowContents;
   if (options.screenshotFile && shown.hasImage()) report(graphics::writePng(shown, *options.screenshotFile));
   return written;
+}
+
+// The window as the game was last played, so the run starts the same way. The command line
+// wins: --window-scale sets the size anew, --fullscreen enters full screen whatever was kept.
+// The game's own envdata may still enter full screen afterwards, as it always could.
+void restoreWindowMemory(Engine& engine, const Options& options, const WindowMemory& kept) {
+  HostState& host = engine.host;
+  host.fullScreenAtShow = options.fullScreen || kept.fullScreen;
+  if (!options.windowScale) host.placementAtShow = kept.placement;
+  host.muteWhenInactive = kept.muteWhenInactive;
+  setChecked(host.menu.bar, menu_id::MuteWhenInactive, kept.muteWhenInactive);
+}
+
+// Written only when something changed, so runs that change nothing leave no file behind.
+void keepWindowMemory(const Engine& engine, const std::optional<fs::path>& file, const WindowMemory& kept) {
+  if (!file || !engine.host.shownOnce) return;
+  WindowMemory now{engine.platform.windowPlacement(), engine.host.fullScreen, engine.host.muteWhenInactive};
+  // A window that never left full screen has no place of its own to keep.
+  if (!now.placement) now.placement = kept.placement;
+  if (now != kept) writeWindowMemory(*file, now);
 }
 
 // Every end of a run comes here once, whatever ended it: `end`, a confirmed close, a script
@@ -153,10 +176,12 @@ int playGame(Options& options) {
   TempFolder tempFolder;
   Engine engine(*platform, gameFolder);
   engine.host.tempFolder = tempFolder.path();
-  engine.host.fullScreenAtShow = options.fullScreen;
+  const std::optional<fs::path> memoryFile = windowMemoryFile(gameFolder);
+  const WindowMemory kept = memoryFile ? readWindowMemory(*memoryFile) : WindowMemory{};
+  restoreWindowMemory(engine, options, kept);
   int status = 0;
   try {
-    platform->setWindowScale(options.windowScale);
+    platform->setWindowScale(options.windowScale.value_or(1));
     platform->createWindow(engine.script.screenWidth, engine.script.screenHeight);
     initialiseEngine(engine);
     gameLoop(engine);
@@ -175,6 +200,7 @@ int playGame(Options& options) {
     status = couldNotStart(reasonOf(failure));
   }
   plugin::finalizeLayers(engine);
+  keepWindowMemory(engine, memoryFile, kept);
   return endRun(engine, options, status);
 }
 

@@ -115,7 +115,12 @@ void initialise(Engine& engine, save::Initialisation initialisation) {
   script::runExecutor(engine, script::Phase::Define);
   save::loadNameLogs(engine);
   save::loadEnvironment(engine);
+  if (engine.host.placementAtShow) {
+    engine.platform.setWindowPlacement(*engine.host.placementAtShow);
+    engine.host.placementAtShow.reset();
+  }
   engine.platform.showWindow();
+  engine.host.shownOnce = true;
   if (engine.host.fullScreenAtShow) {
     engine.host.fullScreenAtShow = false;
     enterFullScreen(engine);

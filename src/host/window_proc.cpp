@@ -1,5 +1,7 @@
 #include "host/window_proc.h"
 
+#include "access/page_text.h"
+#include "access/voicing.h"
 #include "base/cp932.h"
 #include "base/exit_status.h"
 #include "graphics/screen.h"
@@ -8,6 +10,7 @@
 #include "host/menu_command.h"
 #include "host/menu_ids.h"
 #include "host/message_pump.h"
+#include "host/player_comforts.h"
 #include "movie/playback.h"
 #include "script/debug_window.h"
 #include "sound/players.h"
@@ -30,12 +33,18 @@ void onChar(Engine& engine, const platform::Message& message) {
     case 'n':
       postMenuCommand(engine, menu_id::Skip);
       break;
+    case 'k':
+      postMenuCommand(engine, menu_id::SkipOverRead);
+      break;
     case ' ':
     case '\r':
       engine.host.clickFlag = true;
       break;
     case 'd':
       if (engine.script.plainForm) script::openDebugWindow(engine);
+      break;
+    case 'v':
+      access::toggleVoicing(engine);
       break;
     default:
       break;
@@ -60,6 +69,7 @@ void onMouseMove(Engine& engine, const platform::Message& message) {
   HostState& host = engine.host;
   host.clickX = message.x;
   host.clickY = message.y;
+  notePointerMove(engine, message.x, message.y);
   if (host.menuHidden || !host.fullScreen) return;
   bool atTop = message.y < kMenuStripHeight;
   if (atTop == host.menuOffForFullScreen) {
@@ -70,6 +80,20 @@ void onMouseMove(Engine& engine, const platform::Message& message) {
 
 bool isFunctionKeyKeptFromMenu(const Engine& engine, const platform::Message& message) {
   return engine.host.switches.getFunction && message.virtualKey == platform::key::F10;
+}
+
+// F12 takes a screenshot, except in games that read the function keys themselves (getfunction).
+Handling onKeyDown(Engine& engine, const platform::Message& message) {
+  if (isFunctionKeyKeptFromMenu(engine, message)) return Handling::Done;
+  if (message.virtualKey == platform::key::F12 && !engine.host.switches.getFunction) {
+    takeScreenshot(engine);
+    return Handling::Done;
+  }
+  if (message.virtualKey == 'C' && engine.platform.isKeyHeld(platform::key::Control)) {
+    access::copyPageText(engine);
+    return Handling::Done;
+  }
+  return Handling::Default;
 }
 
 Handling onKeyUp(Engine& engine, const platform::Message& message) {
@@ -120,7 +144,7 @@ Handling windowProc(Engine& engine, const platform::Message& message) {
   host.lastCharacter = message.kind == MessageKind::Char ? message.character : 0;
   switch (message.kind) {
     case MessageKind::KeyDown:
-      return isFunctionKeyKeptFromMenu(engine, message) ? Handling::Done : Handling::Default;
+      return onKeyDown(engine, message);
     case MessageKind::KeyUp:
       return onKeyUp(engine, message);
     case MessageKind::Char:
@@ -132,12 +156,17 @@ Handling windowProc(Engine& engine, const platform::Message& message) {
     case MessageKind::Timer:
       sound::timerTick(engine);
       movie::movieTimerTick(engine);
+      hideRestingPointer(engine);
       break;
     case MessageKind::Paint:
       if (!movie::paintsSuppressed(engine)) presentScreen(engine);
       break;
     case MessageKind::Restored:
       onRestored(engine);
+      break;
+    case MessageKind::FocusLost:
+    case MessageKind::FocusGained:
+      onFocusChanged(engine, message.kind == MessageKind::FocusGained);
       break;
     case MessageKind::MouseMove:
       onMouseMove(engine, message);

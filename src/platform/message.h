@@ -24,6 +24,8 @@ enum class MessageKind : uint8_t {
   Timer,    // the 10 ms engine timer
   Paint,
   Restored,  // the window came back from being minimised
+  FocusLost,    // the window lost the keyboard focus to another window
+  FocusGained,  // and got it back
 };
 
 struct Message {

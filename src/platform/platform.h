@@ -6,9 +6,11 @@
 #include "platform/audio.h"
 #include "platform/dialogs.h"
 #include "platform/message.h"
+#include "platform/speech.h"
 #include "platform/viewport.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +35,16 @@ struct FrameView {
   int stride = 0;  // bytes from one row to the next in memory (row 0 is the bottom row)
   // The only part that differs from the frame presented before; none: any part may.
   std::optional<FrameArea> changed;
+};
+
+// Where the window lies on the desktop and its size, in window coordinates, as it is when not
+// full screen.
+struct WindowPlacement {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const WindowPlacement&) const = default;
 };
 
 enum class MessageBoxButtons { Ok, YesNo, OkCancel };
@@ -61,6 +73,9 @@ struct TextEntryResult {
   std::string textUtf8;  // what the edit box held when the dialog closed
 };
 
+// A letter pressed this soon after Control makes a shortcut of it (Control+C), not the skip key.
+inline constexpr uint32_t kShortcutGraceMs = 200;
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -83,11 +98,26 @@ class Platform {
   virtual bool isFullScreen() const = 0;
   // Minimises the window; a full-screen window gives the desktop back first.
   virtual void minimizeWindow() = 0;
+  // The window's placement when not full screen (the last one it had before full screen); none
+  // without a window or before it was shown.
+  virtual std::optional<WindowPlacement> windowPlacement() const = 0;
+  // Puts the window there, as far as the desktop allows (a place off every screen is refused and
+  // the window stays centred).
+  virtual void setWindowPlacement(const WindowPlacement& placement) = 0;
 
   // The pointer over the window: an image (top row first, RGBA, straight alpha) with the pixel
   // that points, or the standard arrow.
   virtual void setCursorImage(const uint8_t* rgba, int width, int height, int hotX, int hotY) = 0;
   virtual void setStandardCursor() = 0;
+  // Hides the pointer over the window until it moves again: any motion the backend sees, over
+  // the menu bar too, brings it back, as does leaving full screen.
+  virtual void hidePointerUntilMoved() = 0;
+
+  // A picture the player asked for (PNG bytes), written into the user's pictures folder under a
+  // new name beginning with `baseName` (no file there is replaced). Gives the path written, or
+  // nothing with `failure` set ("cannot write PATH: REASON").
+  virtual std::optional<std::filesystem::path> savePicture(const std::vector<uint8_t>& png, std::string_view baseName,
+                                                           std::string& failure) = 0;
 
   // Appends the input that is due to the queue. `playerWaiting` is true while the engine waits
   // for the player (a click wait, a choice, a message box, ...); `waitEndsByItself` when that
@@ -104,12 +134,17 @@ class Platform {
   // As sleep, but the window's wait ends as soon as an event arrives.
   virtual void waitForInput(uint32_t milliseconds) = 0;
   // How many milliseconds from now the backend surely brings nothing to pollMessages (with the
-  // same arguments) and does not end the run; none when it cannot tell, the window's case, whose
-  // waitForInput wakes on input instead.
+  // same arguments), does not end the run and leaves isControlHeldAlone as it is; none when it
+  // cannot tell, the window's case, whose waitForInput wakes on input instead.
   virtual std::optional<uint32_t> quietMilliseconds(bool playerWaiting, bool waitEndsByItself) = 0;
 
   // Whether a key (virtual key code of message.h) is held while the window has the focus.
   virtual bool isKeyHeld(int virtualKey) = 0;
+  // Whether Control is held for its own sake (the skip key), not as the modifier of a shortcut:
+  // false once a letter or digit was pressed with it, until it is released. The window cannot
+  // know whether a letter follows, so Control counts there only after kShortcutGraceMs;
+  // headless input tells by its next line.
+  virtual bool isControlHeldAlone() = 0;
   // Whether a game controller's skip button is held while the window has the focus.
   virtual bool isSkipButtonHeld() = 0;
   // Where the pointer is now, in game pixels (clamped to the game area).
@@ -155,6 +190,11 @@ class Platform {
   virtual bool debugWindowOpen() = 0;
   virtual void setDebugLog(std::string_view utf8) = 0;
   virtual bool debugStepChecked() = 0;
+
+  // Puts UTF-8 text on the system clipboard; headless keeps it for tests.
+  virtual void setClipboardText(std::string_view utf8) = 0;
+  // Self-voicing's speech; headless keeps what would be spoken.
+  virtual Speech& speech() = 0;
 
   // Whether this backend shows a window (false for headless).
   virtual bool hasWindow() const = 0;

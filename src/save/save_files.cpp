@@ -45,13 +45,20 @@ fs::path fallbackPath(const Engine& engine, std::string_view name, Place place) 
 
 }  // namespace
 
-fs::path fallbackFolder(const fs::path& gameFolder) {
+std::string gameFolderHash(const fs::path& gameFolder) {
   std::error_code error;
   fs::path canonical = fs::weakly_canonical(gameFolder, error);
   if (error) canonical = gameFolder;
   char hash[16];
   std::snprintf(hash, sizeof hash, "%08x", fnv1a(canonical.string()));
-  return dataHome() / "torvane" / (canonical.filename().string() + "-" + hash);
+  return hash;
+}
+
+fs::path fallbackFolder(const fs::path& gameFolder) {
+  std::error_code error;
+  fs::path canonical = fs::weakly_canonical(gameFolder, error);
+  if (error) canonical = gameFolder;
+  return dataHome() / "torvane" / (canonical.filename().string() + "-" + gameFolderHash(canonical));
 }
 
 std::optional<fs::path> findKeptFile(const Engine& engine, std::string_view name, Place place) {

@@ -21,6 +21,9 @@ namespace torvane::save {
 
 enum class Place { SaveFolder, GameFolder };
 
+// A short hash of the game folder's canonical path (eight hex digits), telling apart games whose
+// folders have the same name.
+std::string gameFolderHash(const std::filesystem::path& gameFolder);
 // The folder a read-only game's files go to.
 std::filesystem::path fallbackFolder(const std::filesystem::path& gameFolder);
 

@@ -62,6 +62,7 @@ void startFreshPage(Engine& engine) {
   text::TextState& text = engine.text;
   text.column = 0;
   text.line = 0;
+  text.beginShownPage();
   text::pageLayers(engine).clear();
   text.shown = false;
   engine.graphics.display.layerVisible = false;

@@ -45,6 +45,9 @@ struct ScriptState {
   bool resetPending = false;
   bool saveOn = true;     // save points are taken at new pages
   bool skipMode = false;  // skipping text until the next choice or unread text
+  // The skip mode was started as the read-text skip: it ends at unread text whatever
+  // `readSkipStop` says. Means nothing while skipMode is off.
+  bool skipOverReadOnly = false;
   bool autoMode = false;  // click waits end by themselves after the auto-mode time
 
   int length() const { return static_cast<int>(buffer.size()); }

@@ -25,6 +25,7 @@ void Mixer::render(int16_t* stereo, int frames) {
   if (!stereo) return;
   for (size_t i = 0; i < sum.size(); ++i) stereo[i] = static_cast<int16_t>(std::clamp(stereo[i] + sum[i], -32768, 32767));
   if (addOtherSound) addOtherSound(stereo, frames);
+  if (muted) std::fill_n(stereo, static_cast<size_t>(frames) * 2, int16_t{0});
 }
 
 void Mixer::mixChannel(MixChannel& channel, int32_t* sum, int frames) {

@@ -74,6 +74,9 @@ class Mixer : public platform::AudioSource {
   // changes too unless the music player carries voices.
   void setMusicVolume(int attenuation);
 
+  // Everything sounds on in silence (the output, MIDI and movies included, is zeros) while set;
+  // volumes stay as they are.
+  bool muted = false;
   int loopMusicState = 0;  // 0 none, 1 intro playing, 2 loop playing
   bool musicFadeOutRunning = false;
   // Set while a movie's filter graph is open (the movie player's own flag): no ducking then.

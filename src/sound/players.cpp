@@ -433,6 +433,12 @@ void setMusicVolume(Engine& engine, int attenuation) {
   engine.movie.sound.setAttenuation(std::clamp(attenuation, 0, 100));
 }
 
+void setOutputMuted(Engine& engine, bool muted) {
+  Mixer& mix = mixer(engine);
+  Lock lock(mix.mutex);
+  mix.muted = muted;
+}
+
 void applyVolumes(Engine& engine) {
   Volumes& volumes = engine.sound.volumes;
   Mixer& mix = mixer(engine);

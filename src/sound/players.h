@@ -60,6 +60,9 @@ void setMusicVolume(Engine& engine, int attenuation);
 // and the music plays at `musicAttenuation`.
 void applyVolumes(Engine& engine);
 int currentMusicAttenuation(Engine& engine);
+// Silences the whole output, or gives it back, leaving every volume, fade and sound running as
+// it was (a voice still ends on time, so auto mode goes on).
+void setOutputMuted(Engine& engine, bool muted);
 
 // Click voices, choice and menu voices, the lookback's page sound: channel 10 once the
 // DirectSound channels run, otherwise the wave channel.

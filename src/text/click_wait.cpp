@@ -1,5 +1,6 @@
 #include "text/click_wait.h"
 
+#include "access/voicing.h"
 #include "graphics/compose.h"
 #include "graphics/draw.h"
 #include "graphics/image_loader.h"
@@ -150,6 +151,7 @@ void clickWait(Engine& engine, WaitKind kind) {
   engine.host.clickFlag = false;
   engine.host.rightClickFlag = false;
   if (!waits.autoClick && (host::skipKeyHeld(engine) || engine.script.skipMode)) return;
+  access::voicePage(engine);
   // The player is waited for only in the loop, so the stale input thrown away above is never
   // the player's answer.
   std::optional<CursorOnScreen> cursor;

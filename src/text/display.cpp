@@ -331,6 +331,7 @@ Flow LineWalk::character() {
   const unsigned char first = byteAt(at_), second = byteAt(at_ + 1);
   const char pair[2] = {static_cast<char>(first), static_cast<char>(second)};
   logCharacter(engine_, pair);
+  text_.shownText.append(pair, 2);
   const std::string_view current = line_.substr(at_, 2);
   at_ += 2;
 
@@ -355,7 +356,11 @@ Flow LineWalk::character() {
       text_.column = wrap32(static_cast<int64_t>(text_.column) + text_.indent);
       // What the log page has no room for is not kept, so more steps than its bytes log nothing.
       const int steps = static_cast<int>(std::min<int64_t>(text_.indent, static_cast<int64_t>(kLogPageCapacity)));
-      for (int step = 0; step < steps; ++step) logCharacter(engine_, sjis("　").c_str());
+      const std::string space = sjis("　");
+      for (int step = 0; step < steps; ++step) {
+        logCharacter(engine_, space.c_str());
+        text_.shownText += space;
+      }
     }
     position_ = cursorCellPosition(text_, true);
   }
@@ -528,6 +533,7 @@ PixelPoint cursorCellPosition(const TextState& text, bool rubyRoom) {
 void breakLine(Engine& engine) {
   TextState& text = engine.text;
   logAppend(engine, '\n');
+  text.shownText += '\n';
   text.column = 0;
   text.line = wrap32(static_cast<int64_t>(text.line) + 1);
   if (text.line == text.lineCount) script::scriptError(sjis("文字が枠をはみ出してしまいました。"), sjis("エラー"));
@@ -546,7 +552,8 @@ void noteStatementRead(Engine& engine, int offset) {
   const size_t index = static_cast<size_t>(offset) / 8;
   const uint8_t bit = static_cast<uint8_t>(1u << (offset % 8));
   const bool read = index < text.readFlags.size() && (text.readFlags[index] & bit) != 0;
-  if (text.readSkipStop && !read) engine.script.skipMode = false;
+  text.runningStatementWasRead = read;
+  if (!read && (text.readSkipStop || engine.script.skipOverReadOnly)) engine.script.skipMode = false;
   if (index < text.readFlags.size()) text.readFlags[index] |= bit;
 }
 

@@ -111,6 +111,7 @@ struct TextState {
   bool readSkipStop = true;
   bool readFlagsOn = false;
   std::vector<uint8_t> readFlags;  // one bit per script byte offset
+  bool runningStatementWasRead = false;  // the statement being run had been run before
 
   // textgosub hand-over.
   bool textGosubPending = false;
@@ -118,6 +119,16 @@ struct TextState {
   bool waitAtLineEnd = false;
 
   std::vector<std::string> displayedLines;
+
+  // What the page shows, for copying and speaking it: the drawn characters, indent spaces and a
+  // line feed for every break (no ruby readings), whether the log is on or not.
+  std::string shownText;
+  uint64_t pagesBegun = 0;  // tells a new page from more text on the same one
+
+  void beginShownPage() {
+    shownText.clear();
+    ++pagesBegun;
+  }
 };
 
 }  // namespace torvane::text

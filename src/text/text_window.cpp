@@ -43,6 +43,7 @@ void resetTextWindow(Engine& engine) {
   text.textHidden = false;
   text.column = 0;
   text.line = 0;
+  text.beginShownPage();
   text.indent = 0;
   text.faceName = engine.fonts.defaultTextFace;
   text.colour = {};
@@ -100,6 +101,7 @@ void newPage(Engine& engine) {
   text.column = 0;
   text.line = 0;
   text.skipToPageEnd = false;
+  text.beginShownPage();
   pageLayers(engine).clear();
   text.faceName = engine.fonts.defaultTextFace;
   if (!text.shown) return;

@@ -1,5 +1,6 @@
 #include "ui/button_wait.h"
 
+#include "access/voicing.h"
 #include "graphics/compose.h"
 #include "graphics/draw.h"
 #include "graphics/effects.h"
@@ -237,6 +238,7 @@ class ButtonWait {
     if (hit == hover_) return;
     if (hover_ >= 0) highlightButton(engine_, hover_, false);
     if (hit >= 0) highlightButton(engine_, hit, true);
+    if (hit >= 0 && engine_.access.voicing) access::voiceHighlight(engine_, buttonName(engine_, hit));
     hover_ = hit;
   }
 
@@ -308,7 +310,7 @@ class ButtonWait {
         {keys.insert, key::Insert, result::Insert},
         {keys.zxc, 'Z', result::Z},
         {keys.zxc, 'X', result::X},
-        {keys.zxc, 'C', result::C},
+        {keys.zxc && !platform.isKeyHeld(key::Control), 'C', result::C},  // Control+C copies the page
         {keys.enter && enterReleased_, key::Return, result::Return},
         {keys.tab, key::Tab, result::Tab},
     };

@@ -4,6 +4,7 @@
 #include "base/wrap.h"
 #include "graphics/compose.h"
 #include "graphics/draw.h"
+#include "graphics/image_loader.h"
 #include "graphics/scene.h"
 #include "graphics/screen.h"
 #include "engine/engine.h"
@@ -263,6 +264,23 @@ void highlightButton(Engine& engine, int index, bool on) {
       graphics::paintWindowRect(engine, {slot.left, slot.top, slot.right, slot.bottom});
       break;
   }
+}
+
+std::string buttonName(Engine& engine, int index) {
+  const ButtonSlot& slot = engine.ui.buttons.slots[static_cast<size_t>(index)];
+  const ButtonKind kind = slot.kind();
+  if (kind == ButtonKind::ChoiceText) {
+    const std::vector<std::string>& texts = engine.ui.choices.customTexts;
+    if (static_cast<size_t>(slot.choice()) < texts.size()) return texts[static_cast<size_t>(slot.choice())];
+  }
+  if (kind == ButtonKind::Sprite || kind == ButtonKind::Extended) {
+    const graphics::SpriteSlot* sprite = graphics::spriteAt(engine, slot.sprite());
+    if (sprite && sprite->surface.is_text) {
+      const graphics::ImageTag tag = graphics::parseImageTag(sprite->surface.spec);
+      if (tag.stringSprite) return graphics::stringSpriteText(engine, *tag.stringSprite);
+    }
+  }
+  return sjis("ボタン") + std::to_string(slot.number);
 }
 
 void resetButtonWaitSettings(ButtonWaitSettings& settings) {

@@ -37,6 +37,10 @@ int buttonAt(Engine& engine, int x, int y);
 // Shows a slot as highlighted or as normal.
 void highlightButton(Engine& engine, int slot, bool on);
 
+// What the slot says when spoken: the text it shows (a choice text, a string sprite's text),
+// else "ボタン" and its number. Shift-JIS.
+std::string buttonName(Engine& engine, int slot);
+
 // Game-start values: no time-out, no ButtonSheet name.
 void setButtonGameStartValues(Engine& engine);
 // btndef's reset of the wait settings.

@@ -1,5 +1,6 @@
 #include "ui/choices.h"
 
+#include "access/voicing.h"
 #include "graphics/compose.h"
 #include "graphics/effects.h"
 #include "engine/engine.h"
@@ -110,6 +111,7 @@ class ChoiceLoop {
     if (hit < 0) return;
     playMenuVoice(engine_, menu_ ? engine_.ui.choices.menuVoices.over : engine_.ui.choices.voices.over);
     draw(hit, onColour());
+    access::voiceHighlight(engine_, texts_[static_cast<size_t>(hit)]);
   }
 
   // While Up or Down is held, when it steps again.

@@ -1,5 +1,6 @@
 #include "ui/system_menu.h"
 
+#include "access/voicing.h"
 #include "base/cp932.h"
 #include "base/sjis_text.h"
 #include "base/exit_status.h"
@@ -120,6 +121,7 @@ class MenuList {
     if (hit < 0) return;
     playMenuVoice(engine_, engine_.ui.choices.menuVoices.over);
     draw(hit, engine_.ui.choices.menuOnColour);
+    access::voiceHighlight(engine_, entries_[static_cast<size_t>(hit)].text);
   }
 
   bool backHeld() {

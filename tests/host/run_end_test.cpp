@@ -27,11 +27,12 @@ size_t entryCount(const fs::path& folder) {
   return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
 
-// The environment of a run whose lock and temporary folders are the test's own.
+// The environment of a run whose lock, temporary and configuration folders are the test's own.
 struct PrivateFolders {
-  GameFolder runtime, temp;
+  GameFolder runtime, temp, config;
   std::vector<std::string> environment() const {
-    return {"XDG_RUNTIME_DIR=" + runtime.path().string(), "TMPDIR=" + temp.path().string()};
+    return {"XDG_RUNTIME_DIR=" + runtime.path().string(), "TMPDIR=" + temp.path().string(),
+            "XDG_CONFIG_HOME=" + config.path().string()};
   }
 };
 

@@ -2,6 +2,8 @@
 // times; the 10 ms engine timer wakes them only while its tick has work, and keeps its ticks on
 // the times they would have had if it had woken them all along.
 
+#include "host/display_mode.h"
+#include "host/player_comforts.h"
 #include "support/in_process.h"
 #include "support/script_cases.h"
 #include "support/sound_fixtures.h"
@@ -23,7 +25,12 @@ class WakeUpCounter : public platform::HeadlessPlatform {
     ++wakeUps;
     HeadlessPlatform::sleep(milliseconds);
   }
+  void hidePointerUntilMoved() override {
+    hiddenAt = milliseconds();
+    HeadlessPlatform::hidePointerUntilMoved();
+  }
   int wakeUps = 0;
+  std::optional<uint32_t> hiddenAt;
 };
 
 struct TimedRun {
@@ -53,6 +60,29 @@ TimedRun runWaits(const std::string& before, bool fade = true) {
   Engine& engine = *run.engine;
   return {engine.host.engineTimer.lastTick, engine.platform.milliseconds(), engine.variables.getNum(1),
           counter.wakeUps};
+}
+
+// When a wait in full screen hides the resting pointer, counted from the engine's start.
+std::optional<uint32_t> pointerHiddenAfter(const std::string& before) {
+  GameFolder game;
+  game.writeBytes("long.wav", wavOfMilliseconds(8000));
+  game.writeScript("0.txt", gameScript(before + "wait 7\nwait 4111\nend", ""));
+  auto platform = std::make_unique<WakeUpCounter>(std::vector<platform::InputEvent>{}, platform::TimeLimit());
+  WakeUpCounter& counter = *platform;
+  InProcessRun run = prepareInProcess(game, std::move(platform));
+  EXPECT_FALSE(run.error);
+  host::enterFullScreen(*run.engine);
+  playInProcess(run);
+  EXPECT_FALSE(run.error);
+  return counter.hiddenAt;
+}
+
+TEST(EngineTimer, HidesTheRestingPointerOnTheTickItWouldHaveWithWorkAllAlong) {
+  const std::optional<uint32_t> busy = pointerHiddenAfter("dwave 5,\"long.wav\"\n");
+  const std::optional<uint32_t> idle = pointerHiddenAfter("");
+  ASSERT_TRUE(busy.has_value());
+  EXPECT_EQ(idle, busy);
+  EXPECT_GE(*busy, host::kPointerRestMs);
 }
 
 TEST(EngineTimer, TicksFallOnTheSameTimesWhetherOrNotTheyHadWork) {

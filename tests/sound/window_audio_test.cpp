@@ -30,7 +30,9 @@ DeviceRun playInTheWindow(GameFolder& game) {
   const std::string output = (game.path() / "device.raw").string();
   DeviceRun run;
   run.result = runProgram("/usr/bin/xvfb-run", {"-a", TORVANE_BINARY, game.path().string()}, 60,
-                          {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + output, "ASAN_OPTIONS=detect_leaks=0"});
+                          {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + output, "ASAN_OPTIONS=detect_leaks=0",
+                           // The window file stays with the test's game.
+                           "XDG_CONFIG_HOME=" + (game.path() / "user-config").string()});
   std::ifstream in(output, std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), {});
   bool started = false;

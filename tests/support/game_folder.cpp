@@ -158,7 +158,10 @@ RunResult runHeadless(const GameFolder& game, const RunOptions& options) {
   if (options.screenshot) arguments.insert(arguments.end(), {"--screenshot", options.screenshot->string()});
   arguments.insert(arguments.end(), options.extraArguments.begin(), options.extraArguments.end());
   arguments.push_back(game.path().string());
-  RunResult result = runTorvane(arguments, options.killAfterSeconds, options.environment);
+  // The window file of each run stays with the run, not in the user's configuration folder.
+  std::vector<std::string> environment = {"XDG_CONFIG_HOME=" + (outputs / "config").string()};
+  environment.insert(environment.end(), options.environment.begin(), options.environment.end());
+  RunResult result = runTorvane(arguments, options.killAfterSeconds, environment);
   result.variables = readFile(outputs / "vars");
   result.text = readFile(outputs / "text");
   std::error_code error;

@@ -46,7 +46,8 @@ struct RunOptions {
   std::vector<std::string> environment;
 };
 
-// Runs `torvane --headless` over the folder with --dump-vars and --dump-text.
+// Runs `torvane --headless` over the folder with --dump-vars and --dump-text, with a
+// configuration folder of its own (XDG_CONFIG_HOME) unless the options name one.
 RunResult runHeadless(const GameFolder& game, const RunOptions& options = {});
 // Runs the binary with exactly these arguments.
 RunResult runTorvane(const std::vector<std::string>& arguments, int killAfterSeconds = 30,

@@ -4,6 +4,7 @@
 #include "base/exit_status.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/stop_signals.h"
+#include "platform/user_config.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -56,7 +57,15 @@ void HeadlessPlatform::resizeWindow(int width, int height) {
 
 bool HeadlessPlatform::setFullScreen(bool on) {
   fullScreen_ = on;
+  if (!on) pointerHidden_ = false;
   return true;
+}
+
+std::optional<std::filesystem::path> HeadlessPlatform::savePicture(const std::vector<uint8_t>& png,
+                                                                   std::string_view baseName, std::string& failure) {
+  std::optional<std::filesystem::path> path = writeNewPicture(png, baseName, failure);
+  if (path) savedPictures_.push_back(*path);
+  return path;
 }
 
 void HeadlessPlatform::minimizeWindow() {
@@ -175,7 +184,8 @@ void HeadlessPlatform::pollMessages(MessageQueue& queue, bool playerWaiting, boo
   // engine is still busy with the earlier input.
   const bool inputPending = std::any_of(queue.begin(), queue.end(),
                                         [](const Message& message) { return message.kind != MessageKind::Timer; });
-  while (!input_.empty() && isDue(input_.front(), playerWaiting && !inputPending)) {
+  deliveringToPlayer_ = playerWaiting && !inputPending;
+  while (!input_.empty() && isDue(input_.front(), deliveringToPlayer_)) {
     // Answers and typed text belong to the next box or dialog; they hold back what follows.
     const bool typedIntoField = input_.front().action == Action::Type && textFieldActive_;
     if (!typedIntoField && (input_.front().action == Action::Answer || input_.front().action == Action::Type)) {
@@ -212,6 +222,20 @@ std::optional<uint32_t> HeadlessPlatform::quietMilliseconds(bool playerWaiting, 
   return static_cast<uint32_t>(std::min<uint64_t>(quietUntil > now_ ? quietUntil - now_ : 0, UINT32_MAX));
 }
 
+namespace {
+bool isLetterOrDigit(int virtualKey) {
+  return (virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9');
+}
+}  // namespace
+
+bool HeadlessPlatform::shortcutFollows() const {
+  if (input_.size() < 2) return false;
+  const InputEvent& next = input_[1];
+  if (next.action != Action::Key && next.action != Action::KeyDown) return false;
+  if (!isLetterOrDigit(next.virtualKey)) return false;
+  return next.timing == InputEvent::Timing::Wait ? deliveringToPlayer_ : next.delay <= kShortcutGraceMs;
+}
+
 void HeadlessPlatform::deliver(const InputEvent& event, MessageQueue& queue) {
   auto mouse = [&](MessageKind kind) {
     Message message;
@@ -220,6 +244,7 @@ void HeadlessPlatform::deliver(const InputEvent& event, MessageQueue& queue) {
     message.y = event.y;
     queue.push_back(message);
     pointer_ = {event.x, event.y};
+    pointerHidden_ = false;
   };
   // Held Alt makes a key a system key, which types no character.
   const bool withAlt = heldKeys_.count(key::Alt) != 0 && event.virtualKey != key::Alt;
@@ -230,6 +255,13 @@ void HeadlessPlatform::deliver(const InputEvent& event, MessageQueue& queue) {
     message.withAlt = withAlt;
     queue.push_back(message);
   };
+  // With Control held a key types no printable character, as in the window.
+  const bool withControl = heldKeys_.count(key::Control) != 0 && event.virtualKey != key::Control;
+  const bool types = event.character && !withAlt && !(withControl && event.character >= 0x20);
+  if (event.action == Action::Key || event.action == Action::KeyDown) {
+    if (event.virtualKey == key::Control) controlForShortcut_ = shortcutFollows();
+    else if (withControl && isLetterOrDigit(event.virtualKey)) controlForShortcut_ = true;
+  }
   auto character = [&](uint32_t code) {
     Message message;
     message.kind = MessageKind::Char;
@@ -260,13 +292,13 @@ void HeadlessPlatform::deliver(const InputEvent& event, MessageQueue& queue) {
     case Action::Key:
       heldKeys_.insert(event.virtualKey);
       keyMessage(MessageKind::KeyDown);
-      if (event.character && !withAlt) character(event.character);
+      if (types) character(event.character);
       pendingKeyRelease_ = event.virtualKey;
       break;
     case Action::KeyDown:
       heldKeys_.insert(event.virtualKey);
       keyMessage(MessageKind::KeyDown);
-      if (event.character && !withAlt) character(event.character);
+      if (types) character(event.character);
       break;
     case Action::KeyUp:
       heldKeys_.erase(event.virtualKey);
@@ -285,6 +317,13 @@ void HeadlessPlatform::deliver(const InputEvent& event, MessageQueue& queue) {
     case Action::Close: {
       Message message;
       message.kind = MessageKind::Close;
+      queue.push_back(message);
+      break;
+    }
+    case Action::FocusOut:
+    case Action::FocusIn: {
+      Message message;
+      message.kind = event.action == Action::FocusOut ? MessageKind::FocusLost : MessageKind::FocusGained;
       queue.push_back(message);
       break;
     }

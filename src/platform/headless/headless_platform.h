@@ -15,6 +15,16 @@
 
 namespace torvane::platform {
 
+// What self-voicing would have spoken, in order.
+class RecordedSpeech : public Speech {
+ public:
+  void say(std::string_view utf8) override { utterances.emplace_back(utf8); }
+  void silence() override { ++silences; }
+
+  std::vector<std::string> utterances;
+  int silences = 0;
+};
+
 class HeadlessPlatform : public Platform {
  public:
   HeadlessPlatform(std::vector<InputEvent> input, TimeLimit timeLimit);
@@ -29,8 +39,16 @@ class HeadlessPlatform : public Platform {
   bool setFullScreen(bool on) override;
   bool isFullScreen() const override { return fullScreen_; }
   void minimizeWindow() override;
+  // Kept as given, for the run's end to write back.
+  std::optional<WindowPlacement> windowPlacement() const override { return placement_; }
+  void setWindowPlacement(const WindowPlacement& placement) override { placement_ = placement; }
   void setCursorImage(const uint8_t* rgba, int width, int height, int hotX, int hotY) override;
   void setStandardCursor() override { cursor_ = {}; }
+  // Until the input next moves the pointer (or clicks) or full screen ends.
+  void hidePointerUntilMoved() override { pointerHidden_ = true; }
+  // Written as in the window, and remembered.
+  std::optional<std::filesystem::path> savePicture(const std::vector<uint8_t>& png, std::string_view baseName,
+                                                   std::string& failure) override;
 
   void pollMessages(MessageQueue& queue, bool playerWaiting, bool waitEndsByItself) override;
   void pollMessages(MessageQueue& queue, bool playerWaiting) { pollMessages(queue, playerWaiting, false); }
@@ -41,6 +59,9 @@ class HeadlessPlatform : public Platform {
   void waitForInput(uint32_t milliseconds) override { sleep(milliseconds); }
   std::optional<uint32_t> quietMilliseconds(bool playerWaiting, bool waitEndsByItself) override;
   bool isKeyHeld(int virtualKey) override { return heldKeys_.count(virtualKey) != 0; }
+  // Control pressed with a letter or digit as the next input line (due within
+  // kShortcutGraceMs, or a `wait` line while the player is waited for) is a shortcut's.
+  bool isControlHeldAlone() override { return isKeyHeld(key::Control) && !controlForShortcut_; }
   bool isSkipButtonHeld() override { return false; }
   // Where the last mouse event of the input left the pointer.
   GamePoint pointerPosition() override { return pointer_; }
@@ -79,7 +100,13 @@ class HeadlessPlatform : public Platform {
   bool debugWindowOpen() override { return debugWindowOpen_; }
   void setDebugLog(std::string_view utf8) override { debugLog_ = std::string(utf8); }
   bool debugStepChecked() override { return debugStepChecked_; }
+  void setClipboardText(std::string_view utf8) override { clipboard_ = std::string(utf8); }
+  Speech& speech() override { return speech_; }
   bool hasWindow() const override { return false; }
+
+  // The last text put on the clipboard.
+  const std::string& clipboardText() const { return clipboard_; }
+  const RecordedSpeech& spokenTexts() const { return speech_; }
 
   // What the debug window's log shows; its check box, as the player would tick it.
   const std::string& debugLog() const { return debugLog_; }
@@ -101,12 +128,17 @@ class HeadlessPlatform : public Platform {
   };
   const Cursor& cursor() const { return cursor_; }
   const std::vector<MenuEntry>& menuBar() const { return menuBar_; }
+  bool pointerHidden() const { return pointerHidden_; }
+  // Every picture savePicture wrote, in order.
+  const std::vector<std::filesystem::path>& savedPictures() const { return savedPictures_; }
   MenuStrip menuStrip() const { return menuStrip_; }
   int menuActivations() const { return menuActivations_; }
 
  private:
   bool isDue(const InputEvent& event, bool playerWaiting) const;
   void deliver(const InputEvent& event, MessageQueue& queue);
+  // Whether the input line after the front one presses a letter or digit as Control's shortcut.
+  bool shortcutFollows() const;
   // Moves the virtual clock to the moment the front event is due (for answers and typed text).
   void advanceToFrontEvent();
   // Moves the clock to `time`, rendering the sound up to it.
@@ -126,6 +158,10 @@ class HeadlessPlatform : public Platform {
   uint64_t now_ = 0;
   uint64_t lastDelivery_ = 0;
   std::set<int> heldKeys_;
+  bool controlForShortcut_ = false;
+  bool deliveringToPlayer_ = false;  // the poll delivers while the player is waited for
+  std::string clipboard_;
+  RecordedSpeech speech_;
   GamePoint pointer_;
   // A `key` action presses now and releases at the next poll, so waits can see it held.
   int pendingKeyRelease_ = 0;
@@ -136,6 +172,9 @@ class HeadlessPlatform : public Platform {
   bool fullScreen_ = false;
   bool minimized_ = false;
   Cursor cursor_;
+  bool pointerHidden_ = false;
+  std::optional<WindowPlacement> placement_;
+  std::vector<std::filesystem::path> savedPictures_;
   std::vector<MenuEntry> menuBar_;
   MenuStrip menuStrip_ = MenuStrip::None;
   int menuActivations_ = 0;

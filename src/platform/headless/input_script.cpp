@@ -140,6 +140,10 @@ InputEvent parseLine(const std::string& line, int lineNumber) {
     rest.clear();
   } else if (action == "close") {
     event.action = Action::Close;
+  } else if (action == "focus") {
+    std::string change = takeWord(rest);
+    if (change != "out" && change != "in") fail("focus takes out or in");
+    event.action = change == "out" ? Action::FocusOut : Action::FocusIn;
   } else {
     fail("unknown action '" + action + "'");
   }

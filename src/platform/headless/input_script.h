@@ -15,7 +15,8 @@ namespace torvane::platform {
 
 struct InputEvent {
   enum class Timing { After, Wait };
-  enum class Action { Click, RightClick, Move, Wheel, Key, KeyDown, KeyUp, Char, Menu, Answer, Type, Close };
+  enum class Action { Click, RightClick, Move, Wheel, Key, KeyDown, KeyUp, Char, Menu, Answer, Type, Close,
+                      FocusOut, FocusIn };
 
   Timing timing = Timing::Wait;
   uint32_t delay = 0;  // for Timing::After

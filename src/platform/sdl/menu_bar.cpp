@@ -163,6 +163,7 @@ Presentation SdlPlatform::presentation() const {
 
 void SdlPlatform::setMenuBar(const std::vector<MenuEntry>& items, MenuStrip strip) {
   const bool stripChanged = (strip == MenuStrip::None) != (menuStrip_ == MenuStrip::None);
+  const int stripBefore = menuStripHeight();
   menuItems_ = items;
   menuStrip_ = strip;
   if (strip == MenuStrip::Shown) {
@@ -173,7 +174,8 @@ void SdlPlatform::setMenuBar(const std::vector<MenuEntry>& items, MenuStrip stri
   }
   if (!window_) return;
   if (strip == MenuStrip::Shown) imgui();
-  if (stripChanged) sizeWindowForGame(gameWidth_, gameHeight_);
+  if (stripChanged && shown_) growByStrip(menuStripHeight() - stripBefore);
+  else if (stripChanged) sizeWindowForGame(gameWidth_, gameHeight_);
   redrawLastFrame();
 }
 

@@ -1,7 +1,9 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include "base/cp932.h"
+#include "platform/speechd_speech.h"
 #include "platform/stop_signals.h"
+#include "platform/user_config.h"
 #include "platform/viewport.h"
 #include "platform/sdl/debug_window.h"
 #include "platform/sdl/imgui_layer.h"
@@ -337,10 +339,73 @@ void SdlPlatform::mapToGame(int windowX, int windowY, Message& message) const {
 
 bool SdlPlatform::setFullScreen(bool on) {
   if (on == isFullScreen()) return true;
+  std::optional<WindowPlacement> windowed = windowPlacement();
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
-  if (!on) SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  if (on) {
+    placementBeforeFullScreen_ = windowed;
+  } else {
+    showPointer();
+    if (placementBeforeFullScreen_) setWindowPlacement(*placementBeforeFullScreen_);
+    else SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    placementBeforeFullScreen_.reset();
+  }
   redrawLastFrame();
   return true;
+}
+
+std::optional<WindowPlacement> SdlPlatform::windowPlacement() const {
+  if (!window_ || !shown_) return std::nullopt;
+  if (isFullScreen()) return placementBeforeFullScreen_;
+  WindowPlacement placement;
+  SDL_GetWindowPosition(window_, &placement.x, &placement.y);
+  SDL_GetWindowSize(window_, &placement.width, &placement.height);
+  // The menu strip comes and goes with the game's menu; the place of the game area is what stays.
+  placement.height = std::max(1, placement.height - menuStripHeight());
+  return placement;
+}
+
+void SdlPlatform::setWindowPlacement(const WindowPlacement& placement) {
+  if (!window_ || placement.width <= 0 || placement.height <= 0) return;
+  if (isFullScreen()) {
+    placementBeforeFullScreen_ = placement;
+    return;
+  }
+  // A window is put back only where enough of it shows on a screen to be taken by its title.
+  constexpr int kVisibleWidth = 64, kVisibleHeight = 32;
+  SDL_Rect wanted{placement.x, placement.y, placement.width, placement.height + menuStripHeight()};
+  bool onScreen = false;
+  for (int display = 0; display < SDL_GetNumVideoDisplays() && !onScreen; ++display) {
+    SDL_Rect bounds{}, common{};
+    if (SDL_GetDisplayBounds(display, &bounds) != 0 || !SDL_IntersectRect(&wanted, &bounds, &common)) continue;
+    onScreen = common.w >= std::min(kVisibleWidth, wanted.w) && common.h >= std::min(kVisibleHeight, wanted.h) &&
+               common.y == wanted.y;
+  }
+  SDL_SetWindowSize(window_, placement.width, placement.height + menuStripHeight());
+  if (onScreen) SDL_SetWindowPosition(window_, placement.x, placement.y);
+  else SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+void SdlPlatform::growByStrip(int pixels) {
+  if (isFullScreen()) return;
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  SDL_SetWindowSize(window_, width, std::max(1, height + pixels));
+}
+
+void SdlPlatform::hidePointerUntilMoved() {
+  SDL_ShowCursor(SDL_DISABLE);
+  pointerHidden_ = true;
+}
+
+void SdlPlatform::showPointer() {
+  if (!pointerHidden_) return;
+  SDL_ShowCursor(SDL_ENABLE);
+  pointerHidden_ = false;
+}
+
+std::optional<std::filesystem::path> SdlPlatform::savePicture(const std::vector<uint8_t>& png,
+                                                              std::string_view baseName, std::string& failure) {
+  return writeNewPicture(png, baseName, failure);
 }
 
 bool SdlPlatform::isFullScreen() const {
@@ -385,6 +450,7 @@ void SdlPlatform::pollMessages(MessageQueue& queue, bool, bool) {
   SDL_Event event;
   bool menuEvents = false;
   while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_MOUSEMOTION) showPointer();
     if (debugWindow_ && eventWindowId(event) == debugWindow_->windowId()) {
       if (!debugWindow_->processEvent(event)) debugWindow_.reset();
       continue;
@@ -414,6 +480,11 @@ void SdlPlatform::pollMessages(MessageQueue& queue, bool, bool) {
           queue.push_back(message);
         } else if (event.window.event == SDL_WINDOWEVENT_RESTORED) {
           message.kind = MessageKind::Restored;
+          queue.push_back(message);
+        } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                   event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+          message.kind = event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ? MessageKind::FocusLost
+                                                                          : MessageKind::FocusGained;
           queue.push_back(message);
         }
         break;
@@ -450,6 +521,7 @@ void SdlPlatform::pollMessages(MessageQueue& queue, bool, bool) {
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         int virtualKey = virtualKeyOf(event.key.keysym.sym);
+        if (event.type == SDL_KEYDOWN) noteControlShortcut(virtualKey, event.key.repeat != 0, event.key.keysym.mod);
         // While the input method composes, Return, Escape and the editing keys are its own.
         if (!virtualKey || composing_) break;
         message.kind = event.type == SDL_KEYDOWN ? MessageKind::KeyDown : MessageKind::KeyUp;
@@ -559,6 +631,46 @@ bool SdlPlatform::isKeyHeld(int virtualKey) {
 
 bool SdlPlatform::isSkipButtonHeld() {
   return SDL_GetKeyboardFocus() == window_ && !menuKeys_.active() && gamepad_.skipHeld();
+}
+
+void SdlPlatform::noteControlShortcut(int virtualKey, bool repeat, uint16_t modifiers) {
+  if (virtualKey == key::Control && !repeat && !controlDownAt_) {
+    controlDownAt_ = milliseconds();
+    controlForShortcut_ = false;
+  }
+  const bool letterOrDigit = (virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9');
+  if (letterOrDigit && (modifiers & KMOD_CTRL) != 0) controlForShortcut_ = true;
+}
+
+std::optional<uint32_t> SdlPlatform::controlCountsIn() {
+  if (!isKeyHeld(key::Control)) {
+    controlDownAt_.reset();
+    controlForShortcut_ = false;
+    return std::nullopt;
+  }
+  const uint32_t now = milliseconds();
+  if (!controlDownAt_) controlDownAt_ = now;  // held already when the window got the keyboard
+  if (controlForShortcut_) return std::nullopt;
+  const uint32_t held = now - *controlDownAt_;
+  return held >= kShortcutGraceMs ? 0 : kShortcutGraceMs - held;
+}
+
+bool SdlPlatform::isControlHeldAlone() { return controlCountsIn() == 0u; }
+
+std::optional<uint32_t> SdlPlatform::quietMilliseconds(bool, bool) {
+  const std::optional<uint32_t> counts = controlCountsIn();
+  if (counts && *counts > 0) return counts;
+  return std::nullopt;
+}
+
+void SdlPlatform::setClipboardText(std::string_view utf8) {
+  if (SDL_SetClipboardText(std::string(utf8).c_str()) != 0)
+    std::fprintf(stderr, "torvane: warning: cannot set the clipboard: %s\n", SDL_GetError());
+}
+
+Speech& SdlPlatform::speech() {
+  if (!speech_) speech_ = makeSpeechdSpeech();
+  return *speech_;
 }
 
 MessageBoxAnswer SdlPlatform::messageBox(std::string_view textUtf8, std::string_view titleUtf8,

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -47,16 +48,23 @@ class SdlPlatform : public Platform {
   bool setFullScreen(bool on) override;
   bool isFullScreen() const override;
   void minimizeWindow() override;
+  std::optional<WindowPlacement> windowPlacement() const override;
+  void setWindowPlacement(const WindowPlacement& placement) override;
   void setCursorImage(const uint8_t* rgba, int width, int height, int hotX, int hotY) override;
   void setStandardCursor() override;
+  void hidePointerUntilMoved() override;
+  std::optional<std::filesystem::path> savePicture(const std::vector<uint8_t>& png, std::string_view baseName,
+                                                   std::string& failure) override;
 
   void pollMessages(MessageQueue& queue, bool playerWaiting, bool waitEndsByItself) override;
   void checkRunEnd() override;
   uint32_t milliseconds() override;
   void sleep(uint32_t milliseconds) override;
   void waitForInput(uint32_t milliseconds) override;
-  std::optional<uint32_t> quietMilliseconds(bool, bool) override { return std::nullopt; }
+  // Nothing is known ahead, but a Control not yet counting starts to count at a known time.
+  std::optional<uint32_t> quietMilliseconds(bool, bool) override;
   bool isKeyHeld(int virtualKey) override;
+  bool isControlHeldAlone() override;
   bool isSkipButtonHeld() override;
   GamePoint pointerPosition() override;
   void warpPointer(int x, int y) override;
@@ -82,11 +90,22 @@ class SdlPlatform : public Platform {
     audio_.openDevice();
     return loadDeviceMidiSong(std::move(bytes), reason);
   }
+  void setClipboardText(std::string_view utf8) override;
+  // speech-dispatcher, reached at the first text.
+  Speech& speech() override;
   bool hasWindow() const override { return true; }
 
  private:
   DeviceAudio audio_;
   void recreateTexture(int width, int height);
+  void showPointer();
+  // A shown window keeps its place and the game area its size when the menu strip comes or goes.
+  void growByStrip(int pixels);
+  // Follows Control's presses for isControlHeldAlone.
+  void noteControlShortcut(int virtualKey, bool repeat, uint16_t modifiers);
+  // Milliseconds until a held Control counts as the skip key (0: it counts); none when Control
+  // is not held or made a shortcut.
+  std::optional<uint32_t> controlCountsIn();
   void redrawLastFrame();
   // Puts the last uploaded frame on the display unless one was shown less than
   // kPresentInterval ms ago; the pumps and sleeps that follow every present catch up.
@@ -135,6 +154,8 @@ class SdlPlatform : public Platform {
   int windowScale_ = 1;
   bool shown_ = false;
   bool warnedAboutScale_ = false;
+  bool pointerHidden_ = false;
+  std::optional<WindowPlacement> placementBeforeFullScreen_;
   std::unique_ptr<ImGuiLayer> imgui_;
   int dialogSerial_ = 0;
   static constexpr uint32_t kPresentInterval = 8;
@@ -155,6 +176,10 @@ class SdlPlatform : public Platform {
   MenuKeyboard menuKeys_;
   TakenKeys takenKeys_;
   std::set<uint8_t> buttonsTaken_;  // mouse buttons pressed on the bar or its menus, until released
+  // When Control went down, and whether a letter or digit was pressed with it since.
+  std::optional<uint32_t> controlDownAt_;
+  bool controlForShortcut_ = false;
+  std::unique_ptr<Speech> speech_;
   std::unique_ptr<DebugWindow> debugWindow_;
   GamepadMapper gamepad_;
   std::map<int32_t, _SDL_GameController*> controllers_;  // by joystick instance id
