@@ -37,6 +37,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "wait key Up\nwait key Return\n"},
         ScriptCase{"down_past_the_last_choice_wraps_to_the_first", "", kTwoChoices, "%1=1\n",
                    "wait key Down\n+200 key Down\n+200 key Down\n+200 key Return\n"},
+        // A press that arrives between waits is still seen held by the loop in its turn.
+        ScriptCase{"timed_presses_each_step_once", "", kTwoChoices, "%1=2\n",
+                   "+300 key Down\n+200 key Down\n+200 key Return\n"},
         ScriptCase{"a_second_press_within_the_key_step_is_not_a_step", "", kTwoChoices, "%1=1\n",
                    "wait key Down\n+50 key Down\n+200 key Return\n"},
         ScriptCase{"choices_begun_inside_a_line_are_hit_right_of_their_first_cell", "",

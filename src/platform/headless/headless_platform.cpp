@@ -170,6 +170,7 @@ bool HeadlessPlatform::isDue(const InputEvent& event, bool playerWaiting) const 
 void HeadlessPlatform::pollMessages(MessageQueue& queue, bool playerWaiting, bool waitEndsByItself) {
   checkRunEnd();
   if (pendingKeyRelease_) {
+    if (now_ == keyPressedAt_) return;
     heldKeys_.erase(pendingKeyRelease_);
     Message release;
     release.kind = MessageKind::KeyUp;
@@ -209,7 +210,7 @@ void HeadlessPlatform::pollMessages(MessageQueue& queue, bool playerWaiting, boo
 std::optional<uint32_t> HeadlessPlatform::quietMilliseconds(bool playerWaiting, bool waitEndsByItself) {
   uint64_t quietUntil = UINT64_MAX;
   if (const std::optional<uint32_t> limit = timeLimit_.limit()) quietUntil = *limit;
-  if (pendingKeyRelease_) quietUntil = now_;
+  if (pendingKeyRelease_) quietUntil = std::max(now_, keyPressedAt_ + 1);
   if (input_.empty()) {
     // The next poll ends the run for want of input.
     if (playerWaiting && !waitEndsByItself) quietUntil = now_;
@@ -294,6 +295,7 @@ void HeadlessPlatform::deliver(const InputEvent& event, MessageQueue& queue) {
       keyMessage(MessageKind::KeyDown);
       if (types) character(event.character);
       pendingKeyRelease_ = event.virtualKey;
+      keyPressedAt_ = now_;
       break;
     case Action::KeyDown:
       heldKeys_.insert(event.virtualKey);

@@ -163,8 +163,10 @@ class HeadlessPlatform : public Platform {
   std::string clipboard_;
   RecordedSpeech speech_;
   GamePoint pointer_;
-  // A `key` action presses now and releases at the next poll, so waits can see it held.
+  // A `key` action presses now and releases at the first poll after time has moved on, so that a
+  // wait that polls the key's state in the turn it arrived sees it held.
   int pendingKeyRelease_ = 0;
+  uint64_t keyPressedAt_ = 0;
   std::string title_;
   int width_ = 0;
   int height_ = 0;
