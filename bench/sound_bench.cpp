@@ -72,6 +72,7 @@ class WatchedSource : public platform::AudioSource {
       }
   }
   void workerTurn(uint32_t nowMs) override { mixer_.workerTurn(nowMs); }
+  std::optional<uint32_t> workerQuietMs(uint32_t nowMs) override { return mixer_.workerQuietMs(nowMs); }
   std::atomic<bool> heard = false;
 
  private:
@@ -87,6 +88,7 @@ void BM_VoiceStartLatencyOnTheDevice(benchmark::State& state) {
   WatchedSource source(mixer);
   platform::DeviceAudio device;
   device.start(source, [] { return 0u; });
+  device.openDevice();  // the window opens it with the game's first sound
   auto voice = noise(1, 7);
   for (auto _ : state) {
     source.heard = false;

@@ -31,11 +31,14 @@ void createScreenSurfaces(Engine& engine) {
     create_blank(*surface, width, height, 24);
 }
 
-void showWindowContents(Engine& engine) {
+void showWindowContents(Engine& engine, std::optional<ClipRect> changed) {
   Surface& shown = engine.graphics.windowContents;
   if (!shown.hasImage()) return;
-  drawVideoLayer(engine, shown);
-  engine.platform.present({shown.pixels.data(), shown.width, shown.height, shown.stride});
+  // A movie's picture may have moved on anywhere.
+  if (drawVideoLayer(engine, shown)) changed.reset();
+  platform::FrameView frame{shown.pixels.data(), shown.width, shown.height, shown.stride};
+  if (changed) frame.changed = platform::FrameArea{changed->left, changed->top, changed->right, changed->bottom};
+  engine.platform.present(frame);
 }
 
 void paintWindow(Engine& engine) {
@@ -64,7 +67,7 @@ void paintWindowRect(Engine& engine, const ClipRect& rect) {
   if (left > right || top > bottom) return;
   for (int y = top; y <= bottom; ++y)
     std::memcpy(shown.rowFromTop(y) + left * 3, screen.rowFromTop(y) + left * 3, static_cast<size_t>(right - left + 1) * 3);
-  showWindowContents(engine);
+  showWindowContents(engine, ClipRect{left, top, right, bottom});
 }
 
 }  // namespace torvane::graphics

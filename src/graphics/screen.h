@@ -3,6 +3,8 @@
 
 #include "graphics/draw.h"
 
+#include <optional>
+
 namespace torvane {
 class Engine;
 }
@@ -17,7 +19,8 @@ void createScreenSurfaces(Engine& engine);
 void paintWindow(Engine& engine);
 // Copies one rectangle of the ScreenSurface (right and bottom included) to the window.
 void paintWindowRect(Engine& engine, const ClipRect& rect);
-// Shows `windowContents` as it is (after drawing straight onto the window).
-void showWindowContents(Engine& engine);
+// Shows `windowContents` as it is (after drawing straight onto the window); `changed`, when
+// given, is all that differs from what the window was last given.
+void showWindowContents(Engine& engine, std::optional<ClipRect> changed = std::nullopt);
 
 }  // namespace torvane::graphics

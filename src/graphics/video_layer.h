@@ -11,7 +11,8 @@ class Engine;
 
 namespace torvane::graphics {
 
-// Draws the current picture of every open movie into `shown` at its rectangle.
-void drawVideoLayer(Engine& engine, Surface& shown);
+// Draws the current picture of every open movie into `shown` at its rectangle; false when no
+// movie is open.
+bool drawVideoLayer(Engine& engine, Surface& shown);
 
 }  // namespace torvane::graphics

@@ -4,7 +4,10 @@
 #include "graphics/compose.h"
 #include "host/menu_command.h"
 #include "host/menu_ids.h"
+#include "host/player_comforts.h"
 #include "host/window_proc.h"
+#include "movie/playback.h"
+#include "sound/players.h"
 
 #include <algorithm>
 
@@ -50,18 +53,44 @@ bool isKeyboardMessage(const platform::Message& message) {
 // Milliseconds from now to `time`, for times at most a few weeks away on either side.
 int64_t until(uint32_t time, uint32_t now) { return static_cast<int32_t>(time - now); }
 
+// What the timer message does: the sound housekeeping, an open movie's step and, once the
+// tick may find it due, hiding the resting pointer.
+bool engineTimerHasWork(Engine& engine, uint32_t now) {
+  if (sound::timerTickHasWork(engine) || movie::movieTimerTickHasWork(engine)) return true;
+  const std::optional<uint32_t> hide = pointerHideDue(engine);
+  return hide && until(*hide, now) <= kEngineTimerPeriod;
+}
+
 // How long the turns from now on surely bring nothing new, up to `wakeBy`.
 int64_t quietSpan(Engine& engine, std::optional<uint32_t> wakeBy) {
   if (!engine.host.queue.empty()) return 0;
   const uint32_t now = engine.platform.milliseconds();
   int64_t span = wakeBy ? std::min(kLongestSleep, until(*wakeBy, now)) : kLongestSleep;
   const EngineTimer& timer = engine.host.engineTimer;
-  if (timer.running) span = std::min(span, until(timer.lastTick + kEngineTimerPeriod, now));
+  if (timer.running && engineTimerHasWork(engine, now))
+    span = std::min(span, until(timer.lastTick + kEngineTimerPeriod, now));
+  else if (const std::optional<uint32_t> hide = pointerHideDue(engine); timer.running && hide)
+    span = std::min(span, until(*hide - kEngineTimerPeriod, now));
   if (const std::optional<uint32_t> cell = graphics::nextIdleTickChange(engine)) span = std::min(span, until(*cell, now));
   if (const std::optional<uint32_t> quiet =
           engine.platform.quietMilliseconds(engine.host.waitingForPlayer, engine.host.waitEndsByItself))
     span = std::min<int64_t>(span, *quiet);
   return span;
+}
+
+// A tick that had nothing to do woke no one, yet the timer's ticks stay where they would have
+// fallen had each woken the wait: on the first poll at which it was due, the polls coming every
+// `turn` ms after `origin`. Ticks from `now` on are the next poll's.
+void keepTimerGrid(Engine& engine, uint32_t origin, uint32_t turn) {
+  EngineTimer& timer = engine.host.engineTimer;
+  if (!timer.running) return;
+  const uint32_t now = engine.platform.milliseconds();
+  for (;;) {
+    const int64_t turns = std::max<int64_t>(1, (until(timer.lastTick + kEngineTimerPeriod, origin) + turn - 1) / turn);
+    const uint32_t tick = origin + static_cast<uint32_t>(turns * turn);
+    if (until(tick, now) >= 0) return;
+    timer.lastTick = tick;
+  }
 }
 
 bool pollAndHandle(Engine& engine, const KeyboardFocus* focus) {
@@ -79,8 +108,16 @@ bool pollAndHandle(Engine& engine, const KeyboardFocus* focus) {
   return true;
 }
 
-bool pumpOneTo(Engine& engine, PumpSleep sleep, const KeyboardFocus* focus) {
-  if (sleep == PumpSleep::Yes) engine.platform.sleep(kTurnSleep);
+// The turns of a loop poll 2 ms into each turn of `kTurnSleep + afterTurn` ms; the first poll
+// that can see anything new is the one slept to.
+bool pumpAtFirstPollThatMatters(Engine& engine, std::optional<uint32_t> wakeBy, const KeyboardFocus* focus,
+                                uint32_t afterTurn) {
+  const uint32_t turn = kTurnSleep + afterTurn;
+  const int64_t span = quietSpan(engine, wakeBy);
+  const int64_t laterTurns = std::max<int64_t>(0, (span - kTurnSleep + turn - 1) / turn);
+  const uint32_t sleptFrom = engine.platform.milliseconds();
+  engine.platform.waitForInput(static_cast<uint32_t>(kTurnSleep + laterTurns * turn));
+  keepTimerGrid(engine, sleptFrom + kTurnSleep - turn, turn);
   return pollAndHandle(engine, focus);
 }
 
@@ -94,7 +131,10 @@ bool skipKeyHeld(Engine& engine) {
   return !engine.host.switches.ctrlAlt || engine.platform.isKeyHeld(platform::key::Alt);
 }
 
-bool pumpOne(Engine& engine, PumpSleep sleep) { return pumpOneTo(engine, sleep, nullptr); }
+bool pumpOne(Engine& engine, PumpSleep sleep) {
+  if (sleep == PumpSleep::Yes) engine.platform.sleep(kTurnSleep);
+  return pollAndHandle(engine, nullptr);
+}
 
 std::optional<uint32_t> earlier(std::optional<uint32_t> first, std::optional<uint32_t> second, uint32_t now) {
   if (!first || !second) return first ? first : second;
@@ -102,12 +142,13 @@ std::optional<uint32_t> earlier(std::optional<uint32_t> first, std::optional<uin
 }
 
 bool pumpOneUntil(Engine& engine, std::optional<uint32_t> wakeBy) {
-  const int64_t turns = std::max<int64_t>(1, (quietSpan(engine, wakeBy) + kTurnSleep - 1) / kTurnSleep);
-  engine.platform.waitForInput(static_cast<uint32_t>(turns * kTurnSleep));
-  return pollAndHandle(engine, nullptr);
+  return pumpAtFirstPollThatMatters(engine, wakeBy, nullptr, 0);
 }
 
-bool pumpOneWithFocus(Engine& engine, const KeyboardFocus& focus) { return pumpOneTo(engine, PumpSleep::Yes, &focus); }
+bool pumpOneWithFocusUntil(Engine& engine, const KeyboardFocus& focus, std::optional<uint32_t> wakeBy,
+                           uint32_t afterTurn) {
+  return pumpAtFirstPollThatMatters(engine, wakeBy, &focus, afterTurn);
+}
 
 void removePendingMessages(Engine& engine, const std::function<bool(const platform::Message&)>& matches) {
   auto& queue = engine.host.queue;

@@ -20,9 +20,10 @@ enum class PumpSleep { Yes, No };
 bool pumpOne(Engine& engine, PumpSleep sleep = PumpSleep::Yes);
 
 // As `pumpOne`, but when no message waits it sleeps on, in whole 2 ms turns, until `wakeBy` (a
-// millisecond time; none: no time of the caller's own) or the first turn at which anything can have come: input, the engine
-// timer's tick, the next cell of an animated sprite or character. For waits whose turns change
-// nothing in between: they wake seldom and still see every change at the same time.
+// millisecond time; none: no time of the caller's own) or the first turn at which anything can
+// have come: input, the engine timer's tick while it has work, the next cell of an animated
+// sprite or character. For waits whose turns change nothing in between: they wake seldom and
+// still see every change at the same time.
 bool pumpOneUntil(Engine& engine, std::optional<uint32_t> wakeBy);
 // Of two millisecond times, the one that comes first as seen from `now`.
 std::optional<uint32_t> earlier(std::optional<uint32_t> first, std::optional<uint32_t> second, uint32_t now);
@@ -30,8 +31,10 @@ std::optional<uint32_t> earlier(std::optional<uint32_t> first, std::optional<uin
 // Takes the keyboard messages (characters, keys up and down) that `pumpOne` would give the
 // window procedure, as a text field with the focus does.
 using KeyboardFocus = std::function<void(const platform::Message&)>;
-// As `pumpOne`, with the keyboard going to `focus`.
-bool pumpOneWithFocus(Engine& engine, const KeyboardFocus& focus);
+// As `pumpOneUntil`, with the keyboard going to `focus`, for a loop that sleeps `afterTurn` ms
+// more after each pump.
+bool pumpOneWithFocusUntil(Engine& engine, const KeyboardFocus& focus, std::optional<uint32_t> wakeBy,
+                           uint32_t afterTurn);
 
 // The skip key: Control (with `ctrlalt`: Control and Alt together), held while the window has
 // the keyboard focus, or a game controller's skip button; a Control that makes a shortcut

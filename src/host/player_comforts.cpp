@@ -38,6 +38,12 @@ void notePointerMove(Engine& engine, int x, int y) {
   host.pointerHideAsked = false;
 }
 
+std::optional<uint32_t> pointerHideDue(const Engine& engine) {
+  const HostState& host = engine.host;
+  if (!host.fullScreen || host.pointerHideAsked) return std::nullopt;
+  return host.pointerMovedAt + kPointerRestMs;
+}
+
 void hideRestingPointer(Engine& engine) {
   HostState& host = engine.host;
   if (!host.fullScreen || host.pointerHideAsked) return;

@@ -3,6 +3,7 @@
 // has the focus, a pointer that hides itself in full screen, and the read-text skip (menu_command).
 
 #include <cstdint>
+#include <optional>
 
 namespace torvane {
 class Engine;
@@ -26,5 +27,7 @@ void applyFocusMute(Engine& engine);
 void notePointerMove(Engine& engine, int x, int y);
 // On the engine timer: in full screen a pointer that has rested kPointerRestMs is hidden.
 void hideRestingPointer(Engine& engine);
+// When the resting pointer is to be hidden; none when it is not to be.
+std::optional<uint32_t> pointerHideDue(const Engine& engine);
 
 }  // namespace torvane::host

@@ -9,6 +9,7 @@
 #include "movie/movie_player.h"
 #include "script/error.h"
 #include "script/lexer.h"
+#include "sound/mixer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -59,6 +60,8 @@ std::unique_ptr<OpenMovie> openMovie(Engine& engine, ResolvedFile file, MovieRec
   movie->rect = rect;
   movie->tempFile = std::move(file.tempFile);
   movie->player = MoviePlayer::open(file.path, rect.width, rect.height, engine.movie.sound, failure);
+  // The movie's sound reaches the device through the mixer.
+  if (movie->player && engine.sound.mixer) engine.sound.mixer->wantOutput();
   movie->startedAt = engine.platform.milliseconds();
   return movie;
 }
@@ -259,6 +262,8 @@ void movieTimerTick(Engine& engine) {
   if (state.movieLoop && atEnd(engine, *state.graph)) rewind(engine, *state.graph);
 }
 
+bool movieTimerTickHasWork(const Engine& engine) { return engine.movie.graph && engine.movie.movieAsync; }
+
 bool paintsSuppressed(const Engine& engine) {
   const MovieState& state = engine.movie;
   return (state.moviePlaying || state.movieGraphOpen) && !state.movieAsync;
@@ -287,10 +292,15 @@ void drawPicture(const movie::OpenMovie& movie, Surface& shown) {
 
 }  // namespace
 
-void drawVideoLayer(Engine& engine, Surface& shown) {
-  if (shown.bitsPerPixel != 24) return;
-  for (const auto* movie : {engine.movie.graph.get(), engine.movie.avi.get()})
-    if (movie) drawPicture(*movie, shown);
+bool drawVideoLayer(Engine& engine, Surface& shown) {
+  if (shown.bitsPerPixel != 24) return false;
+  bool drew = false;
+  for (const auto* movie : {engine.movie.graph.get(), engine.movie.avi.get()}) {
+    if (!movie) continue;
+    drawPicture(*movie, shown);
+    drew = true;
+  }
+  return drew;
 }
 
 }  // namespace graphics

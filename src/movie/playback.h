@@ -23,6 +23,8 @@ void closeMovie(Engine& engine);
 // The movie step of the 10 ms engine tick: an open asynchronous movie moves on to the picture of
 // its clock, and a looping one starts again at its end.
 void movieTimerTick(Engine& engine);
+// Whether that step has a movie to move on.
+bool movieTimerTickHasWork(const Engine& engine);
 // While a movie plays and holds the script, paint requests leave the window alone.
 bool paintsSuppressed(const Engine& engine);
 

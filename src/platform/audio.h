@@ -4,7 +4,9 @@
 // frames (from the device, or as virtual time passes) and runs the sound worker's turns.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -34,6 +36,25 @@ class AudioSource {
   virtual void render(int16_t* stereo, int frames) = 0;
   // One turn of the sound worker; `nowMs` is the platform's clock.
   virtual void workerTurn(uint32_t nowMs) = 0;
+  // How many milliseconds from `nowMs` the worker's turns surely have nothing to do; none when
+  // nothing is due until the state changes and `wakeWorker` is called.
+  virtual std::optional<uint32_t> workerQuietMs(uint32_t nowMs) = 0;
+
+  // Set by a backend whose worker sleeps between turns: called, it wakes the worker at once.
+  void setWorkerWake(std::function<void()> wake) { wake_ = std::move(wake); }
+  void wakeWorker() const {
+    if (wake_) wake_();
+  }
+  // Set by a backend that opens its output only once something is to sound: called, from any
+  // thread, when a sound starts.
+  void setOutputWanted(std::function<void()> wanted) { outputWanted_ = std::move(wanted); }
+  void wantOutput() const {
+    if (outputWanted_) outputWanted_();
+  }
+
+ private:
+  std::function<void()> wake_;
+  std::function<void()> outputWanted_;
 };
 
 // A MIDI file, loaded and played through the mixer's synthesiser.

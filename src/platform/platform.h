@@ -19,12 +19,22 @@
 
 namespace torvane::platform {
 
+// Pixels of a frame, inclusive, counted from the top-left corner.
+struct FrameArea {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
 // A bottom-up 24-bit BGR image with 4-byte aligned rows, as the engine's surfaces are laid out.
 struct FrameView {
   const uint8_t* pixels = nullptr;
   int width = 0;
   int height = 0;
   int stride = 0;  // bytes from one row to the next in memory (row 0 is the bottom row)
+  // The only part that differs from the frame presented before; none: any part may.
+  std::optional<FrameArea> changed;
 };
 
 // Where the window lies on the desktop and its size, in window coordinates, as it is when not
@@ -156,8 +166,9 @@ class Platform {
   virtual void beginTextField(int left, int top, int width, int height) = 0;
   virtual void endTextField() = 0;
 
-  // Sound output: from now on the backend pulls the source's frames (the device, or virtual time
-  // as it passes) and runs its worker turns every kWorkerPeriodMs, until stopAudio.
+  // Sound output: from now on the backend pulls the source's frames (virtual time as it passes,
+  // or the device once the source first wants output) and runs its worker turns (headless every
+  // kWorkerPeriodMs; in the window when the source has work or wakes the worker), until stopAudio.
   virtual void startAudio(AudioSource& source) = 0;
   virtual void stopAudio() = 0;
   // Null with a reason when the bytes are no MIDI file the synthesiser reads.

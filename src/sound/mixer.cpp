@@ -81,7 +81,11 @@ void Mixer::start(int channel, bool loop) {
   target.ended = false;
   target.loop = loop;
   target.playing = target.sound != nullptr;
-  if (target.playing) ++target.starts;
+  if (target.playing) {
+    ++target.starts;
+    wantOutput();
+  }
+  wakeWorker();
 }
 
 void Mixer::stop(int channel) {
@@ -90,6 +94,7 @@ void Mixer::stop(int channel) {
   target.loop = false;
   target.sound.reset();
   target.position = 0;
+  wakeWorker();
 }
 
 void Mixer::setAttenuation(int channel, int attenuation) {
@@ -110,12 +115,27 @@ void Mixer::setMusicVolume(int attenuation) {
   setAttenuation(kLoopIntroChannel, attenuation);
   setAttenuation(kLoopChannel, attenuation);
   setGain(kMusicChannel, gainOfMillibels(musicPlayerMillibels(attenuation)));
+  wakeWorker();
 }
 
 void Mixer::workerTurn(uint32_t nowMs) {
   std::lock_guard lock(mutex);
   if (duckingStep(nowMs)) return;
   switchLoopMusic();
+}
+
+// The worker looks every half period while the loop music waits for its intro to end, or while
+// ducking has a voice to follow (to its end, which the mixer's render reaches on its own) or
+// a volume to bring back; otherwise only a change of the state (start, stop, volume) gives it work.
+std::optional<uint32_t> Mixer::workerQuietMs(uint32_t) {
+  std::lock_guard lock(mutex);
+  constexpr uint32_t kLook = platform::kWorkerPeriodMs / 2;
+  if (loopMusicState == 1) return kLook;
+  if (!switches_.musicDucking) return std::nullopt;
+  const MixChannel& voice = channels[kVoiceChannel];
+  const bool voiceHeld = voice.sound && !voice.loop && (voice.playing || voice.ended);
+  if (voiceHeld || volumes_.currentMusicAttenuation != volumes_.musicAttenuation) return kLook;
+  return std::nullopt;
 }
 
 // While a voice plays on channel 0 the music drops to half its loudness, two steps at a time,

@@ -56,6 +56,7 @@ class Mixer : public platform::AudioSource {
 
   void render(int16_t* stereo, int frames) override;
   void workerTurn(uint32_t nowMs) override;
+  std::optional<uint32_t> workerQuietMs(uint32_t nowMs) override;
 
   // Everything below is used with `mutex` held.
   std::mutex mutex;

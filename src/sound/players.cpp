@@ -498,4 +498,20 @@ void timerTick(Engine& engine) {
   stepFade(engine);
 }
 
+bool timerTickHasWork(Engine& engine) {
+  SoundState& sound = engine.sound;
+  if (!sound.mixer) return false;
+  if (sound.fade.kind != MusicFade::Kind::None) return true;
+  if (sound.music.cdLoop && sound.music.cdTrack != -1) return true;
+  if (sound.music.mp3Loop && !sound.music.mp3File.empty()) return true;
+  Mixer& mix = *sound.mixer;
+  Lock lock(mix.mutex);
+  for (int channel = 0; channel <= kLastOneShotChannel; ++channel) {
+    const MixChannel& target = mix.channels[channel];
+    // A sound loaded and never started is released by nothing but the script.
+    if (target.sound && !target.loop && (target.playing || target.ended)) return true;
+  }
+  return false;
+}
+
 }  // namespace torvane::sound

@@ -180,6 +180,7 @@ void bgmdownmodeCommand(Engine& engine) {
   Mixer& mix = mixer(engine);
   std::lock_guard lock(mix.mutex);
   engine.sound.switches.musicDucking = ducking;
+  mix.wakeWorker();
 }
 
 void delbgmvolCommand(Engine& engine) { engine.sound.switches.musicSliderDisabled = true; }

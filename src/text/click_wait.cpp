@@ -72,7 +72,8 @@ class CursorOnScreen {
 };
 
 void waitForEscapeRelease(Engine& engine) {
-  while (engine.platform.isKeyHeld(platform::key::Escape) && !engine.script.resetRequested) host::pumpOne(engine);
+  while (engine.platform.isKeyHeld(platform::key::Escape) && !engine.script.resetRequested)
+    host::pumpOneUntil(engine, std::nullopt);
 }
 
 enum class WaitEnd { Finished, AtOnce };

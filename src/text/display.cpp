@@ -387,7 +387,7 @@ void LineWalk::delayAfterCharacter(uint32_t start) {
   const uint32_t delay = static_cast<uint32_t>(std::max(speed, 0));
   while (engine_.platform.milliseconds() - start < delay && !engine_.script.skipMode && !restOfLine_) {
     if (engine_.script.resetRequested) return;
-    if (host::pumpOne(engine_)) {
+    if (host::pumpOneUntil(engine_, start + delay)) {
       const platform::MessageKind kind = engine_.host.lastMessage;
       const bool returnChar = kind == platform::MessageKind::Char && engine_.host.lastCharacter == '\r';
       if (kind == platform::MessageKind::LeftButtonUp || host::skipKeyHeld(engine_) || returnChar) {

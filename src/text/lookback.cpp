@@ -75,7 +75,7 @@ class LookbackScreen {
   // Step 4: gives false when the screen is to close.
   bool handleTurn() {
     host::HostState& host = engine_.host;
-    const bool pumped = host::pumpOne(engine_);
+    const bool pumped = host::pumpOneUntil(engine_, nextKeyRepeat());
     if (pumped && host.lastMessage == MessageKind::MouseMove) {
       Button now = buttonUnderPointer();
       if (now != hovered_) {
@@ -96,7 +96,7 @@ class LookbackScreen {
     }
     if (host.rightClickFlag || engine_.platform.isKeyHeld(platform::key::Escape)) {
       while (engine_.platform.isKeyHeld(platform::key::Escape) && !engine_.script.resetRequested)
-        host::pumpOne(engine_);
+        host::pumpOneUntil(engine_, std::nullopt);
       host.rightClickFlag = false;
       return false;
     }
@@ -126,6 +126,16 @@ class LookbackScreen {
     sound::playSystemSound(engine_, log_.lookbackVoice);
     show(page, false);
     return true;
+  }
+
+  // While a page key is held, when it repeats.
+  std::optional<uint32_t> nextKeyRepeat() {
+    if (!repeating_) return std::nullopt;
+    platform::Platform& platform = engine_.platform;
+    const bool held = platform.isKeyHeld(platform::key::PageDown) || platform.isKeyHeld(platform::key::Down) ||
+                      platform.isKeyHeld(platform::key::PageUp) || platform.isKeyHeld(platform::key::Up);
+    if (!held) return std::nullopt;
+    return lastRepeat_ + kKeyRepeat;
   }
 
   // Page Down and Down go to newer pages, Page Up and Up to older ones, repeating while held.

@@ -76,6 +76,7 @@ namespace {
 
 constexpr size_t kFieldTextCapacity = 255;
 constexpr uint32_t kCaretBlinkMilliseconds = 530;
+constexpr uint32_t kTurnAfterPump = 1;
 constexpr int kTextMargin = 1;
 
 // The field as a child window sits over the game picture: it is drawn onto the window's
@@ -203,9 +204,11 @@ bool editUntilConfirmed(Engine& engine, FieldView& view, TextFieldEdit& edit) {
       shownBlink = blink;
     }
     view.keepOnTop();
-    host::pumpOneWithFocus(engine, focus);
+    const uint32_t nextBlink =
+        start + ((engine.platform.milliseconds() - start) / kCaretBlinkMilliseconds + 1) * kCaretBlinkMilliseconds;
+    host::pumpOneWithFocusUntil(engine, focus, nextBlink, kTurnAfterPump);
     graphics::idleTick(engine);
-    engine.platform.sleep(1);
+    engine.platform.sleep(kTurnAfterPump);
   }
   if (outcome == FieldOutcome::ConfirmedByTab) engine.returnRegisters.ret_value = 1;
   return true;

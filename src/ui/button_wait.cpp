@@ -28,8 +28,15 @@ namespace key = platform::key;
 namespace {
 
 constexpr uint32_t kKeyStep = 125;
+constexpr uint32_t kGlobalsSaveAfter = 1000;
 
 bool isCharacter(const platform::Message& message) { return message.kind == MessageKind::Char; }
+
+bool arrowHeld(Engine& engine) {
+  platform::Platform& platform = engine.platform;
+  return platform.isKeyHeld(key::Up) || platform.isKeyHeld(key::Down) || platform.isKeyHeld(key::Left) ||
+         platform.isKeyHeld(key::Right);
+}
 
 void removeCharacters(Engine& engine) { host::removePendingMessages(engine, isCharacter); }
 
@@ -38,12 +45,12 @@ void takeKey(Engine& engine, int virtualKey) {
   const uint32_t start = engine.platform.milliseconds();
   while (engine.platform.isKeyHeld(virtualKey) && engine.platform.milliseconds() - start < kKeyStep &&
          !engine.script.resetRequested)
-    host::pumpOne(engine);
+    host::pumpOneUntil(engine, start + kKeyStep);
   removeCharacters(engine);
 }
 
 void waitForRelease(Engine& engine, int virtualKey) {
-  while (engine.platform.isKeyHeld(virtualKey) && !engine.script.resetRequested) host::pumpOne(engine);
+  while (engine.platform.isKeyHeld(virtualKey) && !engine.script.resetRequested) host::pumpOneUntil(engine, std::nullopt);
   removeCharacters(engine);
 }
 
@@ -133,7 +140,7 @@ class ButtonWait {
     if (mode_ == WaitMode::Text && skippingText()) return 0;
     if (script.resetRequested) return 0;
     // A player who stops at a button screen may well end the program in a way that saves nothing.
-    if (!globalsSaved_ && elapsed() > 1000) {
+    if (!globalsSaved_ && elapsed() > kGlobalsSaveAfter) {
       save::saveGlobalData(engine_);
       globalsSaved_ = true;
     }
@@ -145,7 +152,7 @@ class ButtonWait {
     // Keys are read as held before the pump, which may let a short press go again.
     if (!settings_.keys.cursor) walkPointer();
     if (std::optional<int> keyed = keys()) return keyed;
-    const bool pumped = host::pumpOne(engine_);
+    const bool pumped = pumpTurn();
     // Looked at again at once: the message just taken may have been what changed a mode.
     if (std::optional<int> changed = modeChanged()) return changed;
     if (pumped && host.lastMessage == MessageKind::MouseMove) {
@@ -174,6 +181,21 @@ class ButtonWait {
       if (settings_.hoverReturnMin <= number && number <= settings_.hoverReturnMax) return number;
     }
     return std::nullopt;
+  }
+
+  // Between input, only the times the turn looks at can end the wait or move the pointer, so
+  // the turns before the next of them are slept through. Auto mode and auto click also end by a
+  // voice's end, as does a time-out a voice holds: those look every turn.
+  bool pumpTurn() {
+    const bool automatic = mode_ == WaitMode::Text && (engine_.script.autoMode || engine_.waits.autoClick);
+    if (automatic || voiceHeldTheTimeout_) return host::pumpOne(engine_);
+    const uint32_t now = engine_.platform.milliseconds();
+    std::optional<uint32_t> wakeBy;
+    if (!globalsSaved_) wakeBy = start_ + kGlobalsSaveAfter + 1;
+    if (settings_.timeoutMs >= 0)
+      wakeBy = host::earlier(wakeBy, start_ + static_cast<uint32_t>(settings_.timeoutMs) + 1, now);
+    if (!settings_.keys.cursor && arrowHeld(engine_)) wakeBy = host::earlier(wakeBy, nextNavTime_ + 1, now);
+    return host::pumpOneUntil(engine_, wakeBy);
   }
 
   std::optional<int> modeChanged() const {
@@ -374,7 +396,10 @@ class LinkWait {
     host::PlayerWait playerWait(engine_);
     while (!engine_.script.resetRequested) {
       walkPointer();
-      if (host::pumpOne(engine_) && host.lastMessage == MessageKind::MouseMove) hover(linkAt(host.clickX, host.clickY));
+      const std::optional<uint32_t> nextStep =
+          lastKeyStep_ && arrowHeld(engine_) ? std::optional<uint32_t>(*lastKeyStep_ + kKeyStep) : std::nullopt;
+      if (host::pumpOneUntil(engine_, nextStep) && host.lastMessage == MessageKind::MouseMove)
+        hover(linkAt(host.clickX, host.clickY));
       if (host.clickFlag) break;
       if (host.rightClickFlag || engine_.platform.isKeyHeld(key::Escape)) {
         waitForRelease(engine_, key::Escape);

@@ -46,7 +46,7 @@ class ChoiceLoop {
     host::PlayerWait playerWait(engine_);
     while (!engine_.script.resetRequested) {
       stepWithKeys();
-      const bool pumped = host::pumpOne(engine_);
+      const bool pumped = host::pumpOneUntil(engine_, nextKeyStep());
       if (pumped && host.lastMessage == MessageKind::MouseMove) hover(choiceAt(host.clickX, host.clickY));
       if (host.clickFlag) {
         host.clickFlag = false;
@@ -114,6 +114,14 @@ class ChoiceLoop {
     access::voiceHighlight(engine_, texts_[static_cast<size_t>(hit)]);
   }
 
+  // While Up or Down is held, when it steps again.
+  std::optional<uint32_t> nextKeyStep() {
+    platform::Platform& platform = engine_.platform;
+    if (!lastKeyStep_ || !(platform.isKeyHeld(platform::key::Up) || platform.isKeyHeld(platform::key::Down)))
+      return std::nullopt;
+    return *lastKeyStep_ + kKeyStep;
+  }
+
   // Up and Down move the pointer; the highlight follows from its mouse-move message.
   void stepWithKeys() {
     platform::Platform& platform = engine_.platform;
@@ -134,7 +142,8 @@ class ChoiceLoop {
 
   std::optional<int> rightClickOrCancel() {
     host::HostState& host = engine_.host;
-    while (engine_.platform.isKeyHeld(platform::key::Escape) && !engine_.script.resetRequested) host::pumpOne(engine_);
+    while (engine_.platform.isKeyHeld(platform::key::Escape) && !engine_.script.resetRequested)
+      host::pumpOneUntil(engine_, std::nullopt);
     host.rightClickFlag = false;
     if (current_ >= 0) draw(current_, offColour());
     if (menu_) {

@@ -33,7 +33,8 @@ namespace {
 constexpr uint32_t kKeyStep = 125;
 
 void waitForEscapeRelease(Engine& engine) {
-  while (engine.platform.isKeyHeld(platform::key::Escape) && !engine.script.resetRequested) host::pumpOne(engine);
+  while (engine.platform.isKeyHeld(platform::key::Escape) && !engine.script.resetRequested)
+    host::pumpOneUntil(engine, std::nullopt);
 }
 
 // A column of entries drawn with the menu font that the pointer, the arrow keys, a click and
@@ -73,7 +74,7 @@ class MenuList {
     host::PlayerWait playerWait(engine_);
     while (!engine_.script.resetRequested) {
       stepWithKeys();
-      const bool pumped = host::pumpOne(engine_);
+      const bool pumped = host::pumpOneUntil(engine_, nextKeyStep());
       if (pumped && host.lastMessage == MessageKind::MouseMove) hover(entryAt(host.clickX, host.clickY));
       if (host.clickFlag) {
         host.clickFlag = false;
@@ -123,12 +124,26 @@ class MenuList {
     access::voiceHighlight(engine_, entries_[static_cast<size_t>(hit)].text);
   }
 
+  bool backHeld() {
+    platform::Platform& platform = engine_.platform;
+    return platform.isKeyHeld(platform::key::Up) || (rules_.horizontalKeys && platform.isKeyHeld(platform::key::Left));
+  }
+  bool forwardHeld() {
+    platform::Platform& platform = engine_.platform;
+    return platform.isKeyHeld(platform::key::Down) ||
+           (rules_.horizontalKeys && platform.isKeyHeld(platform::key::Right));
+  }
+
+  // While an arrow is held, when it steps again.
+  std::optional<uint32_t> nextKeyStep() {
+    if (!lastKeyStep_ || !(backHeld() || forwardHeld())) return std::nullopt;
+    return *lastKeyStep_ + kKeyStep;
+  }
+
   void stepWithKeys() {
     platform::Platform& platform = engine_.platform;
-    const bool back = platform.isKeyHeld(platform::key::Up) ||
-                      (rules_.horizontalKeys && platform.isKeyHeld(platform::key::Left));
-    const bool forward = platform.isKeyHeld(platform::key::Down) ||
-                         (rules_.horizontalKeys && platform.isKeyHeld(platform::key::Right));
+    const bool back = backHeld();
+    const bool forward = forwardHeld();
     if ((!back && !forward) || entries_.empty()) return;
     const uint32_t now = platform.milliseconds();
     if (lastKeyStep_ && now - *lastKeyStep_ < kKeyStep) return;
@@ -232,14 +247,14 @@ class Handler {
       // The tick after the ending message could take in input meant for the wait that follows.
       while (!ended()) {
         if (engine.script.resetRequested) return;
-        host::pumpOne(engine);
+        host::pumpOneUntil(engine, std::nullopt);
         if (ended()) break;
         graphics::idleTick(engine);
       }
     }
     while ((engine.platform.isKeyHeld(platform::key::Space) || engine.platform.isKeyHeld(platform::key::Escape)) &&
            !engine.script.resetRequested)
-      host::pumpOne(engine);
+      host::pumpOneUntil(engine, std::nullopt);
     host.clickFlag = false;
     host.rightClickFlag = false;
     display.layerVisible = layerVisible;

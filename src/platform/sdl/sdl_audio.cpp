@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -193,23 +194,63 @@ DeviceAudio::~DeviceAudio() { stop(); }
 
 void DeviceAudio::start(AudioSource& source, std::function<uint32_t()> clock) {
   stop();
-  if (!openMixer(true)) return;
   source_ = &source;
-  Mix_SetPostMix(postMix, source_);
   quit_ = false;
-  worker_ = std::thread([this, clock = std::move(clock)] {
-    while (!quit_) {
-      source_->workerTurn(clock());
-      SDL_Delay(kWorkerPeriodMs / 2);
-    }
-  });
+  woken_ = false;
+  deviceWanted_ = false;
+  source.setWorkerWake([this] { wake(); });
+  source.setOutputWanted([this] { deviceWanted_ = true; });
+  worker_ = std::thread([this, clock = std::move(clock)] { runWorker(clock); });
+}
+
+void DeviceAudio::runWorker(const std::function<uint32_t()>& clock) {
+  std::unique_lock lock(wakeMutex_);
+  while (!quit_) {
+    woken_ = false;
+    // The source takes its own lock, which its callers hold while they wake the worker.
+    lock.unlock();
+    source_->workerTurn(clock());
+    const std::optional<uint32_t> quiet = source_->workerQuietMs(clock());
+    lock.lock();
+    auto woken = [this] { return woken_ || quit_; };
+    if (quiet)
+      wakeUp_.wait_for(lock, std::chrono::milliseconds(std::max<uint32_t>(*quiet, 1)), woken);
+    else
+      wakeUp_.wait(lock, woken);
+  }
+}
+
+void DeviceAudio::wake() {
+  {
+    std::lock_guard lock(wakeMutex_);
+    woken_ = true;
+  }
+  wakeUp_.notify_one();
+}
+
+void DeviceAudio::openDeviceIfWanted() {
+  if (deviceWanted_ && !deviceOpen_) openDevice();
+}
+
+void DeviceAudio::openDevice() {
+  if (deviceOpen_ || !openMixer(true)) return;
+  if (!source_) return;
+  Mix_SetPostMix(postMix, source_);
+  deviceOpen_ = true;
 }
 
 void DeviceAudio::stop() {
   if (!source_) return;
-  quit_ = true;
+  {
+    std::lock_guard lock(wakeMutex_);
+    quit_ = true;
+  }
+  wakeUp_.notify_one();
   if (worker_.joinable()) worker_.join();
-  Mix_SetPostMix(nullptr, nullptr);
+  if (deviceOpen_) Mix_SetPostMix(nullptr, nullptr);
+  deviceOpen_ = false;
+  source_->setWorkerWake(nullptr);
+  source_->setOutputWanted(nullptr);
   source_ = nullptr;
 }
 

@@ -5,7 +5,9 @@
 #include "platform/audio.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 namespace torvane::platform {
@@ -22,7 +24,9 @@ std::unique_ptr<MidiSong> loadDeviceMidiSong(std::vector<uint8_t> bytes, std::st
 // no MIDI file.
 double midiDurationSeconds(std::vector<uint8_t> bytes, std::string& reason);
 
-// The device's pull of the engine's frames, and the sound worker's thread.
+// The device's pull of the engine's frames, and the sound worker's thread, which sleeps until
+// its source has work again or wakes it. The device, whose thread runs as long as it is open,
+// opens once the source first wants it.
 class DeviceAudio {
  public:
   DeviceAudio() = default;
@@ -32,10 +36,22 @@ class DeviceAudio {
 
   void start(AudioSource& source, std::function<uint32_t()> clock);
   void stop();
+  // On the thread that decodes sounds, which the mixer's reopening on the device must not race.
+  void openDeviceIfWanted();
+  // Before a MIDI song is loaded: the synthesiser plays on whatever the mixer has open.
+  void openDevice();
 
  private:
+  void runWorker(const std::function<uint32_t()>& clock);
+  void wake();
+
   AudioSource* source_ = nullptr;
-  std::atomic<bool> quit_ = false;
+  std::mutex wakeMutex_;
+  std::condition_variable wakeUp_;
+  bool woken_ = false;
+  bool quit_ = false;
+  std::atomic<bool> deviceWanted_ = false;
+  bool deviceOpen_ = false;
   std::thread worker_;
 };
 

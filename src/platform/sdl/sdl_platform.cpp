@@ -61,6 +61,27 @@ bool isVirtualKeyHeld(const Uint8* state, int virtualKey) {
 }
 
 
+// An OpenGL renderer that draws on the processor (Mesa's llvmpipe, softpipe or swrast, as under
+// Xvfb) costs far more a frame than SDL's own software renderer.
+bool rendersOnTheProcessor(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  constexpr unsigned kGlRenderer = 0x1F01;
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  if (!name) return false;
+  const std::string text(reinterpret_cast<const char*>(name));
+  return text.find("llvmpipe") != std::string::npos || text.find("softpipe") != std::string::npos ||
+         text.find("Software Rasterizer") != std::string::npos || text.find("swrast") != std::string::npos;
+}
+
+SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
+  // Straight into the window's own shared-memory image, not through OpenGL again.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
 }  // namespace
 
 int virtualKeyOf(int32_t code) {
@@ -167,7 +188,14 @@ void SdlPlatform::createWindow(int width, int height) {
   // the display each time would slow text, skipping and effects to the refresh rate. Presents are
   // spaced out instead (showPendingFrame).
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_ && rendersOnTheProcessor(renderer_)) {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+  }
+  if (!renderer_) {
+    renderer_ = createSoftwareRenderer(window_);
+    softwareRenderer_ = renderer_ != nullptr;
+  }
   if (!renderer_) throw std::runtime_error(std::string("cannot create a renderer: ") + SDL_GetError());
   sizeWindowForGame(width, height);
   recreateTexture(width, height);
@@ -196,7 +224,8 @@ void SdlPlatform::recreateTexture(int width, int height) {
   if (texture_) SDL_DestroyTexture(texture_);
   gameWidth_ = width;
   gameHeight_ = height;
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_BGR24, SDL_TEXTUREACCESS_STREAMING, width, height);
+  // Four bytes a pixel: the renderers copy it without converting each pixel on every frame.
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
   if (!texture_) throw std::runtime_error(std::string("cannot create the screen texture: ") + SDL_GetError());
   void* pixels = nullptr;
   int pitch = 0;
@@ -225,23 +254,65 @@ void SdlPlatform::hideWindow() {
 void SdlPlatform::setWindowTitle(std::string_view utf8) { SDL_SetWindowTitle(window_, std::string(utf8).c_str()); }
 
 void SdlPlatform::present(const FrameView& frame) {
-  if (frame.width != gameWidth_ || frame.height != gameHeight_) recreateTexture(frame.width, frame.height);
+  const SDL_Rect whole{0, 0, frame.width, frame.height};
+  SDL_Rect area = whole;
+  if (frame.width != gameWidth_ || frame.height != gameHeight_) {
+    recreateTexture(frame.width, frame.height);
+  } else if (frame.changed) {
+    const FrameArea& changed = *frame.changed;
+    area = {changed.left, changed.top, changed.right - changed.left + 1, changed.bottom - changed.top + 1};
+  }
+  if (!SDL_IntersectRect(&area, &whole, &area)) return;
   void* pixels = nullptr;
   int pitch = 0;
-  if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
-  // The frame is bottom-up; the texture is top-down.
-  size_t rowBytes = static_cast<size_t>(frame.width) * 3;
-  for (int row = 0; row < frame.height; ++row) {
-    const uint8_t* source = frame.pixels + static_cast<size_t>(frame.height - 1 - row) * frame.stride;
-    std::memcpy(static_cast<uint8_t*>(pixels) + static_cast<size_t>(row) * pitch, source, rowBytes);
+  if (SDL_LockTexture(texture_, &area, &pixels, &pitch) != 0) return;
+  // The frame is bottom-up BGR; the texture is top-down XRGB.
+  for (int row = 0; row < area.h; ++row) {
+    const uint8_t* source =
+        frame.pixels + static_cast<size_t>(frame.height - 1 - (area.y + row)) * frame.stride + area.x * 3;
+    auto* target = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + static_cast<size_t>(row) * pitch);
+    for (int x = 0; x < area.w; ++x, source += 3)
+      target[x] = source[0] | (static_cast<uint32_t>(source[1]) << 8) | (static_cast<uint32_t>(source[2]) << 16);
   }
   SDL_UnlockTexture(texture_);
+  const bool partial = frame.changed && frame.width == gameWidth_ && frame.height == gameHeight_;
+  const FrameArea uploaded{area.x, area.y, area.x + area.w - 1, area.y + area.h - 1};
+  if (!framePending_) {
+    pendingArea_ = uploaded;
+    wholeFramePending_ = !partial;
+  } else {
+    pendingArea_ = {std::min(pendingArea_.left, uploaded.left), std::min(pendingArea_.top, uploaded.top),
+                    std::max(pendingArea_.right, uploaded.right), std::max(pendingArea_.bottom, uploaded.bottom)};
+    wholeFramePending_ = wholeFramePending_ || !partial;
+  }
   framePending_ = true;
   showPendingFrame();
 }
 
 void SdlPlatform::showPendingFrame() {
-  if (framePending_ && milliseconds() - lastPresent_ >= kPresentInterval) redrawLastFrame();
+  if (!framePending_ || milliseconds() - lastPresent_ < kPresentInterval) return;
+  if (!wholeFramePending_ && redrawChangedArea()) return;
+  redrawLastFrame();
+}
+
+bool SdlPlatform::redrawChangedArea() {
+  // Only the software renderer draws straight into the window's image, which keeps the rest of
+  // the last frame (and the menu strip) as they were; an open menu may cover anything.
+  if (!softwareRenderer_ || !shown_ || menuActive_ || gameWidth_ <= 0) return false;
+  const Presentation shown = presentation();
+  const int scale = shown.wholeScale();
+  if (scale == 0) return false;
+  const Viewport& viewport = shown.picture();
+  const SDL_Rect source{pendingArea_.left, pendingArea_.top, pendingArea_.right - pendingArea_.left + 1,
+                        pendingArea_.bottom - pendingArea_.top + 1};
+  SDL_Rect target{viewport.x + source.x * scale, viewport.y + source.y * scale, source.w * scale, source.h * scale};
+  SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+  SDL_RenderCopy(renderer_, texture_, &source, &target);
+  SDL_RenderFlush(renderer_);
+  if (SDL_UpdateWindowSurfaceRects(window_, &target, 1) != 0) return false;
+  lastPresent_ = milliseconds();
+  framePending_ = false;
+  return true;
 }
 
 void SdlPlatform::redrawLastFrame() {
@@ -366,11 +437,13 @@ void SdlPlatform::setStandardCursor() {
 }
 
 void SdlPlatform::checkRunEnd() {
+  audio_.openDeviceIfWanted();
   checkStopSignal();
   timeLimit_.checkRealTime();
 }
 
 void SdlPlatform::pollMessages(MessageQueue& queue, bool, bool) {
+  audio_.openDeviceIfWanted();
   checkStopSignal();
   timeLimit_.check(milliseconds());
   showPendingFrame();
@@ -511,6 +584,7 @@ uint32_t SdlPlatform::milliseconds() {
 }
 
 void SdlPlatform::sleep(uint32_t milliseconds) {
+  audio_.openDeviceIfWanted();
   SDL_Delay(milliseconds);
   showPendingFrame();
   checkStopSignal();
@@ -521,6 +595,12 @@ void SdlPlatform::waitForInput(uint32_t milliseconds) {
   uint32_t longest = kLongestWait;
   // A frame held back, an open menu and the debug window's log are drawn on their own beat.
   if (framePending_ || menuActive_ || debugWindow_) longest = kPresentInterval;
+  // The time limit ends the run on time.
+  if (const std::optional<uint32_t> limit = timeLimit_.limit()) {
+    const uint32_t now = this->milliseconds();
+    longest = std::min(longest, (*limit > now ? *limit - now : 0) + 1);
+  }
+  audio_.openDeviceIfWanted();
   SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min(milliseconds, longest)));
   showPendingFrame();
   checkStopSignal();

@@ -87,6 +87,7 @@ class SdlPlatform : public Platform {
   void startAudio(AudioSource& source) override;
   void stopAudio() override { audio_.stop(); }
   std::unique_ptr<MidiSong> loadMidi(std::vector<uint8_t> bytes, std::string& reason) override {
+    audio_.openDevice();
     return loadDeviceMidiSong(std::move(bytes), reason);
   }
   void setClipboardText(std::string_view utf8) override;
@@ -109,6 +110,9 @@ class SdlPlatform : public Platform {
   // Puts the last uploaded frame on the display unless one was shown less than
   // kPresentInterval ms ago; the pumps and sleeps that follow every present catch up.
   void showPendingFrame();
+  // Copies only the part of the last frame that changed since the last display; false when the
+  // whole window must be drawn again instead.
+  bool redrawChangedArea();
   // The windowed size for the game size: the scale factor, reduced until it fits the desktop.
   void sizeWindowForGame(int width, int height);
   // A mouse position in window coordinates, as a game pixel.
@@ -155,10 +159,14 @@ class SdlPlatform : public Platform {
   std::unique_ptr<ImGuiLayer> imgui_;
   int dialogSerial_ = 0;
   static constexpr uint32_t kPresentInterval = 8;
-  // The longest a wait blocks at once, so that a stop signal or the time limit is seen soon.
-  static constexpr uint32_t kLongestWait = 100;
+  // The longest a wait blocks at once, so that a stop signal is seen soon.
+  static constexpr uint32_t kLongestWait = 250;
   uint32_t lastPresent_ = 0;
   bool framePending_ = false;
+  bool softwareRenderer_ = false;
+  // What the frames uploaded since the last display changed, unless they changed it all.
+  FrameArea pendingArea_;
+  bool wholeFramePending_ = true;
   bool textFieldActive_ = false;
   bool composing_ = false;  // the input method holds text not yet confirmed
   std::vector<MenuEntry> menuItems_;
