@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace torvane::graphics {
 
@@ -41,10 +42,51 @@ void showWindowContents(Engine& engine, std::optional<ClipRect> changed) {
   engine.platform.present(frame);
 }
 
+namespace {
+
+bool sameLayout(const Surface& a, const Surface& b) {
+  return a.hasImage() && a.width == b.width && a.height == b.height && a.stride == b.stride &&
+         a.bitsPerPixel == b.bitsPerPixel && a.pixels.size() == b.pixels.size();
+}
+
+// The smallest rectangle outside which two 24-bit surfaces of one layout agree; none when they
+// agree everywhere.
+std::optional<ClipRect> differingArea(const Surface& a, const Surface& b) {
+  const size_t rowBytes = static_cast<size_t>(a.width) * 3;
+  std::optional<ClipRect> area;
+  for (int y = 0; y < a.height; ++y) {
+    const uint8_t* rowA = a.rowFromTop(y);
+    const uint8_t* rowB = b.rowFromTop(y);
+    if (std::memcmp(rowA, rowB, rowBytes) == 0) continue;
+    size_t first = 0, last = rowBytes - 1;
+    while (rowA[first] == rowB[first]) ++first;
+    while (rowA[last] == rowB[last]) --last;
+    const int left = static_cast<int>(first / 3), right = static_cast<int>(last / 3);
+    if (!area) area = ClipRect{left, y, right, y};
+    area->left = std::min(area->left, left);
+    area->right = std::max(area->right, right);
+    area->bottom = y;
+  }
+  return area;
+}
+
+}  // namespace
+
+// Only what differs from the frame shown before is handed on, so a character or a cursor frame
+// does not send the whole picture to the window again.
 void paintWindow(Engine& engine) {
   const Surface& screen = engine.screenSurface;
   if (!screen.hasImage()) return;
   Surface& shown = engine.graphics.windowContents;
+  if (screen.bitsPerPixel == 24 && sameLayout(shown, screen)) {
+    const std::optional<ClipRect> changed = differingArea(shown, screen);
+    if (!changed) return;
+    for (int y = changed->top; y <= changed->bottom; ++y)
+      std::memcpy(shown.rowFromTop(y) + changed->left * 3, screen.rowFromTop(y) + changed->left * 3,
+                  static_cast<size_t>(changed->right - changed->left + 1) * 3);
+    showWindowContents(engine, changed);
+    return;
+  }
   shown.width = screen.width;
   shown.height = screen.height;
   shown.bitsPerPixel = screen.bitsPerPixel;
