@@ -7,31 +7,12 @@
 #include "support/in_process.h"
 #include "support/script_cases.h"
 #include "support/sound_fixtures.h"
+#include "support/wake_up_counter.h"
 
 #include <gtest/gtest.h>
 
 namespace torvane::testing {
 namespace {
-
-// Counts the sleeps of the waits: the times a real window would wake up.
-class WakeUpCounter : public platform::HeadlessPlatform {
- public:
-  using HeadlessPlatform::HeadlessPlatform;
-  void sleep(uint32_t milliseconds) override {
-    ++wakeUps;
-    HeadlessPlatform::sleep(milliseconds);
-  }
-  void waitForInput(uint32_t milliseconds) override {
-    ++wakeUps;
-    HeadlessPlatform::sleep(milliseconds);
-  }
-  void hidePointerUntilMoved() override {
-    hiddenAt = milliseconds();
-    HeadlessPlatform::hidePointerUntilMoved();
-  }
-  int wakeUps = 0;
-  std::optional<uint32_t> hiddenAt;
-};
 
 struct TimedRun {
   uint32_t lastTick = 0;

@@ -7,6 +7,7 @@
 #include "support/in_process.h"
 #include "support/picture_files.h"
 #include "support/sound_fixtures.h"
+#include "support/wake_up_counter.h"
 #include "text/click_wait.h"
 #include "text/text_log.h"
 
@@ -122,21 +123,6 @@ TEST(ClickCursor, SetcursorAndAbssetcursorReplaceTheImages) {
   EXPECT_EQ(run.engine().waits.cursors[0].image.cell_count, 3);
   EXPECT_TRUE(run.engine().waits.cursors[0].relative);
 }
-
-// Counts the sleeps of the waits: the times a real window would wake up.
-class WakeUpCounter : public platform::HeadlessPlatform {
- public:
-  using HeadlessPlatform::HeadlessPlatform;
-  void sleep(uint32_t milliseconds) override {
-    ++wakeUps;
-    HeadlessPlatform::sleep(milliseconds);
-  }
-  void waitForInput(uint32_t milliseconds) override {
-    ++wakeUps;
-    HeadlessPlatform::sleep(milliseconds);
-  }
-  int wakeUps = 0;
-};
 
 TEST(ClickWait, SleepsUntilTheNextThingThatCanHappen) {
   struct Case {
