@@ -502,10 +502,15 @@ bool timerTickHasWork(Engine& engine) {
   SoundState& sound = engine.sound;
   if (!sound.mixer) return false;
   if (sound.fade.kind != MusicFade::Kind::None) return true;
-  if (sound.music.cdLoop && sound.music.cdTrack != -1) return true;
-  if (sound.music.mp3Loop && !sound.music.mp3File.empty()) return true;
+  // A looping track the mixer repeats by itself is still playing: the tick only counts the
+  // polls that find it stopped.
+  if (sound.music.cdLoop && sound.music.cdTrack != -1 && !cdIsPlaying(engine)) return true;
   Mixer& mix = *sound.mixer;
   Lock lock(mix.mutex);
+  // Music the mixer repeats without a gap never ends; the tick restarts only music that does.
+  const MixChannel& music = mix.channels[kMusicChannel];
+  if (sound.music.mp3Loop && !sound.music.mp3File.empty() && music.sound && (!music.loop || music.ended))
+    return true;
   for (int channel = 0; channel <= kLastOneShotChannel; ++channel) {
     const MixChannel& target = mix.channels[channel];
     // A sound loaded and never started is released by nothing but the script.

@@ -74,8 +74,8 @@ void stopWaveOnClick(Engine& engine);
 
 // The 10 ms sound housekeeping of the engine timer.
 void timerTick(Engine& engine);
-// Whether the 10 ms tick has anything to do: a fade, looping music or CD to restart at its end,
-// a one-shot sound to release once it ends. Without any of these the engine timer wakes no wait.
+// Whether the 10 ms tick has anything to do: a fade, looping music or CD that the mixer does not
+// repeat by itself to restart at its end, a one-shot sound to release once it ends. Without any of these the engine timer wakes no wait.
 bool timerTickHasWork(Engine& engine);
 
 }  // namespace torvane::sound

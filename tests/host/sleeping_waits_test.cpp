@@ -79,6 +79,15 @@ TEST(EngineTimer, TicksFallOnTheSameTimesWhetherOrNotTheyHadWork) {
   EXPECT_LT(idleWakeUps, busyWakeUps / 2) << "a timer without work wakes no wait";
 }
 
+TEST(EngineTimer, MusicTheMixerRepeatsByItselfGivesTheTickNoWork) {
+  const TimedRun idle = runWaits("", false);
+  const TimedRun looping = runWaits("bgm \"m.wav\"\n", false);
+  const TimedRun busy = runWaits("dwave 5,\"long.wav\"\n", false);
+  EXPECT_EQ(looping.lastTick, idle.lastTick);
+  EXPECT_EQ(looping.endTime, idle.endTime);
+  EXPECT_LT(looping.wakeUps, busy.wakeUps / 2);
+}
+
 // Each wait of the script ends on the millisecond it ended on when every wait turned every 2 ms
 // (3 ms for the text field's turns), while the window would wake only a few times.
 TEST(SleepingWaits, EndAtTheTimesOfTheirTurns) {
