@@ -11,6 +11,7 @@
 #include "script/error.h"
 #include "script/error_report.h"
 #include "script/executor.h"
+#include "script/lexer.h"
 #include "script/loader.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 namespace torvane::check {
 
 using script::CommandRow;
+using script::isBlank;
 using script::ScriptState;
 
 namespace {
@@ -36,7 +38,6 @@ unsigned char lower(unsigned char byte) { return byte >= 'A' && byte <= 'Z' ? by
 bool isTokenStart(unsigned char byte) { return (lower(byte) >= 'a' && lower(byte) <= 'z') || byte == '_'; }
 bool isDigit(unsigned char byte) { return byte >= '0' && byte <= '9'; }
 bool isTokenByte(unsigned char byte) { return isTokenStart(byte) || isDigit(byte); }
-bool isBlank(unsigned char byte) { return byte == ' ' || byte == '\t'; }
 bool endsStatement(unsigned char byte) { return byte == 0 || byte == '\n' || byte == ':' || byte == ';'; }
 
 struct IndexedNames {

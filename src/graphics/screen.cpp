@@ -79,12 +79,7 @@ void paintWindow(Engine& engine) {
   if (!screen.hasImage()) return;
   Surface& shown = engine.graphics.windowContents;
   if (screen.bitsPerPixel == 24 && sameLayout(shown, screen)) {
-    const std::optional<ClipRect> changed = differingArea(shown, screen);
-    if (!changed) return;
-    for (int y = changed->top; y <= changed->bottom; ++y)
-      std::memcpy(shown.rowFromTop(y) + changed->left * 3, screen.rowFromTop(y) + changed->left * 3,
-                  static_cast<size_t>(changed->right - changed->left + 1) * 3);
-    showWindowContents(engine, changed);
+    if (const std::optional<ClipRect> changed = differingArea(shown, screen)) paintWindowRect(engine, *changed);
     return;
   }
   shown.width = screen.width;

@@ -8,19 +8,19 @@
 
 namespace torvane::platform {
 
-std::optional<std::filesystem::path> userConfigFolder() {
-  const char* configHome = std::getenv("XDG_CONFIG_HOME");
-  if (configHome && *configHome == '/') return std::filesystem::path(configHome) / "torvane";
-  const char* home = std::getenv("HOME");
-  if (home && *home == '/') return std::filesystem::path(home) / ".config" / "torvane";
-  return std::nullopt;
-}
-
 namespace {
 
 std::optional<std::filesystem::path> homeFolder() {
   const char* home = std::getenv("HOME");
   if (home && *home == '/') return std::filesystem::path(home);
+  return std::nullopt;
+}
+
+// $XDG_CONFIG_HOME, else ~/.config.
+std::optional<std::filesystem::path> configHome() {
+  const char* configHome = std::getenv("XDG_CONFIG_HOME");
+  if (configHome && *configHome == '/') return std::filesystem::path(configHome);
+  if (std::optional<std::filesystem::path> home = homeFolder()) return *home / ".config";
   return std::nullopt;
 }
 
@@ -46,6 +46,12 @@ std::string timeStamp() {
 }
 
 }  // namespace
+
+std::optional<std::filesystem::path> userConfigFolder() {
+  std::optional<std::filesystem::path> folder = configHome();
+  if (folder) *folder /= "torvane";
+  return folder;
+}
 
 std::optional<std::filesystem::path> picturesFolderIn(std::string_view text, const std::filesystem::path& home) {
   constexpr std::string_view kKey = "XDG_PICTURES_DIR=";
@@ -73,9 +79,7 @@ std::optional<std::filesystem::path> picturesFolderIn(std::string_view text, con
 std::optional<std::filesystem::path> userPicturesFolder() {
   std::optional<std::filesystem::path> home = homeFolder();
   if (!home) return std::nullopt;
-  const char* configHome = std::getenv("XDG_CONFIG_HOME");
-  std::filesystem::path userDirs = configHome && *configHome == '/' ? std::filesystem::path(configHome) / "user-dirs.dirs"
-                                                                     : *home / ".config" / "user-dirs.dirs";
+  const std::filesystem::path userDirs = *configHome() / "user-dirs.dirs";
   std::error_code error;
   if (std::filesystem::is_regular_file(userDirs, error) && std::filesystem::file_size(userDirs, error) < 65536)
     if (std::optional<std::vector<uint8_t>> bytes = base::readFileBytes(userDirs))
