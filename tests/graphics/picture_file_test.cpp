@@ -1,7 +1,7 @@
 // The picture library behind the loader: pictures decode into the engine's layout, and a header
 // that declares a huge size is refused before anything is allocated for it.
 
-#include "platform/picture_decoder.h"
+#include "graphics/picture_file.h"
 #include "support/picture_files.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ TEST(PictureDecoder, PngRowsBottomUpWithAlpha) {
   std::string png = pngFile(1, 2, {0, 0, 255, 255, 255, 255, 255, 128});
   platform::DecodedPicture picture;
   std::string error;
-  ASSERT_TRUE(platform::decodePicture(bytesOf(png), 100, picture, error)) << error;
+  ASSERT_TRUE(graphics::decodePictureFile(bytesOf(png), "png", 100, picture, error)) << error;
   ASSERT_EQ(picture.alpha.size(), 2u);
   EXPECT_EQ(picture.pixels[0], 255);  // bottom row first: white
   EXPECT_EQ(picture.alpha[0], 128);
@@ -44,7 +44,7 @@ class HugePicture : public ::testing::TestWithParam<HugeCase> {};
 TEST_P(HugePicture, IsRefusedByItsHeader) {
   platform::DecodedPicture picture;
   std::string error;
-  EXPECT_FALSE(platform::decodePicture(bytesOf(GetParam().file()), 16384, picture, error));
+  EXPECT_FALSE(graphics::decodePictureFile(bytesOf(GetParam().file()), GetParam().name, 16384, picture, error));
   EXPECT_NE(error.find("out of range"), std::string::npos) << error;
   EXPECT_TRUE(picture.pixels.empty());
 }
