@@ -134,7 +134,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "Corrupt JPEG data: 4 extraneous bytes before marker 0xdb", 64},
         DamageCase{"file_cut_short",
                    [](const std::string& clean) { return clean.substr(0, clean.size() * 3 / 4); },
-                   "Premature end of JPEG file", 8}),
+                   "Premature end of JPEG file", 8},
+        // The library stops at a marker that does not exist, after the last row.
+        DamageCase{"unknown_marker_in_place_of_the_end",
+                   [](const std::string& clean) { return clean.substr(0, clean.size() - 2) + "\xFF\x02"; },
+                   "decoding stopped after row 64 of 64: Unsupported marker type 0x02", 64}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct RefusalCase {
