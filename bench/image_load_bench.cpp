@@ -2,7 +2,7 @@
 // library), next to memcpy of the decoded frame.
 
 #include "graphics/surface.h"
-#include "platform/picture_decoder.h"
+#include "graphics/picture_file.h"
 #include "support/picture_files.h"
 
 #include <benchmark/benchmark.h>
@@ -62,18 +62,18 @@ void BM_LoadBmp(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadBmp);
 
-void decodeWithLibrary(benchmark::State& state, const std::string& file) {
+void decodeFromMemory(benchmark::State& state, const std::string& file) {
   for (auto _ : state) {
     platform::DecodedPicture picture;
     std::string error;
-    if (!platform::decodePicture(bytesOf(file), 16384, picture, error)) state.SkipWithError(error.c_str());
+    if (!graphics::decodePictureFile(bytesOf(file), "", 16384, picture, error)) state.SkipWithError(error.c_str());
     benchmark::DoNotOptimize(picture.pixels.data());
   }
   state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 3);
 }
 
-void BM_LoadJpeg(benchmark::State& state) { decodeWithLibrary(state, testing::jpegFile(kWidth, kHeight, sceneRgb())); }
-void BM_LoadPng(benchmark::State& state) { decodeWithLibrary(state, scenePng()); }
+void BM_LoadJpeg(benchmark::State& state) { decodeFromMemory(state, testing::jpegFile(kWidth, kHeight, sceneRgb())); }
+void BM_LoadPng(benchmark::State& state) { decodeFromMemory(state, scenePng()); }
 BENCHMARK(BM_LoadJpeg);
 BENCHMARK(BM_LoadPng);
 

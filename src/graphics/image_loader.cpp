@@ -9,8 +9,8 @@
 #include "engine/engine.h"
 #include "graphics/draw.h"
 #include "graphics/image_tag.h"
+#include "graphics/picture_file.h"
 #include "graphics/string_sprite.h"
-#include "platform/picture_decoder.h"
 #include "script/error.h"
 
 #include <malloc.h>
@@ -66,9 +66,12 @@ void fillFromPicture(Surface& surface, const platform::DecodedPicture& picture) 
   }
 }
 
-bool decodePictureBytes(Surface& surface, std::span<const uint8_t> bytes, std::string& reason) {
+// A damaged picture that still decoded is named on standard error with what was wrong.
+bool decodePictureBytes(Surface& surface, std::span<const uint8_t> bytes, const std::string& name,
+                        std::string& reason) {
   platform::DecodedPicture picture;
-  if (!platform::decodePicture(bytes, kMaxImageDimension, picture, reason)) return false;
+  if (!decodePictureFile(bytes, base::lowerExtension(name), kMaxImageDimension, picture, reason)) return false;
+  if (!picture.damage.empty()) reportDamagedFile(name, picture.damage);
   fillFromPicture(surface, picture);
   return true;
 }
@@ -78,11 +81,19 @@ bool decodePictureBytes(Surface& surface, std::span<const uint8_t> bytes, std::s
   scriptError(sjis("JPEGがロード出来ません。OLEが使えません"), sjis("エラー"));
 }
 
-// The picture loader for JPEG and the other formats of the picture library.
+// The JPEG loader, and the system picture loader of `load_picture`: any failure is its error.
 void loadPictureFile(Surface& surface, const fs::path& path, const std::string& name) {
   std::string reason;
   std::optional<std::vector<uint8_t>> bytes = base::readFileBytes(path, &reason);
-  if (!bytes || !decodePictureBytes(surface, *bytes, reason)) pictureFailed(name, reason);
+  if (!bytes || !decodePictureBytes(surface, *bytes, name, reason)) pictureFailed(name, reason);
+}
+
+// PNG, GIF, WebP and the other formats besides JPEG: a file that cannot be read is named with
+// the reason and leaves no image, as a damaged BMP does.
+void loadOtherPictureFile(Surface& surface, const fs::path& path, const std::string& name) {
+  std::string reason;
+  std::optional<std::vector<uint8_t>> bytes = base::readFileBytes(path, &reason);
+  if (!bytes || !decodePictureBytes(surface, *bytes, name, reason)) reportDamagedFile(name, reason);
 }
 
 // Image-decoder plug-ins hand back two blocks allocated with malloc: a BMP information header
@@ -154,7 +165,7 @@ Found decodeFile(Engine& engine, Surface& surface, const fs::path& path, const s
     return Found::CheckTheImage;
   }
   if (isPictureFormat(extension)) {
-    loadPictureFile(surface, path, name);
+    loadOtherPictureFile(surface, path, name);
     return Found::CheckTheImage;
   }
   if (settings.jpegMode || engine.errors.noLoadError) return Found::CheckTheImage;
@@ -190,7 +201,7 @@ void loadArchivedJpeg(Engine& engine, Surface& surface, const archive::ArchiveEn
   std::string reason = "the archive entry cannot be read";
   if (!bytes) pictureFailed(name, reason);
   LoaderSettings& settings = engine.graphics.loader;
-  if (settings.directArchiveJpeg && decodePictureBytes(surface, asBytes(*bytes), reason)) return;
+  if (settings.directArchiveJpeg && decodePictureBytes(surface, asBytes(*bytes), name, reason)) return;
   settings.directArchiveJpeg = false;
   ExtractedFile copy{engine.host.tempFolder / "dm.jpg"};
   std::ofstream(*copy.path, std::ios::binary).write(bytes->data(), static_cast<std::streamsize>(bytes->size()));

@@ -18,7 +18,7 @@ using SurfacePointer = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 bool hasAlphaChannel(const SDL_Surface* surface) {
   if (surface->format->Amask != 0) return true;
-  // Paletted pictures (GIF, PNG with tRNS) mark transparency with a colour key or palette alpha.
+  // Paletted pictures (GIF, for one) mark transparency with a colour key or palette alpha.
   if (SDL_HasColorKey(const_cast<SDL_Surface*>(surface))) return true;
   if (const SDL_Palette* palette = surface->format->palette)
     for (int i = 0; i < palette->ncolors; ++i)
@@ -26,75 +26,59 @@ bool hasAlphaChannel(const SDL_Surface* surface) {
   return false;
 }
 
-uint32_t big16(std::span<const uint8_t> b, size_t at) { return static_cast<uint32_t>(b[at] << 8 | b[at + 1]); }
 uint32_t little16(std::span<const uint8_t> b, size_t at) { return static_cast<uint32_t>(b[at] | b[at + 1] << 8); }
-uint32_t big32(std::span<const uint8_t> b, size_t at) { return big16(b, at) << 16 | big16(b, at + 2); }
 
 struct PictureSize {
   uint32_t width = 0;
   uint32_t height = 0;
 };
 
-// The size a JPEG declares in its first frame header; nothing when none is found.
-std::optional<PictureSize> jpegSize(std::span<const uint8_t> bytes) {
-  size_t at = 2;
-  while (at + 9 <= bytes.size()) {
-    if (bytes[at] != 0xFF) return std::nullopt;
-    uint8_t marker = bytes[at + 1];
-    if (marker == 0xFF) {
-      ++at;
-      continue;
-    }
-    bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-    if (frame) return PictureSize{big16(bytes, at + 7), big16(bytes, at + 5)};
-    at += 2 + big16(bytes, at + 2);
-  }
-  return std::nullopt;
-}
-
-// The size the header of a PNG, JPEG, GIF, TGA or extended WebP file declares, read before the
-// library allocates for it: a small file must not make it ask for gigabytes. Nothing for other
-// formats, which are checked once decoded.
-std::optional<PictureSize> declaredSize(std::span<const uint8_t> bytes, const std::string& type) {
-  if (type == "png" && bytes.size() >= 24) return PictureSize{big32(bytes, 16), big32(bytes, 20)};
-  if (type == "jpg") return jpegSize(bytes);
-  if (type == "gif" && bytes.size() >= 10) return PictureSize{little16(bytes, 6), little16(bytes, 8)};
-  if (type == "tga" && bytes.size() >= 18) return PictureSize{little16(bytes, 12), little16(bytes, 14)};
-  if (type == "webp" && bytes.size() >= 30 && std::memcmp(bytes.data() + 12, "VP8X", 4) == 0) {
+// The size the header of a GIF, TGA or extended WebP file declares, read before the library
+// allocates for it: a small file must not make it ask for gigabytes. Nothing for other formats,
+// which are checked once decoded.
+std::optional<PictureSize> declaredSize(std::span<const uint8_t> bytes, SDL_RWops* stream, bool asTga) {
+  if (asTga) {
+    if (bytes.size() >= 18) return PictureSize{little16(bytes, 12), little16(bytes, 14)};
+  } else if (IMG_isGIF(stream)) {
+    if (bytes.size() >= 10) return PictureSize{little16(bytes, 6), little16(bytes, 8)};
+  } else if (IMG_isWEBP(stream) && bytes.size() >= 30 && std::memcmp(bytes.data() + 12, "VP8X", 4) == 0) {
     auto u24 = [&](size_t at) { return static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16); };
     return PictureSize{u24(24) + 1, u24(27) + 1};
   }
   return std::nullopt;
 }
 
-std::string formatOf(SDL_RWops* stream) {
-  if (IMG_isPNG(stream)) return "png";
-  if (IMG_isJPG(stream)) return "jpg";
-  if (IMG_isGIF(stream)) return "gif";
-  if (IMG_isWEBP(stream)) return "webp";
-  using Test = int (*)(SDL_RWops*);
-  for (Test test : {IMG_isTIF, IMG_isPCX, IMG_isPNM, IMG_isXPM, IMG_isLBM, IMG_isXCF, IMG_isQOI, IMG_isBMP, IMG_isXV,
-                    IMG_isSVG, IMG_isAVIF, IMG_isJXL, IMG_isICO, IMG_isCUR})
-    if (test(stream)) return "other";
-  // TGA alone has no signature.
-  return "tga";
-}
+struct StreamDeleter {
+  void operator()(SDL_RWops* stream) const { SDL_RWclose(stream); }
+};
 
 }  // namespace
 
-bool decodePicture(std::span<const uint8_t> bytes, int maxDimension, DecodedPicture& picture, std::string& error) {
+bool libraryKnowsSignature(std::span<const uint8_t> bytes) {
+  std::unique_ptr<SDL_RWops, StreamDeleter> stream(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())));
+  if (!stream) return false;
+  // PNG and JPEG are read by decoders of our own; AVIF and JPEG XL are not built into the library.
+  using Test = int (*)(SDL_RWops*);
+  for (Test test : {IMG_isGIF, IMG_isWEBP, IMG_isTIF, IMG_isPCX, IMG_isPNM, IMG_isXPM, IMG_isLBM, IMG_isXCF, IMG_isQOI,
+                    IMG_isBMP, IMG_isXV, IMG_isSVG, IMG_isICO, IMG_isCUR})
+    if (test(stream.get())) return true;
+  return false;
+}
+
+bool decodeLibraryPicture(std::span<const uint8_t> bytes, bool asTga, int maxDimension, DecodedPicture& picture,
+                          std::string& error) {
   SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!stream) {
     error = SDL_GetError();
     return false;
   }
-  std::optional<PictureSize> size = declaredSize(bytes, formatOf(stream));
+  std::optional<PictureSize> size = declaredSize(bytes, stream, asTga);
   if (size && (size->width > static_cast<uint32_t>(maxDimension) || size->height > static_cast<uint32_t>(maxDimension))) {
     SDL_RWclose(stream);
     error = "picture size " + std::to_string(size->width) + "x" + std::to_string(size->height) + " is out of range";
     return false;
   }
-  SurfacePointer decoded(IMG_Load_RW(stream, 1));
+  SurfacePointer decoded(asTga ? IMG_LoadTyped_RW(stream, 1, "TGA") : IMG_Load_RW(stream, 1));
   if (!decoded) {
     error = IMG_GetError();
     return false;
@@ -116,6 +100,7 @@ bool decodePicture(std::span<const uint8_t> bytes, int maxDimension, DecodedPict
   picture.height = height;
   picture.pixels.assign(static_cast<size_t>(stride) * height, 0);
   picture.alpha.clear();
+  picture.damage.clear();
   if (withAlpha) picture.alpha.resize(static_cast<size_t>(width) * height);
   for (int y = 0; y < height; ++y) {
     const uint8_t* from = static_cast<const uint8_t*>(converted->pixels) + static_cast<size_t>(y) * converted->pitch;

@@ -1,6 +1,6 @@
 #pragma once
-// Pictures other than BMP (JPEG, PNG, GIF, WebP, TGA, ...), decoded from memory by the system's
-// picture library into the engine's layout.
+// Pictures in the formats of the system's picture library (GIF, WebP, TGA, TIFF, ...), decoded
+// from memory into the engine's layout. PNG and JPEG have decoders of their own in graphics/.
 
 #include <cstdint>
 #include <span>
@@ -15,12 +15,19 @@ struct DecodedPicture {
   // 24-bit blue, green, red, rows bottom-up and padded to 4 bytes.
   std::vector<uint8_t> pixels;
   // One opacity byte per pixel (255 opaque), rows bottom-up and unpadded; empty when the
-  // picture has no alpha channel.
+  // picture carries no transparency.
   std::vector<uint8_t> alpha;
+  // What was wrong with a damaged file that decoded as far as it goes; empty for a sound one.
+  std::string damage;
 };
 
+// Whether the picture library knows the bytes by their signature. TGA has none.
+bool libraryKnowsSignature(std::span<const uint8_t> bytes);
+
+// Decodes with the picture library: the format its signature names, or TGA when `asTga`.
 // False with `error` set when the bytes are no picture the library can decode, or its size is
 // beyond `maxDimension` in either direction.
-bool decodePicture(std::span<const uint8_t> bytes, int maxDimension, DecodedPicture& picture, std::string& error);
+bool decodeLibraryPicture(std::span<const uint8_t> bytes, bool asTga, int maxDimension, DecodedPicture& picture,
+                          std::string& error);
 
 }  // namespace torvane::platform

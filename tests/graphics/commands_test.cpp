@@ -2,7 +2,7 @@
 // ScreenSurface holds at the end (put on the window with `draw`, then the screenshot) and the
 // errors the commands report.
 
-#include "platform/picture_decoder.h"
+#include "graphics/picture_file.h"
 #include "support/game_folder.h"
 #include "support/scene_game.h"
 
@@ -41,7 +41,7 @@ TEST_P(OffScreenDrawing, LeavesTheScreen) {
   std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   platform::DecodedPicture picture;
   std::string error;
-  ASSERT_TRUE(platform::decodePicture(png, 4096, picture, error)) << error;
+  ASSERT_TRUE(graphics::decodePictureFile(png, "png", 4096, picture, error)) << error;
   ASSERT_EQ(picture.width, 640);
   ASSERT_EQ(picture.height, 480);
   const int stride = (640 * 3 + 3) / 4 * 4;

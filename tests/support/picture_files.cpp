@@ -123,6 +123,10 @@ std::string pngFile(int width, int height, const std::vector<uint8_t>& rgba) {
 }
 
 std::string jpegFile(int width, int height, const std::vector<uint8_t>& rgb) {
+  return jpegFile(JpegOptions{.width = width, .height = height}, rgb);
+}
+
+std::string jpegFile(const JpegOptions& options, const std::vector<uint8_t>& samples) {
   jpeg_compress_struct compressor{};
   jpeg_error_mgr errors{};
   compressor.err = jpeg_std_error(&errors);
@@ -130,15 +134,28 @@ std::string jpegFile(int width, int height, const std::vector<uint8_t>& rgb) {
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
   jpeg_mem_dest(&compressor, &buffer, &size);
-  compressor.image_width = static_cast<JDIMENSION>(width);
-  compressor.image_height = static_cast<JDIMENSION>(height);
-  compressor.input_components = 3;
-  compressor.in_color_space = JCS_RGB;
+  compressor.image_width = static_cast<JDIMENSION>(options.width);
+  compressor.image_height = static_cast<JDIMENSION>(options.height);
+  static constexpr J_COLOR_SPACE kInput[] = {JCS_RGB, JCS_GRAYSCALE, JCS_RGB, JCS_CMYK, JCS_CMYK};
+  static constexpr J_COLOR_SPACE kStored[] = {JCS_YCbCr, JCS_GRAYSCALE, JCS_RGB, JCS_CMYK, JCS_YCCK};
+  static constexpr int kComponents[] = {3, 1, 3, 4, 4};
+  const auto space = static_cast<size_t>(options.space);
+  compressor.input_components = kComponents[space];
+  compressor.in_color_space = kInput[space];
   jpeg_set_defaults(&compressor);
-  jpeg_set_quality(&compressor, 100, TRUE);
+  jpeg_set_colorspace(&compressor, kStored[space]);
+  if (!options.adobeMarker) compressor.write_Adobe_marker = FALSE;
+  jpeg_set_quality(&compressor, options.quality, TRUE);
+  if (options.fullChroma)
+    for (int c = 0; c < compressor.num_components; ++c)
+      compressor.comp_info[c].h_samp_factor = compressor.comp_info[c].v_samp_factor = 1;
+  if (options.progressive) jpeg_simple_progression(&compressor);
+  compressor.arith_code = options.arithmetic ? TRUE : FALSE;
+  compressor.restart_in_rows = options.restartRows;
   jpeg_start_compress(&compressor, TRUE);
+  const size_t rowBytes = static_cast<size_t>(options.width) * kComponents[space];
   while (compressor.next_scanline < compressor.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(rgb.data() + static_cast<size_t>(compressor.next_scanline) * width * 3);
+    JSAMPROW row = const_cast<JSAMPROW>(samples.data() + compressor.next_scanline * rowBytes);
     jpeg_write_scanlines(&compressor, &row, 1);
   }
   jpeg_finish_compress(&compressor);

@@ -1,6 +1,6 @@
 #pragma once
 // Image files made in memory for tests and benchmarks: BMP of every depth and header form,
-// RGBA PNG and JPEG.
+// RGBA PNG and JPEG of every colour space.
 
 #include <cstdint>
 #include <functional>
@@ -36,5 +36,28 @@ std::string bmpFile(const BmpOptions& options);
 std::string pngFile(int width, int height, const std::vector<uint8_t>& rgba);
 // RGB pixels, top row first, 3 bytes each; quality 100.
 std::string jpegFile(int width, int height, const std::vector<uint8_t>& rgb);
+
+enum class JpegSpace {
+  YCbCr,  // from RGB samples
+  Grey,   // from one sample a pixel
+  Rgb,    // RGB samples stored as they are (Adobe transform 0)
+  Cmyk,   // four samples a pixel stored as they are, inverted inks by Adobe's convention
+  Ycck,   // the same four samples, stored as YCCK
+};
+
+struct JpegOptions {
+  int width = 8;
+  int height = 8;
+  JpegSpace space = JpegSpace::YCbCr;
+  int quality = 100;
+  bool fullChroma = false;  // no chroma subsampling
+  bool progressive = false;
+  bool arithmetic = false;
+  int restartRows = 0;      // a restart marker every this many MCU rows
+  bool adobeMarker = true;  // written for the CMYK, YCCK and RGB spaces unless false
+};
+
+// Samples top row first, as many a pixel as the space takes.
+std::string jpegFile(const JpegOptions& options, const std::vector<uint8_t>& samples);
 
 }  // namespace torvane::testing
