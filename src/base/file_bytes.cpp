@@ -1,10 +1,12 @@
 #include "base/file_bytes.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 
 namespace torvane::base {
@@ -65,6 +67,26 @@ void syncFolder(const std::filesystem::path& folder) {
   if (entry.get() >= 0) ::fsync(entry.get());
 }
 
+// The name this process writes a file through: NAME.tmpPID.
+std::filesystem::path temporaryPathFor(const std::filesystem::path& path) {
+  std::filesystem::path temporary = path;
+  temporary += ".tmp" + std::to_string(::getpid());
+  return temporary;
+}
+
+// The process a temporary file's suffix names: exactly the digits a writer puts there, so
+// no other name is ever taken for one of ours.
+std::optional<pid_t> writerOf(std::string_view digits) {
+  pid_t pid = 0;
+  auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+  if (error != std::errc() || end != digits.data() + digits.size() || pid <= 0) return std::nullopt;
+  if (std::to_string(pid) != digits) return std::nullopt;
+  return pid;
+}
+
+// A process of another user still counts: kill refuses it with EPERM.
+bool processExists(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
+
 }  // namespace
 
 std::optional<std::vector<uint8_t>> readFileBytes(const std::filesystem::path& path, std::string* failure) {
@@ -91,38 +113,66 @@ std::optional<std::vector<uint8_t>> readFileBytes(const std::filesystem::path& p
   return bytes;
 }
 
-std::string writeFileBytes(const std::filesystem::path& path, const void* data, size_t size) {
-  const auto* bytes = static_cast<const uint8_t*>(data);
+StagedFile::StagedFile(std::filesystem::path path, const void* data, size_t size)
+    : path_(std::move(path)), temporary_(temporaryPathFor(path_)) {
   struct stat existing {};
-  if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
-    if (S_ISDIR(existing.st_mode)) return "cannot write " + path.string() + ": is a folder";
-    return writeInPlace(path, bytes, size);
+  if (::stat(path_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    failure_ = "cannot write " + path_.string() + ": " + whyNotRegular(existing.st_mode);
+    return;
   }
-  std::filesystem::path temporary = path;
-  temporary += ".tmp" + std::to_string(::getpid());
   // A leftover of a run that died is replaced; whatever else holds the name is never written through.
-  ::unlink(temporary.c_str());
-  Descriptor out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-  if (out.get() < 0) return cannotWrite(path, errno);
-  int error = writeAll(out.get(), bytes, size);
+  ::unlink(temporary_.c_str());
+  Descriptor out(::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (out.get() < 0) {
+    failure_ = cannotWrite(path_, errno);
+    return;
+  }
+  pending_ = true;
+  int error = writeAll(out.get(), static_cast<const uint8_t*>(data), size);
   // On the disk before the rename, so a crash leaves the old file or the new one, never a mix.
   if (!error && ::fsync(out.get()) != 0) error = errno;
   if (int closeError = out.close(); !error) error = closeError;
-  if (!error && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-  if (error) {
-    ::unlink(temporary.c_str());
-    return cannotWrite(path, error);
-  }
-  syncFolder(path.parent_path());
+  if (error) failure_ = cannotWrite(path_, error);
+}
+
+StagedFile::~StagedFile() {
+  if (pending_) ::unlink(temporary_.c_str());
+}
+
+std::string StagedFile::commit() {
+  if (!failure_.empty()) return failure_;
+  if (::rename(temporary_.c_str(), path_.c_str()) != 0) return cannotWrite(path_, errno);
+  pending_ = false;
+  syncFolder(path_.parent_path());
   return {};
 }
 
-std::string writeFileBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-  return writeFileBytes(path, bytes.data(), bytes.size());
+std::string writeFileBytes(const std::filesystem::path& path, const void* data, size_t size, NonRegular nonRegular) {
+  struct stat existing {};
+  if (nonRegular == NonRegular::WriteInPlace && ::stat(path.c_str(), &existing) == 0 &&
+      !S_ISREG(existing.st_mode) && !S_ISDIR(existing.st_mode))
+    return writeInPlace(path, static_cast<const uint8_t*>(data), size);
+  StagedFile staged(path, data, size);
+  return staged.commit();
 }
 
-std::string writeFileBytes(const std::filesystem::path& path, const std::string& bytes) {
-  return writeFileBytes(path, bytes.data(), bytes.size());
+std::string writeFileBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes, NonRegular nonRegular) {
+  return writeFileBytes(path, bytes.data(), bytes.size(), nonRegular);
+}
+
+std::string writeFileBytes(const std::filesystem::path& path, const std::string& bytes, NonRegular nonRegular) {
+  return writeFileBytes(path, bytes.data(), bytes.size(), nonRegular);
+}
+
+void removeStaleTemporaries(const std::filesystem::path& folder, const std::function<bool(std::string_view)>& owned) {
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    const size_t mark = name.rfind(".tmp");
+    if (mark == std::string::npos || !owned(std::string_view(name).substr(0, mark))) continue;
+    std::optional<pid_t> writer = writerOf(std::string_view(name).substr(mark + 4));
+    if (writer && !processExists(*writer)) ::unlink(it->path().c_str());
+  }
 }
 
 }  // namespace torvane::base

@@ -60,6 +60,10 @@ std::vector<std::string> splitScriptPath(std::string_view scriptName) {
   return parts;
 }
 
+bool leavesFolder(std::string_view scriptName) {
+  return isAbsoluteScriptName(scriptName) || climbsOutOfRoot(splitScriptPath(scriptName));
+}
+
 GameFiles::GameFiles(fs::path root) : root_(std::move(root)) {}
 
 const std::vector<std::string>& GameFiles::listing(const fs::path& folder) const {

@@ -44,4 +44,8 @@ class GameFiles {
 // Splits a script file name at '\' and '/' into its non-empty parts.
 std::vector<std::string> splitScriptPath(std::string_view scriptName);
 
+// Whether a script name leads out of the folder it is read from: an absolute name, or a relative
+// one that climbs above its start with "..".
+bool leavesFolder(std::string_view scriptName);
+
 }  // namespace torvane::base

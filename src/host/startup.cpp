@@ -10,6 +10,7 @@
 #include "host/message_pump.h"
 #include "host/window_proc.h"
 #include "save/persistent.h"
+#include "save/save_files.h"
 #include "script/error.h"
 #include "script/executor.h"
 #include "script/labels.h"
@@ -115,6 +116,7 @@ void initialise(Engine& engine, save::Initialisation initialisation) {
   script::runExecutor(engine, script::Phase::Define);
   save::loadNameLogs(engine);
   save::loadEnvironment(engine);
+  save::removeStaleTemporaries(engine);
   if (engine.host.placementAtShow) {
     engine.platform.setWindowPlacement(*engine.host.placementAtShow);
     engine.host.placementAtShow.reset();

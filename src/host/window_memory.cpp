@@ -144,7 +144,9 @@ WindowMemory readWindowMemory(const fs::path& file) {
 void writeWindowMemory(const fs::path& file, const WindowMemory& memory) {
   std::error_code error;
   fs::create_directories(file.parent_path(), error);
-  std::string problem = base::writeFileBytes(file, formatWindowMemory(memory));
+  const std::string name = file.filename().string();
+  base::removeStaleTemporaries(file.parent_path(), [&](std::string_view owned) { return owned == name; });
+  std::string problem = base::writeFileBytes(file, formatWindowMemory(memory), base::NonRegular::Refuse);
   if (!problem.empty()) std::cerr << "torvane: warning: " << problem << "\n" << std::flush;
 }
 

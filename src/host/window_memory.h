@@ -39,7 +39,9 @@ std::string formatWindowMemory(const WindowMemory& memory);
 
 // A missing file is the defaults; problems go to stderr as warnings naming the file.
 WindowMemory readWindowMemory(const std::filesystem::path& file);
-// Through the one whole-file writer; a failure is a warning on stderr.
+// Through the one whole-file writer; a failure is a warning on stderr. Whatever is not a regular
+// file at its place is refused, and the temporary files of earlier runs killed while writing it
+// are removed.
 void writeWindowMemory(const std::filesystem::path& file, const WindowMemory& memory);
 
 }  // namespace torvane::host

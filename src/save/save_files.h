@@ -3,7 +3,8 @@
 // save folder (the game folder when none is set), envdata in the game folder. A game folder that
 // cannot be written sends all of them to $XDG_DATA_HOME/torvane/NAME-HASH (else
 // ~/.local/share/torvane/NAME-HASH), NAME being the folder's name and HASH a short hash of its
-// canonical path; reads look there first.
+// canonical path; reads look there first. A save folder outside the game folder (an absolute
+// name, or one that climbs out with "..") holds nothing: its files are neither read nor written.
 
 #include <cstdint>
 #include <filesystem>
@@ -30,8 +31,16 @@ std::filesystem::path fallbackFolder(const std::filesystem::path& gameFolder);
 // The existing file of that name, if any (Shift-JIS name).
 std::optional<std::filesystem::path> findKeptFile(const Engine& engine, std::string_view name, Place place);
 std::optional<std::vector<uint8_t>> readKeptFile(const Engine& engine, std::string_view name, Place place);
-// Replaces the file whole; an error text, empty on success.
+// Replaces the file whole; an error text, empty on success. Whatever is not a regular file at
+// its place (a pipe, a device) is refused, never written through.
 std::string writeKeptFile(const Engine& engine, std::string_view name, Place place, std::span<const uint8_t> bytes);
+// Replaces the files together, in the order given, once every one of them was written: when one
+// cannot be, none is replaced.
+struct KeptFileBytes {
+  std::string name;
+  std::span<const uint8_t> bytes;
+};
+std::string writeKeptFiles(const Engine& engine, Place place, std::span<const KeptFileBytes> files);
 // Removes the file wherever it lies.
 void removeKeptFile(const Engine& engine, std::string_view name, Place place);
 
@@ -39,7 +48,11 @@ void removeKeptFile(const Engine& engine, std::string_view name, Place place);
 std::string slotFileName(int slot);
 std::string screenshotFileName(int slot);
 
-// One warning line on stderr for a write that failed where no status reports it.
+// Start-up: the temporary files that runs killed while writing a kept file left behind, in
+// every folder kept files lie in, except those of processes still running.
+void removeStaleTemporaries(const Engine& engine);
+
+// One warning line on stderr for a write that failed: "torvane: warning: PROBLEM".
 void warnUnsaved(const std::string& problem);
 
 }  // namespace torvane::save

@@ -32,15 +32,19 @@ constexpr const char* kDefaultCursors[2] = {":l/3,160,2;cursor0.bmp", ":l/3,160,
 
 void setStatus(Engine& engine, bool saved) { engine.returnRegisters.ret_value = saved ? 0 : 1; }
 
-void saveScreenshot(Engine& engine, int slot) {
+// A slot is saved whole or not at all: the picture of a copied screen and the record replace
+// the old pair together. The picture goes first, so a crash between the two renames never
+// leaves a record of a copied screen without its picture. An error text, empty when saved.
+std::string writeSlot(Engine& engine, int slot, std::span<const uint8_t> record) {
   if (!engine.saves.buffer.copiedBackground) {
-    removeKeptFile(engine, screenshotFileName(slot), Place::SaveFolder);
-    return;
+    std::string problem = writeKeptFile(engine, slotFileName(slot), Place::SaveFolder, record);
+    if (problem.empty()) removeKeptFile(engine, screenshotFileName(slot), Place::SaveFolder);
+    return problem;
   }
-  std::vector<uint8_t> bmp = graphics::bmp_bytes(engine.graphics.background);
-  std::string problem = bmp.empty() ? "the copied background is not a 24-bit image"
-                                    : writeKeptFile(engine, screenshotFileName(slot), Place::SaveFolder, bmp);
-  if (!problem.empty()) warnUnsaved(problem);
+  std::vector<uint8_t> picture = graphics::bmp_bytes(engine.graphics.background);
+  if (picture.empty()) return "cannot write " + screenshotFileName(slot) + ": the copied background is not a 24-bit image";
+  const KeptFileBytes files[] = {{screenshotFileName(slot), picture}, {slotFileName(slot), record}};
+  return writeKeptFiles(engine, Place::SaveFolder, files);
 }
 
 // During a load only the click cursors fall back to a placeholder for a missing image.
@@ -149,21 +153,19 @@ bool saveGame(Engine& engine, int slot, const std::optional<std::string>& traile
   }
   appendSaveExtras(engine);
   const std::span<const uint8_t> record = engine.saves.buffer.record();
-  std::string problem;
+  std::vector<uint8_t> withTrailer;
   if (trailer) {
-    std::vector<uint8_t> bytes(record.begin(), record.end());
-    bytes.push_back('"');
-    bytes.insert(bytes.end(), trailer->begin(), trailer->end());
-    bytes.push_back('"');
-    bytes.push_back('*');
-    problem = writeKeptFile(engine, slotFileName(slot), Place::SaveFolder, bytes);
-  } else {
-    problem = writeKeptFile(engine, slotFileName(slot), Place::SaveFolder, record);
+    withTrailer.assign(record.begin(), record.end());
+    withTrailer.push_back('"');
+    withTrailer.insert(withTrailer.end(), trailer->begin(), trailer->end());
+    withTrailer.push_back('"');
+    withTrailer.push_back('*');
   }
+  std::string problem = writeSlot(engine, slot, trailer ? std::span<const uint8_t>(withTrailer) : record);
   setStatus(engine, problem.empty());
-  if (!problem.empty()) return false;
-  saveScreenshot(engine, slot);
-  return true;
+  if (problem.empty()) return true;
+  warnUnsaved(problem);
+  return false;
 }
 
 bool loadGame(Engine& engine, int slot) {

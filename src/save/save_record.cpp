@@ -286,6 +286,13 @@ void visitOverlays(Io& io, Engine& engine) {
 template <typename Io>
 void visitItems(Io& io, Engine& engine) {
   const int32_t version = io.count(kRecordVersion);            // 1
+  // No writer gives a negative version: read on, the items would be taken from the wrong bytes.
+  if constexpr (!Io::kWriting) {
+    if (version < 0) {
+      io.markBroken();
+      return;
+    }
+  }
   visitWindowItems(io, engine);
   visitSceneItems(io, engine);
   visitVariables(io, engine);
@@ -394,6 +401,8 @@ std::optional<int> offsetOfPosition(const std::string& script, ScriptPosition po
     if (stop == std::string::npos || script[stop] != ':') return std::nullopt;
     at = stop + 1;
   }
+  // The end of the script is no place a page can begin: the script was cut since the save.
+  if (at >= script.size() || script[at] == '\0') return std::nullopt;
   return static_cast<int>(at);
 }
 

@@ -42,7 +42,8 @@ struct ScriptPosition {
   int32_t statement = 0;
 };
 ScriptPosition scriptPositionOf(const std::string& script, int offset);
-// The offset that position names in this script; none when the script has no such place.
+// The offset that position names in this script; none when the script has no such place, or
+// only its end.
 std::optional<int> offsetOfPosition(const std::string& script, ScriptPosition position);
 
 // A save file read against the engine as it is now: where items 82–84 begin and what they say.
@@ -51,8 +52,8 @@ struct CheckedRecord {
   std::deque<std::string> logPages;
   int cursor = 0;
 };
-// None when the file is too short for items 1–84 or its position is not in this script; the
-// engine is not changed.
+// None when the file is too short for items 1–84, gives a negative format version or a position
+// this script does not have; the engine is not changed.
 std::optional<CheckedRecord> checkRecord(Engine& engine, std::span<const uint8_t> bytes);
 
 // Items 1–81 of a checked file into the engine state.

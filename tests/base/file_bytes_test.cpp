@@ -71,5 +71,60 @@ TEST(WriteFileBytes, ADeviceIsWrittenInPlaceAndAFullOneFails) {
   EXPECT_FALSE(fs::exists("/dev/full.tmp" + std::to_string(getpid())));
 }
 
+TEST(WriteFileBytes, AKeptFileRefusesWhatIsNotARegularFileAndNeverBlocksOnAPipe) {
+  GameFolder folder;
+  ASSERT_EQ(mkfifo((folder.path() / "pipe").c_str(), 0600), 0);
+  for (const fs::path& path : {folder.path() / "pipe", fs::path("/dev/null")}) {
+    EXPECT_EQ(base::writeFileBytes(path, std::string("x"), base::NonRegular::Refuse),
+              "cannot write " + path.string() + ": is not a regular file");
+  }
+  EXPECT_TRUE(fs::is_fifo(folder.path() / "pipe"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+}
+
+TEST(StagedFile, ReplacesNothingUntilCommittedAndLeavesNothingWhenDropped) {
+  GameFolder folder;
+  folder.writeBytes("a", "old a");
+  folder.writeBytes("b", "old b");
+  {
+    base::StagedFile a(folder.path() / "a", "new a", 5);
+    ASSERT_EQ(a.failure(), "");
+    EXPECT_EQ(folder.readBytes("a"), "old a");
+  }
+  EXPECT_EQ(folder.readBytes("a"), "old a");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 2);
+  base::StagedFile a(folder.path() / "a", "new a", 5);
+  base::StagedFile b(folder.path() / "b", "new b", 5);
+  EXPECT_EQ(a.commit(), "");
+  EXPECT_EQ(b.commit(), "");
+  EXPECT_EQ(folder.readBytes("a"), "new a");
+  EXPECT_EQ(folder.readBytes("b"), "new b");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 2);
+}
+
+TEST(RemoveStaleTemporaries, RemovesOnlyOurNamesOfEndedWriters) {
+  GameFolder folder;
+  const std::string ended = std::to_string(endedProcessId());
+  const std::string running = std::to_string(getpid());
+  const struct {
+    std::string name;
+    bool removed;
+  } cases[] = {
+      {"save1.dat.tmp" + ended, true},
+      {"save1.dat.tmp" + running, false},  // a write under way
+      {"other.txt.tmp" + ended, false},    // not a name of ours
+      {"save1.dat.tmp0" + ended, false},   // never written so
+      {"save1.dat.tmp" + ended + "x", false},
+      {"save1.dat.tmp", false},
+      {"save1.dat.tmp0", false},
+      {"save1.dat.tmp-1", false},
+      {"save1.dat.tmp99999999999999999999", false},
+      {"save1.dat", false},
+  };
+  for (const auto& test : cases) folder.writeBytes(test.name, "x");
+  base::removeStaleTemporaries(folder.path(), [](std::string_view name) { return name == "save1.dat"; });
+  for (const auto& test : cases) EXPECT_EQ(fs::exists(folder.path() / test.name), !test.removed) << test.name;
+}
+
 }  // namespace
 }  // namespace torvane::testing

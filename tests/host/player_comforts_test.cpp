@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 
@@ -263,6 +266,26 @@ TEST_F(KeptWindow, ADamagedFileWarnsAndTheGameStarts) {
             std::string::npos)
       << result.standardError;
   EXPECT_NE(result.standardError.find(": line 4: no '=' in the line, ignored"), std::string::npos);
+}
+
+TEST_F(KeptWindow, APipeAtTheFileIsRefusedNeverWaitedOnAndLeftoversOfKilledRunsGo) {
+  fs::create_directories(file().parent_path());
+  ASSERT_EQ(mkfifo(file().c_str(), 0600), 0);
+  RunResult result = play("wait menu 40102\nwait click 1 1\n");
+  EXPECT_EQ(result.status, 0) << result.standardError;
+  EXPECT_NE(result.standardError.find("torvane: warning: cannot write " + file().string() + ": is not a regular file"),
+            std::string::npos)
+      << result.standardError;
+  EXPECT_TRUE(fs::is_fifo(file()));
+
+  fs::remove(file());
+  const fs::path killed = file().string() + ".tmp" + std::to_string(endedProcessId());
+  const fs::path running = file().string() + ".tmp" + std::to_string(getpid());
+  for (const fs::path& leftover : {killed, running}) std::ofstream(leftover) << "[window]\n";
+  ASSERT_EQ(play("wait menu 40102\nwait click 1 1\n").status, 0);
+  EXPECT_TRUE(fs::is_regular_file(file()));
+  EXPECT_FALSE(fs::exists(killed));
+  EXPECT_TRUE(fs::exists(running)) << "a write under way";
 }
 
 // --- muting while another window has the focus --------------------------------------------------

@@ -64,6 +64,57 @@ TEST(DamagedSave, APositionTheScriptNoLongerHasIsRefused) {
   EXPECT_EQ(saved.load(), kBroken);
 }
 
+TEST(DamagedSave, ASavePointAtTheEndOfAShortenedScriptIsRefusedBeforeAnythingChanges) {
+  // The script is cut right where the page began, at the start of a line or after a ':'.
+  for (const char* body : {"mov %3,33\nページ\nsavegame 1\n", "mov %3,33:ページ\nsavegame 1\n"}) {
+    SCOPED_TRACE(body);
+    SavedGame saved(body);
+    std::string& script = saved.engine().script.buffer;
+    const size_t page = script.find(sjis("ページ"));
+    ASSERT_NE(page, std::string::npos);
+    script.resize(page);
+    saved.engine().variables.setNum(3, 77);
+    EXPECT_EQ(saved.load(), kBroken);
+    EXPECT_EQ(saved.engine().variables.getNum(3), 77);
+  }
+}
+
+// Items 67 and 68, the overlays: 100 bars of seven numbers and 100 number displays of six.
+constexpr size_t kOverlayBytes = 100 * 7 * 4 + 100 * 6 * 4;
+
+TEST(DamagedSave, ANegativeFormatVersionIsRefusedWhileVersionZeroLacksTheOverlays) {
+  SavedGame saved;
+  // A value no other item holds marks where the overlays begin: the first bar's.
+  Engine& engine = saved.engine();
+  engine.graphics.overlays.bars[0].value = 0x0BADCAFE;
+  save::takeSnapshot(engine);
+  ASSERT_TRUE(save::saveGame(engine, 1));
+  saved.record = saved.game.readBytes("save1.dat");
+  const size_t overlays = saved.record.find("\xfe\xca\xad\x0b");
+  ASSERT_NE(overlays, std::string::npos);
+  std::string withoutOverlays = saved.record;
+  withoutOverlays.erase(overlays, kOverlayBytes);
+  const struct {
+    std::string version;
+    std::string body;
+    std::string outcome;
+  } cases[] = {
+      {std::string("\0\0\0\0", 4), withoutOverlays, ""},
+      {std::string("\xff\xff\xff\xff", 4), withoutOverlays, kBroken},
+      {std::string("\xff\xff\xff\xff", 4), saved.record, kBroken},
+      {std::string("\0\0\0\x80", 4), saved.record, kBroken},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(::testing::PrintToString(test.version) + " " + std::to_string(test.body.size()));
+    std::string record = test.body;
+    record.replace(0, 4, test.version);
+    saved.game.writeBytes("save1.dat", record);
+    engine.variables.setNum(3, 77);
+    EXPECT_EQ(saved.load(), test.outcome);
+    EXPECT_EQ(engine.variables.getNum(3), test.outcome.empty() ? 33 : 77);
+  }
+}
+
 TEST(DamagedSave, AnImpossibleCallStackDepthIsRefused) {
   SavedGame saved;
   // Saved with an empty CallStack: the depth 0 is followed by the monochrome filter, off, and

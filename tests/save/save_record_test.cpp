@@ -198,6 +198,10 @@ TEST(SaveRecord, PositionsCountLinesAndStatements) {
   EXPECT_FALSE(save::offsetOfPosition(script, {0, 1}));
   EXPECT_FALSE(save::offsetOfPosition(script, {1, 3}));
   EXPECT_FALSE(save::offsetOfPosition(script, {-1, 0}));
+  // Only the end of a script that was cut: no page begins there.
+  EXPECT_FALSE(save::offsetOfPosition("a\nb\n", {2, 0}));
+  EXPECT_FALSE(save::offsetOfPosition("a\nb:", {1, 1}));
+  EXPECT_EQ(save::offsetOfPosition("a\nb\n\n", {2, 0}), 4);
 }
 
 TEST(SaveRecord, LoadingRestoresTheSavePoint) {

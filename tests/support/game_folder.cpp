@@ -169,6 +169,13 @@ RunResult runHeadless(const GameFolder& game, const RunOptions& options) {
   return result;
 }
 
+int endedProcessId() {
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
 std::string gameScript(const std::string& body, const std::string& define) {
   return "*define\n" + define + (define.empty() || define.back() == '\n' ? "" : "\n") + "game\n*start\n" + body +
          (body.empty() || body.back() == '\n' ? "" : "\n") + "end\n";

@@ -75,6 +75,10 @@ class BackgroundRun {
   int child_ = -1;
 };
 
+// The id of a process that has ended and been reaped, so no process holds it (until the system
+// hands it out again, which takes a full turn of the id range).
+int endedProcessId();
+
 // The script of a game with an empty *define block: `body` runs from *start.
 std::string gameScript(const std::string& body, const std::string& define = "");
 
