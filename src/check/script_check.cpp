@@ -1,5 +1,7 @@
 #include "check/script_check.h"
 
+#include "check/save_point_flow.h"
+
 #include "archive/archive_set.h"
 #include "base/cp932.h"
 #include "base/game_files.h"
@@ -141,6 +143,7 @@ class Checker {
     checkPhases();
     checkLoops();
     checkResources();
+    checkSavePoints();
     std::stable_sort(findings_.begin(), findings_.end(),
                      [](const Finding& a, const Finding& b) { return a.offset < b.offset; });
     return std::move(findings_);
@@ -150,8 +153,8 @@ class Checker {
   unsigned char at(int offset) const { return script_.at(offset); }
   int length() const { return script_.length(); }
 
-  void report(int offset, Severity severity, std::string message) {
-    findings_.push_back({offset, severity, std::move(message)});
+  void report(int offset, Severity severity, std::string message, std::optional<int> otherOffset = std::nullopt) {
+    findings_.push_back({offset, severity, std::move(message), otherOffset});
   }
 
   int skipBlanks(int pos) const {
@@ -585,6 +588,43 @@ class Checker {
     }
   }
 
+  void checkSavePoints() {
+    for (const SavePointGap& gap : findTextWithSavePointsOff(flowStatements(), labels_))
+      report(gap.switchOffset, Severity::Warning,
+             gap.command + " switches save points off and no saveon follows before the text at", gap.textOffset);
+  }
+
+  // Labels, commands with the literal labels they name, and texts, in script order.
+  std::vector<FlowStatement> flowStatements() const {
+    using Kind = FlowStatement::Kind;
+    std::vector<FlowStatement> statements;
+    auto add = [&](int offset, Kind kind) -> FlowStatement& {
+      FlowStatement& statement = statements.emplace_back();
+      statement.offset = offset;
+      statement.kind = kind;
+      return statement;
+    };
+    for (int offset : labelOffsets_) add(offset, Kind::Label);
+    for (int offset : displays_) add(offset, Kind::Text);
+    for (const CommandUse& use : commands_) {
+      FlowStatement& statement = add(use.offset, Kind::Command);
+      statement.command = use.name;
+      statement.userCommand = !use.forcedBuiltIn && userCommands_.count(use.name) != 0;
+      statement.lineEnd = lineEnd(use.offset);
+    }
+    auto byOffset = [](const FlowStatement& a, const FlowStatement& b) { return a.offset < b.offset; };
+    std::sort(statements.begin(), statements.end(), byOffset);
+    // A literal label belongs to the command it is an argument of, the last one before it.
+    for (const LabelReference& reference : references_) {
+      if (reference.kind != Reference::Jump && reference.kind != Reference::AfterComputed) continue;
+      auto after = std::upper_bound(statements.begin(), statements.end(), reference.offset,
+                                    [](int offset, const FlowStatement& statement) { return offset < statement.offset; });
+      if (after != statements.begin() && std::prev(after)->kind == Kind::Command)
+        std::prev(after)->labels.push_back(reference.name);
+    }
+    return statements;
+  }
+
   // The archive set the script's definition commands build; nothing when it cannot be known
   // without running the script.
   std::optional<archive::ArchiveSet> archiveSet() const {
@@ -673,6 +713,22 @@ std::string plural(int count, const char* noun) {
   return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
+// The positions of the second places findings name, which come in any order.
+std::vector<std::optional<script::ScriptPosition>> otherPositionsOf(const ScriptState& script,
+                                                                    const std::vector<Finding>& findings) {
+  std::vector<size_t> named;
+  for (size_t i = 0; i < findings.size(); ++i)
+    if (findings[i].otherOffset) named.push_back(i);
+  std::sort(named.begin(), named.end(),
+            [&](size_t a, size_t b) { return *findings[a].otherOffset < *findings[b].otherOffset; });
+  std::vector<int> offsets;
+  for (size_t i : named) offsets.push_back(*findings[i].otherOffset);
+  const std::vector<script::ScriptPosition> sorted = script::positionsOf(script, offsets);
+  std::vector<std::optional<script::ScriptPosition>> positions(findings.size());
+  for (size_t k = 0; k < named.size(); ++k) positions[named[k]] = sorted[k];
+  return positions;
+}
+
 }  // namespace
 
 std::vector<Finding> checkScript(const ScriptState& script, const base::GameFiles& files) {
@@ -692,6 +748,7 @@ int checkGame(const std::filesystem::path& gameFolder, std::ostream& out) {
   std::vector<int> offsets;
   for (const Finding& finding : findings) offsets.push_back(finding.offset);
   const std::vector<script::ScriptPosition> positions = script::positionsOf(script, offsets);
+  const std::vector<std::optional<script::ScriptPosition>> otherPositions = otherPositionsOf(script, findings);
   std::unordered_map<int, std::string> fileNames;
   auto fileName = [&](int file) -> const std::string& {
     auto known = fileNames.find(file);
@@ -703,7 +760,10 @@ int checkGame(const std::filesystem::path& gameFolder, std::ostream& out) {
     const bool error = findings[i].severity == Severity::Error;
     errors += error ? 1 : 0;
     out << fileName(positions[i].file) << ':' << positions[i].line << ": "
-        << (error ? "error: " : "warning: ") << findings[i].message << '\n';
+        << (error ? "error: " : "warning: ") << findings[i].message;
+    if (const std::optional<script::ScriptPosition>& place = otherPositions[i])
+      out << ' ' << fileName(place->file) << ':' << place->line;
+    out << '\n';
   }
   out << plural(errors, "error") << ", " << plural(static_cast<int>(findings.size()) - errors, "warning") << '\n';
   return errors == 0 ? 0 : 1;
