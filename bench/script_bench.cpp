@@ -35,7 +35,8 @@ fs::path makeFolder() {
 std::string generatedScript(size_t bytes) {
   const char* narrative =
       "\x8d\xa1\x93\xfa\x82\xcd\x82\xa2\x82\xa2\x93\x56\x8b\x43\x82\xbe\x82\xc1\x82\xbd\x81\x42@\n";  // 今日はいい天気だった。@
-  std::string script = "*define\ngame\n*start\n";
+  // A title screen's saveoff makes the checker follow where save points are off.
+  std::string script = "*define\ngame\n*start\nsaveoff\n";
   std::mt19937 random(1);
   int label = 0;
   while (script.size() < bytes) {

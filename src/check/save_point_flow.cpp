@@ -1,8 +1,6 @@
 #include "check/save_point_flow.h"
 
-#include <algorithm>
 #include <deque>
-#include <optional>
 #include <unordered_set>
 
 namespace torvane::check {
@@ -13,57 +11,35 @@ using Kind = FlowStatement::Kind;
 
 class SavePointFlow {
  public:
-  SavePointFlow(const std::vector<FlowStatement>& statements, const std::unordered_map<std::string, int>& labelOffsets)
-      : statements_(statements), labelOffsets_(labelOffsets), visitedIn_(statements.size(), 0) {
-    for (const FlowStatement& statement : statements)
-      if (isBuiltIn(statement, "csel")) cselLabels_.insert(statement.labels.begin(), statement.labels.end());
-  }
-
-  std::vector<SavePointGap> run() {
-    std::vector<SavePointGap> gaps;
-    for (size_t index = 0; index < statements_.size(); ++index) {
-      const FlowStatement& statement = statements_[index];
-      if (!isBuiltIn(statement, "csel") && !isBuiltIn(statement, "saveoff")) continue;
-      if (std::optional<size_t> text = firstTextAfter(index))
-        gaps.push_back({statement.offset, statement.command, statements_[*text].offset});
-    }
-    return gaps;
-  }
-
- private:
-  static bool isBuiltIn(const FlowStatement& statement, const char* name) {
-    return statement.kind == Kind::Command && !statement.userCommand && statement.command == name;
-  }
+  SavePointFlow(const StatementAt& statementAt, const std::unordered_map<std::string, int>& labelOffsets,
+                const std::vector<std::string>& cselLabels)
+      : statementAt_(statementAt), labelOffsets_(labelOffsets), cselLabels_(cselLabels) {}
 
   // Breadth first, so the text reported is one of the nearest.
-  std::optional<size_t> firstTextAfter(size_t origin) {
-    ++search_;
-    std::deque<size_t> pending;
+  std::optional<int> firstTextAfter(const FlowStatement& origin) {
+    std::unordered_set<int> visited;
+    std::deque<int> pending;
     addSuccessors(origin, pending);
     while (!pending.empty()) {
-      const size_t index = pending.front();
+      const int offset = pending.front();
       pending.pop_front();
-      if (visitedIn_[index] == search_) continue;
-      visitedIn_[index] = search_;
-      if (statements_[index].kind == Kind::Text) return index;
-      addSuccessors(index, pending);
+      std::optional<FlowStatement> statement = statementAt_(offset);
+      if (!statement || !visited.insert(statement->offset).second) continue;
+      if (statement->kind == Kind::Text) return statement->offset;
+      addSuccessors(*statement, pending);
     }
     return std::nullopt;
   }
 
-  void addSuccessors(size_t index, std::deque<size_t>& pending) const {
-    const FlowStatement& statement = statements_[index];
-    auto next = [&] {
-      if (index + 1 < statements_.size()) pending.push_back(index + 1);
+ private:
+  // Successors go in as offsets: the statement there, or the first after it.
+  void addSuccessors(const FlowStatement& statement, std::deque<int>& pending) const {
+    auto next = [&] { pending.push_back(statement.offset + 1); };
+    auto label = [&](std::string_view name) {
+      auto found = labelOffsets_.find(std::string(name));
+      if (found != labelOffsets_.end()) pending.push_back(found->second);
     };
-    auto statementAt = [&](int offset) {
-      if (std::optional<size_t> found = firstAt(offset)) pending.push_back(*found);
-    };
-    auto label = [&](const std::string& name) {
-      auto found = labelOffsets_.find(name);
-      if (found != labelOffsets_.end()) statementAt(found->second);
-    };
-    auto labels = [&](const auto& names) {
+    auto labels = [&](const std::vector<std::string>& names) {
       for (const std::string& name : names) label(name);
     };
     if (statement.kind != Kind::Command) return next();
@@ -71,7 +47,7 @@ class SavePointFlow {
       label(statement.command);
       return next();
     }
-    const std::string& name = statement.command;
+    const std::string_view name = statement.command;
     if (name == "saveon" || name == "end" || name == "return" || name == "reset" || name == "definereset" ||
         name == "game" || name == "skip" || name == "jumpf" || name == "jumpb")
       return;
@@ -84,31 +60,30 @@ class SavePointFlow {
     if (name == "cselgoto") return labels(cselLabels_);
     if (name == "if" || name == "notif") {
       next();
-      return statementAt(statement.lineEnd);
+      pending.push_back(statement.lineEnd);
+      return;
     }
     next();
   }
 
-  // The statement at an offset, or the first after it.
-  std::optional<size_t> firstAt(int offset) const {
-    auto found = std::lower_bound(statements_.begin(), statements_.end(), offset,
-                                  [](const FlowStatement& statement, int at) { return statement.offset < at; });
-    if (found == statements_.end()) return std::nullopt;
-    return static_cast<size_t>(found - statements_.begin());
-  }
-
-  const std::vector<FlowStatement>& statements_;
+  const StatementAt& statementAt_;
   const std::unordered_map<std::string, int>& labelOffsets_;
-  std::unordered_set<std::string> cselLabels_;
-  std::vector<int> visitedIn_;  // the search that last visited each statement
-  int search_ = 0;
+  const std::vector<std::string>& cselLabels_;
 };
 
 }  // namespace
 
-std::vector<SavePointGap> findTextWithSavePointsOff(const std::vector<FlowStatement>& statements,
-                                                    const std::unordered_map<std::string, int>& labelOffsets) {
-  return SavePointFlow(statements, labelOffsets).run();
+std::vector<SavePointGap> findTextWithSavePointsOff(const std::vector<int>& switches, const StatementAt& statementAt,
+                                                    const std::unordered_map<std::string, int>& labelOffsets,
+                                                    const std::vector<std::string>& cselLabels) {
+  SavePointFlow flow(statementAt, labelOffsets, cselLabels);
+  std::vector<SavePointGap> gaps;
+  for (int offset : switches) {
+    std::optional<FlowStatement> origin = statementAt(offset);
+    if (!origin) continue;
+    if (std::optional<int> text = flow.firstTextAfter(*origin)) gaps.push_back({origin->offset, origin->command, *text});
+  }
+  return gaps;
 }
 
 }  // namespace torvane::check

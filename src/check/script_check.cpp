@@ -17,6 +17,7 @@
 #include "script/loader.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -589,40 +590,56 @@ class Checker {
   }
 
   void checkSavePoints() {
-    for (const SavePointGap& gap : findTextWithSavePointsOff(flowStatements(), labels_))
+    std::vector<int> switches;
+    std::vector<std::string> cselLabels;
+    for (const CommandUse& use : commands_) {
+      if (!use.forcedBuiltIn && userCommands_.count(use.name) != 0) continue;
+      if (use.name == "csel" || use.name == "saveoff") switches.push_back(use.offset);
+      if (use.name == "csel") {
+        std::optional<FlowStatement> csel = flowStatementAt(use.offset);
+        cselLabels.insert(cselLabels.end(), csel->labels.begin(), csel->labels.end());
+      }
+    }
+    if (switches.empty()) return;
+    const StatementAt statementAt = [this](int offset) { return flowStatementAt(offset); };
+    for (const SavePointGap& gap : findTextWithSavePointsOff(switches, statementAt, labels_, cselLabels))
       report(gap.switchOffset, Severity::Warning,
-             gap.command + " switches save points off and no saveon follows before the text at", gap.textOffset);
+             std::string(gap.command) + " switches save points off and no saveon follows before the text at",
+             gap.textOffset);
   }
 
-  // Labels, commands with the literal labels they name, and texts, in script order.
-  std::vector<FlowStatement> flowStatements() const {
+  // The first label, command or text at `offset` or after it; a command with the literal labels
+  // it names.
+  std::optional<FlowStatement> flowStatementAt(int offset) const {
     using Kind = FlowStatement::Kind;
-    std::vector<FlowStatement> statements;
-    auto add = [&](int offset, Kind kind) -> FlowStatement& {
-      FlowStatement& statement = statements.emplace_back();
-      statement.offset = offset;
-      statement.kind = kind;
-      return statement;
-    };
-    for (int offset : labelOffsets_) add(offset, Kind::Label);
-    for (int offset : displays_) add(offset, Kind::Text);
-    for (const CommandUse& use : commands_) {
-      FlowStatement& statement = add(use.offset, Kind::Command);
-      statement.command = use.name;
-      statement.userCommand = !use.forcedBuiltIn && userCommands_.count(use.name) != 0;
-      statement.lineEnd = lineEnd(use.offset);
+    constexpr int kNone = std::numeric_limits<int>::max();
+    auto label = std::lower_bound(labelOffsets_.begin(), labelOffsets_.end(), offset);
+    auto display = std::lower_bound(displays_.begin(), displays_.end(), offset);
+    auto command = std::lower_bound(commands_.begin(), commands_.end(), offset,
+                                    [](const CommandUse& use, int at) { return use.offset < at; });
+    const int labelAt = label != labelOffsets_.end() ? *label : kNone;
+    const int displayAt = display != displays_.end() ? *display : kNone;
+    const int commandAt = command != commands_.end() ? command->offset : kNone;
+    const int first = std::min({labelAt, displayAt, commandAt});
+    if (first == kNone) return std::nullopt;
+    FlowStatement statement;
+    statement.offset = first;
+    if (first == labelAt) {
+      statement.kind = Kind::Label;
+    } else if (first == displayAt) {
+      statement.kind = Kind::Text;
+    } else {
+      statement.command = command->name;
+      statement.userCommand = !command->forcedBuiltIn && userCommands_.count(command->name) != 0;
+      statement.lineEnd = lineEnd(first);
+      const int nextCommand = std::next(command) != commands_.end() ? std::next(command)->offset : kNone;
+      auto reference = std::upper_bound(references_.begin(), references_.end(), first,
+                                        [](int at, const LabelReference& named) { return at < named.offset; });
+      for (; reference != references_.end() && reference->offset < nextCommand; ++reference)
+        if (reference->kind == Reference::Jump || reference->kind == Reference::AfterComputed)
+          statement.labels.push_back(reference->name);
     }
-    auto byOffset = [](const FlowStatement& a, const FlowStatement& b) { return a.offset < b.offset; };
-    std::sort(statements.begin(), statements.end(), byOffset);
-    // A literal label belongs to the command it is an argument of, the last one before it.
-    for (const LabelReference& reference : references_) {
-      if (reference.kind != Reference::Jump && reference.kind != Reference::AfterComputed) continue;
-      auto after = std::upper_bound(statements.begin(), statements.end(), reference.offset,
-                                    [](int offset, const FlowStatement& statement) { return offset < statement.offset; });
-      if (after != statements.begin() && std::prev(after)->kind == Kind::Command)
-        std::prev(after)->labels.push_back(reference.name);
-    }
-    return statements;
+    return statement;
   }
 
   // The archive set the script's definition commands build; nothing when it cannot be known
