@@ -34,8 +34,6 @@ struct Point {
 std::string at(const Point& point) { return std::to_string(point.x) + " " + std::to_string(point.y); }
 
 constexpr int kScreenWidth = 640, kScreenHeight = 480;
-// The menu font at engine start, which the demo keeps (no menusetwindow).
-constexpr int kMenuPitchX = 26, kMenuPitchY = 28;
 // The menu bar's reset item.
 constexpr int kResetMenuItem = 40028;
 
@@ -101,6 +99,8 @@ struct DemoLayout {
   int textLeft = 0, textTop = 0, pitchX = 0, pitchY = 0;
   std::vector<std::string> menuActions;  // rmenu, in order
   int longestMenuEntry = 0;              // in Shift-JIS bytes
+  int menuPitchX = 26, menuPitchY = 28;  // the menu font's, at engine start unless menusetwindow
+  Rgb menuOffColour;                     // menuselectcolor's second colour
   int slotCount = 0;
   std::vector<std::string> choiceLabels;  // of the story's select
   std::map<std::string, std::string> firstTextAfter;  // label -> its first display line, as dumped
@@ -137,6 +137,15 @@ struct DemoLayout {
           layout.longestMenuEntry = std::max(layout.longestMenuEntry, static_cast<int>(base::sjis(text).size()));
         layout.menuActions = wordsAfter(*rest, "\",");
       }
+      if (auto rest = arguments("menusetwindow")) {
+        const std::vector<int> values = numbers(*rest);  // width, height, spacings
+        layout.menuPitchX = values.at(0) + values.at(2);
+        layout.menuPitchY = values.at(1) + values.at(3);
+      }
+      if (auto rest = arguments("menuselectcolor")) {
+        const unsigned long off = std::stoul(rest->substr(rest->find(",#") + 2, 6), nullptr, 16);
+        layout.menuOffColour = {static_cast<int>(off >> 16), static_cast<int>(off >> 8 & 0xFF), static_cast<int>(off & 0xFF)};
+      }
       if (auto rest = arguments("savenumber")) layout.slotCount = numbers(*rest).at(0);
       if (auto rest = arguments("select")) {
         std::string choices = *rest;
@@ -152,16 +161,16 @@ struct DemoLayout {
     const int count = static_cast<int>(menuActions.size());
     const int index = static_cast<int>(std::find(menuActions.begin(), menuActions.end(), action) - menuActions.begin());
     EXPECT_LT(index, count) << action;
-    const int left = kScreenWidth / 2 - kMenuPitchX * longestMenuEntry / 4;
-    return {left + kMenuPitchX / 2, kScreenHeight / 2 - (count / 2 - index) * kMenuPitchY + kMenuPitchY / 2};
+    const int left = kScreenWidth / 2 - menuPitchX * longestMenuEntry / 4;
+    return {left + menuPitchX / 2, kScreenHeight / 2 - (count / 2 - index) * menuPitchY + menuPitchY / 2};
   }
   // Slot `number` (from 1) of the save and load screens.
   Point slot(int number) const {
-    const int top = kScreenHeight / 2 - (slotCount / 2 - 1) * kMenuPitchY;
-    return {kScreenWidth / 2, top + (number - 1) * kMenuPitchY + kMenuPitchY / 2};
+    const int top = kScreenHeight / 2 - (slotCount / 2 - 1) * menuPitchY;
+    return {kScreenWidth / 2, top + (number - 1) * menuPitchY + menuPitchY / 2};
   }
   // "はい" of the yes/no question.
-  Point yes() const { return {kScreenWidth / 2 - 4 * kMenuPitchX + kMenuPitchX / 2, kScreenHeight / 2 + kMenuPitchY + 8}; }
+  Point yes() const { return {kScreenWidth / 2 - 4 * menuPitchX + menuPitchX / 2, kScreenHeight / 2 + menuPitchY + 8}; }
   // Choice `index` of the story's select, on its own line of a fresh page.
   Point choice(size_t index) const {
     return {textLeft + pitchX / 2 + 1, textTop + static_cast<int>(index) * pitchY + pitchY / 2};
@@ -250,6 +259,28 @@ TEST(DemoPlayThrough, EachChoiceLeadsToItsOwnBranchAndBothEnd) {
     EXPECT_EQ(lines.back(), "（ウィンドウは閉じるボタンで閉じられます）");
     EXPECT_NE(played.variables.find("%200=1\n"), std::string::npos);
   }
+}
+
+int luminance(const Rgb& colour) { return (colour.red * 299 + colour.green * 587 + colour.blue * 114) / 1000; }
+
+// The menu's words stand out from the darkened scene behind them, wherever it is brightest.
+TEST(DemoPlayThrough, TheMenusWordsStandOutFromTheSceneBehindThem) {
+  DemoCopy demo;
+  RunResult menu = demo.play(startTheStory() + click({1, 1}) + "wait rclick " + at({kScreenWidth / 2, 100}) + "\n",
+                             "menu.png");
+  ASSERT_EQ(menu.status, 4) << menu.standardError;
+  const PngImage shown = demo.picture("menu.png");
+  ASSERT_EQ(shown.width, kScreenWidth);
+  int brightestScene = 0;
+  bool wordsShown = false;
+  const int menuTop = layout().menuEntry(layout().menuActions.front()).y - layout().menuPitchY;
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x) {
+      if (y < menuTop) brightestScene = std::max(brightestScene, luminance(shown.at(x, y)));
+      wordsShown = wordsShown || shown.at(x, y) == layout().menuOffColour;
+    }
+  EXPECT_TRUE(wordsShown);
+  EXPECT_GE(luminance(layout().menuOffColour) - brightestScene, 100) << brightestScene;
 }
 
 TEST(DemoPlayThrough, TheTitlesEndButtonEndsTheGame) {
