@@ -35,7 +35,8 @@ fs::path makeFolder() {
 std::string generatedScript(size_t bytes) {
   const char* narrative =
       "\x8d\xa1\x93\xfa\x82\xcd\x82\xa2\x82\xa2\x93\x56\x8b\x43\x82\xbe\x82\xc1\x82\xbd\x81\x42@\n";  // 今日はいい天気だった。@
-  std::string script = "*define\ngame\n*start\n";
+  // A title screen's saveoff makes the checker follow where save points are off.
+  std::string script = "*define\ngame\n*start\nsaveoff\n";
   std::mt19937 random(1);
   int label = 0;
   while (script.size() < bytes) {
@@ -125,13 +126,16 @@ BENCHMARK(BM_ExecutorStatements)->Unit(benchmark::kMillisecond);
 constexpr int kLoopRounds = 2000000;
 constexpr int kLoopStatements = 2 * kLoopRounds;
 
-void BM_ExecutorTightLoop(benchmark::State& state) {
+void runTightLoop(benchmark::State& state, bool withReadFlags) {
   fs::path folder = makeFolder();
   platform::HeadlessPlatform platform({}, platform::TimeLimit());
   Engine engine(platform, folder);
   engine.script.buffer = "*define\ngame\n*start\n*loop\nadd %0,1\nif %0<" + std::to_string(kLoopRounds) +
                          " goto *loop\nend\n";
   script::scanLabels(engine);
+  // kidokuskip: every statement start and separator passed sets its read flag.
+  engine.text.readFlagsOn = withReadFlags;
+  engine.text.readFlags.assign(engine.script.buffer.size() / 8 + 1, 0);
   for (auto _ : state) {
     script::resetGame(engine);
     try {
@@ -143,7 +147,11 @@ void BM_ExecutorTightLoop(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(kLoopStatements) * state.iterations(), benchmark::Counter::kIsRate);
   fs::remove_all(folder);
 }
+
+void BM_ExecutorTightLoop(benchmark::State& state) { runTightLoop(state, false); }
 BENCHMARK(BM_ExecutorTightLoop)->Unit(benchmark::kMillisecond);
+void BM_ExecutorTightLoopWithReadFlags(benchmark::State& state) { runTightLoop(state, true); }
+BENCHMARK(BM_ExecutorTightLoopWithReadFlags)->Unit(benchmark::kMillisecond);
 
 // The same loop in another interpreter, which times itself and prints the seconds its loop took
 // (so start-up is not counted). Skipped when the interpreter is not installed.

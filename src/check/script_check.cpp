@@ -1,5 +1,7 @@
 #include "check/script_check.h"
 
+#include "check/save_point_flow.h"
+
 #include "archive/archive_set.h"
 #include "base/cp932.h"
 #include "base/game_files.h"
@@ -15,6 +17,7 @@
 #include "script/loader.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -141,6 +144,7 @@ class Checker {
     checkPhases();
     checkLoops();
     checkResources();
+    checkSavePoints();
     std::stable_sort(findings_.begin(), findings_.end(),
                      [](const Finding& a, const Finding& b) { return a.offset < b.offset; });
     return std::move(findings_);
@@ -150,8 +154,8 @@ class Checker {
   unsigned char at(int offset) const { return script_.at(offset); }
   int length() const { return script_.length(); }
 
-  void report(int offset, Severity severity, std::string message) {
-    findings_.push_back({offset, severity, std::move(message)});
+  void report(int offset, Severity severity, std::string message, std::optional<int> otherOffset = std::nullopt) {
+    findings_.push_back({offset, severity, std::move(message), otherOffset});
   }
 
   int skipBlanks(int pos) const {
@@ -585,6 +589,59 @@ class Checker {
     }
   }
 
+  void checkSavePoints() {
+    std::vector<int> switches;
+    std::vector<std::string> cselLabels;
+    for (const CommandUse& use : commands_) {
+      if (!use.forcedBuiltIn && userCommands_.count(use.name) != 0) continue;
+      if (use.name == "csel" || use.name == "saveoff") switches.push_back(use.offset);
+      if (use.name == "csel") {
+        std::optional<FlowStatement> csel = flowStatementAt(use.offset);
+        cselLabels.insert(cselLabels.end(), csel->labels.begin(), csel->labels.end());
+      }
+    }
+    if (switches.empty()) return;
+    const StatementAt statementAt = [this](int offset) { return flowStatementAt(offset); };
+    for (const SavePointGap& gap : findTextWithSavePointsOff(switches, statementAt, labels_, cselLabels))
+      report(gap.switchOffset, Severity::Warning,
+             std::string(gap.command) + " switches save points off and no saveon follows before the text at",
+             gap.textOffset);
+  }
+
+  // The first label, command or text at `offset` or after it; a command with the literal labels
+  // it names.
+  std::optional<FlowStatement> flowStatementAt(int offset) const {
+    using Kind = FlowStatement::Kind;
+    constexpr int kNone = std::numeric_limits<int>::max();
+    auto label = std::lower_bound(labelOffsets_.begin(), labelOffsets_.end(), offset);
+    auto display = std::lower_bound(displays_.begin(), displays_.end(), offset);
+    auto command = std::lower_bound(commands_.begin(), commands_.end(), offset,
+                                    [](const CommandUse& use, int at) { return use.offset < at; });
+    const int labelAt = label != labelOffsets_.end() ? *label : kNone;
+    const int displayAt = display != displays_.end() ? *display : kNone;
+    const int commandAt = command != commands_.end() ? command->offset : kNone;
+    const int first = std::min({labelAt, displayAt, commandAt});
+    if (first == kNone) return std::nullopt;
+    FlowStatement statement;
+    statement.offset = first;
+    if (first == labelAt) {
+      statement.kind = Kind::Label;
+    } else if (first == displayAt) {
+      statement.kind = Kind::Text;
+    } else {
+      statement.command = command->name;
+      statement.userCommand = !command->forcedBuiltIn && userCommands_.count(command->name) != 0;
+      statement.lineEnd = lineEnd(first);
+      const int nextCommand = std::next(command) != commands_.end() ? std::next(command)->offset : kNone;
+      auto reference = std::upper_bound(references_.begin(), references_.end(), first,
+                                        [](int at, const LabelReference& named) { return at < named.offset; });
+      for (; reference != references_.end() && reference->offset < nextCommand; ++reference)
+        if (reference->kind == Reference::Jump || reference->kind == Reference::AfterComputed)
+          statement.labels.push_back(reference->name);
+    }
+    return statement;
+  }
+
   // The archive set the script's definition commands build; nothing when it cannot be known
   // without running the script.
   std::optional<archive::ArchiveSet> archiveSet() const {
@@ -673,6 +730,22 @@ std::string plural(int count, const char* noun) {
   return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
 }
 
+// The positions of the second places findings name, which come in any order.
+std::vector<std::optional<script::ScriptPosition>> otherPositionsOf(const ScriptState& script,
+                                                                    const std::vector<Finding>& findings) {
+  std::vector<size_t> named;
+  for (size_t i = 0; i < findings.size(); ++i)
+    if (findings[i].otherOffset) named.push_back(i);
+  std::sort(named.begin(), named.end(),
+            [&](size_t a, size_t b) { return *findings[a].otherOffset < *findings[b].otherOffset; });
+  std::vector<int> offsets;
+  for (size_t i : named) offsets.push_back(*findings[i].otherOffset);
+  const std::vector<script::ScriptPosition> sorted = script::positionsOf(script, offsets);
+  std::vector<std::optional<script::ScriptPosition>> positions(findings.size());
+  for (size_t k = 0; k < named.size(); ++k) positions[named[k]] = sorted[k];
+  return positions;
+}
+
 }  // namespace
 
 std::vector<Finding> checkScript(const ScriptState& script, const base::GameFiles& files) {
@@ -692,6 +765,7 @@ int checkGame(const std::filesystem::path& gameFolder, std::ostream& out) {
   std::vector<int> offsets;
   for (const Finding& finding : findings) offsets.push_back(finding.offset);
   const std::vector<script::ScriptPosition> positions = script::positionsOf(script, offsets);
+  const std::vector<std::optional<script::ScriptPosition>> otherPositions = otherPositionsOf(script, findings);
   std::unordered_map<int, std::string> fileNames;
   auto fileName = [&](int file) -> const std::string& {
     auto known = fileNames.find(file);
@@ -703,7 +777,10 @@ int checkGame(const std::filesystem::path& gameFolder, std::ostream& out) {
     const bool error = findings[i].severity == Severity::Error;
     errors += error ? 1 : 0;
     out << fileName(positions[i].file) << ':' << positions[i].line << ": "
-        << (error ? "error: " : "warning: ") << findings[i].message << '\n';
+        << (error ? "error: " : "warning: ") << findings[i].message;
+    if (const std::optional<script::ScriptPosition>& place = otherPositions[i])
+      out << ' ' << fileName(place->file) << ':' << place->line;
+    out << '\n';
   }
   out << plural(errors, "error") << ", " << plural(static_cast<int>(findings.size()) - errors, "warning") << '\n';
   return errors == 0 ? 0 : 1;

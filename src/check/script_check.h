@@ -6,6 +6,7 @@
 #include "script/script_state.h"
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ struct Finding {
   int offset = 0;  // into the ScriptBuffer
   Severity severity = Severity::Error;
   std::string message;  // UTF-8
+  std::optional<int> otherOffset;  // a second place the finding names: its FILE:LINE ends the message
 };
 
 // The findings of a loaded script, in ascending offset order; `files` are the game's, where the

@@ -269,7 +269,7 @@ std::optional<uint32_t> nextIdleTickChange(Engine& engine) {
 }
 
 void idleTick(Engine& engine) {
-  engine.platform.pollMessages(engine.host.queue, engine.host.waitingForPlayer, engine.host.waitEndsByItself);
+  host::pollPlatform(engine);
   if (inputWaiting(engine)) return;
   const uint32_t now = engine.platform.milliseconds();
   GraphicsState& graphics = engine.graphics;

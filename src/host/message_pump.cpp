@@ -73,7 +73,7 @@ int64_t quietSpan(Engine& engine, std::optional<uint32_t> wakeBy) {
     span = std::min(span, until(*hide - kEngineTimerPeriod, now));
   if (const std::optional<uint32_t> cell = graphics::nextIdleTickChange(engine)) span = std::min(span, until(*cell, now));
   if (const std::optional<uint32_t> quiet =
-          engine.platform.quietMilliseconds(engine.host.waitingForPlayer, engine.host.waitEndsByItself))
+          engine.platform.quietMilliseconds(playerIsWaitedFor(engine), engine.host.waitEndsByItself))
     span = std::min<int64_t>(span, *quiet);
   return span;
 }
@@ -95,7 +95,7 @@ void keepTimerGrid(Engine& engine, uint32_t origin, uint32_t turn) {
 
 bool pollAndHandle(Engine& engine, const KeyboardFocus* focus) {
   syncMenuBar(engine);
-  engine.platform.pollMessages(engine.host.queue, engine.host.waitingForPlayer, engine.host.waitEndsByItself);
+  pollPlatform(engine);
   postTimerIfDue(engine);
   if (engine.host.queue.empty()) return false;
   trackLoneAlt(engine, engine.host.queue.front());
@@ -122,6 +122,16 @@ bool pumpAtFirstPollThatMatters(Engine& engine, std::optional<uint32_t> wakeBy, 
 }
 
 }  // namespace
+
+bool playerIsWaitedFor(const Engine& engine) {
+  // A confirmed reset ends the wait at its next look at the flag: the player's next input
+  // belongs to the wait the game reaches after the restart.
+  return engine.host.waitingForPlayer && !engine.script.resetRequested;
+}
+
+void pollPlatform(Engine& engine) {
+  engine.platform.pollMessages(engine.host.queue, playerIsWaitedFor(engine), engine.host.waitEndsByItself);
+}
 
 bool skipKeyHeld(Engine& engine) {
   // `ctrlalt` guards the keyboard's Control against use for other things; a controller's skip

@@ -41,6 +41,11 @@ bool pumpOneWithFocusUntil(Engine& engine, const KeyboardFocus& focus, std::opti
 // (Control+C) is none.
 bool skipKeyHeld(Engine& engine);
 
+// Whether the engine stands in a wait for the player that input can still end.
+bool playerIsWaitedFor(const Engine& engine);
+// Lets the platform fill the queue, telling it whether the player is waited for.
+void pollPlatform(Engine& engine);
+
 void removePendingMessages(Engine& engine, const std::function<bool(const platform::Message&)>& matches);
 
 // Posts a mouse move to where the pointer is now, so that what lies under it is looked at again

@@ -153,7 +153,7 @@ void visitWindowItems(Io& io, Engine& engine) {
   io.number(text.shadow);                                      // 3
   int32_t currentPageLength = static_cast<int32_t>(engine.log.current.size());
   io.number(currentPageLength);                                // 4
-  io.number(engine.subroutines.rightClickMode);                // 5
+  io.number(engine.ui.menu.rightClickEnabled);                 // 5: rmode
   io.number(text.colour.red);                                  // 6
   io.number(text.colour.blue);                                 // 7
   io.number(text.colour.green);                                // 8

@@ -34,9 +34,26 @@ bool isSeparator(unsigned char byte) {
   return byte == '\t' || byte == '\n' || byte == ' ' || byte == ':' || byte == '~';
 }
 
-// The whole run at once: nothing between statements needs looking at twice.
-void skipSeparators(ScriptState& script) {
+// A run of separators already read, within one byte of the flags (the usual newline), costs
+// one test.
+void noteSeparatorsRead(Engine& engine, int begin, int end) {
+  const std::vector<uint8_t>& flags = engine.text.readFlags;
+  const size_t index = static_cast<size_t>(begin) / 8;
+  const int shift = begin % 8;
+  if (end - begin <= 8 - shift && index < flags.size()) {
+    const unsigned mask = ((1u << (end - begin)) - 1) << shift;
+    if ((flags[index] & mask) == mask) return;
+  }
+  text::noteSeparatorsRead(engine, begin, end);
+}
+
+// The whole run at once: nothing between statements needs looking at twice. Each byte passed
+// over is read text, so a wait that ends a line (its cursor on the newline) is known as read.
+void skipSeparators(Engine& engine) {
+  ScriptState& script = engine.script;
+  const int from = script.cursor;
   while (isSeparator(script.current())) ++script.cursor;
+  if (engine.text.readFlagsOn) noteSeparatorsRead(engine, from, script.cursor);
 }
 
 // A script that loops without ever waiting never pumps, so the executor looks at the time limit
@@ -199,12 +216,14 @@ void runExecutor(Engine& engine, Phase phase) {
       const bool passedOver = isSeparator(byte) || byte == ';' || byte == '*';
       save::reachSavePoint(engine, isCommand ? command.leavesPageEmpty : passedOver);
     }
+    if (isSeparator(byte)) {
+      skipSeparators(engine);
+      continue;
+    }
+    text::noteStatementRead(engine, script.cursor);
     switch (byte) {
       case 0:
         scriptError(sjis("ファイルの終端に達しました。"), sjis("スクリプトエラー"));
-      case '\t': case '\n': case ' ': case ':': case '~':
-        skipSeparators(script);
-        continue;
       case '*':
         engine.nameLogs.labels.add(readLabel(engine));
         continue;
@@ -226,7 +245,6 @@ void runExecutor(Engine& engine, Phase phase) {
       pretextDone = true;
       continue;
     }
-    text::noteStatementRead(engine, script.cursor);
     if (isCommand) {
       runCommandStatement(engine, command, phase);
       debugStep(engine);
@@ -234,7 +252,7 @@ void runExecutor(Engine& engine, Phase phase) {
       if (script.quitting) return;
       // A turn over the separators alone would look at nothing the next statement's turn does
       // not look at again.
-      skipSeparators(script);
+      skipSeparators(engine);
       continue;
     }
     runDisplayStatement(engine, phase, pretextDone);

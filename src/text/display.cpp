@@ -557,6 +557,23 @@ void noteStatementRead(Engine& engine, int offset) {
   if (index < text.readFlags.size()) text.readFlags[index] |= bit;
 }
 
+void noteSeparatorsRead(Engine& engine, int begin, int end) {
+  TextState& text = engine.text;
+  if (!text.readFlagsOn || begin < 0) return;
+  const size_t size = text.readFlags.size();
+  bool allRead = static_cast<size_t>(end - 1) / 8 < size;
+  for (int offset = begin; offset < end; ++offset) {
+    const size_t index = static_cast<size_t>(offset) / 8;
+    if (index >= size) break;
+    const uint8_t bit = static_cast<uint8_t>(1u << (offset % 8));
+    if ((text.readFlags[index] & bit) == 0) {
+      allRead = false;
+      text.readFlags[index] |= bit;
+    }
+  }
+  if (!allRead && (text.readSkipStop || engine.script.skipOverReadOnly)) engine.script.skipMode = false;
+}
+
 void displayText(Engine& engine, const ScriptDisplayLine& line) {
   engine.text.displayedLines.push_back(line.text);
   LineWalk(engine, line.text, line.sourceEnds).run();

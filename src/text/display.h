@@ -54,5 +54,7 @@ void breakLine(Engine& engine);
 bool isStatementRead(const Engine& engine, int offset);
 // Before each statement: unread text ends skip mode (`kidokumode`), and the statement is now read.
 void noteStatementRead(Engine& engine, int offset);
+// The same for the separators from `begin` up to `end` that the executor passes over at once.
+void noteSeparatorsRead(Engine& engine, int begin, int end);
 
 }  // namespace torvane::text

@@ -65,7 +65,8 @@ Outcome offer(Engine& engine, const ChoiceList& list, int& picked) {
   engine.script.cursor = engine.script.statementStart;
   picked = chooseOne(engine, list.texts, engine.text.column, engine.text.line);
   if (engine.subroutines.subroutineEntered) return Outcome::Interrupted;
-  engine.script.cursor = afterArguments;
+  // A game loaded from the menu goes on where it was saved.
+  if (!engine.waits.gameLoaded) engine.script.cursor = afterArguments;
   return Outcome::Picked;
 }
 

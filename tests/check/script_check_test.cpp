@@ -93,9 +93,35 @@ INSTANTIATE_TEST_SUITE_P(
                   "0.txt:4: warning: file op.mpg does not exist"},
         CheckCase{"plug_in_of_a_missing_library", "*define\ngame\n*start\nexec_dll \"Tool.DLL/a/b\"\nend\n",
                   "0.txt:4: warning: file Tool.so does not exist"},
+        CheckCase{"csel_without_saveon_before_the_story",
+                  "*define\ngame\n*start\ncsel \"はじめる\",*story\n*customsel\ncselgoto 0\n*story\n"
+                  "setwindow 8,8,20,4,20,20,0,4,0,1,1,#000000,0,0,639,479\nこんにちは\nend\n",
+                  "0.txt:4: warning: csel switches save points off and no saveon follows before the text at 0.txt:9"},
+        CheckCase{"saveoff_then_text_after_a_jump", "*define\ngame\n*start\nsaveoff\nif %0==1 goto *later\nend\n*later\nテキスト\n",
+                  "0.txt:4: warning: saveoff switches save points off and no saveon follows before the text at 0.txt:8"},
+        CheckCase{"saveoff_then_text_of_a_user_command",
+                  "*define\ndefsub say\ngame\n*start\nsaveoff\nsay\nsaveon\nend\n*say\n「せりふ」\nreturn\n",
+                  "0.txt:5: warning: saveoff switches save points off and no saveon follows before the text at 0.txt:10"},
         CheckCase{"condition_that_cannot_be_read", "*define\ngame\n*start\nif %0 == (1 goto *start\nend\n",
                   "0.txt:4: warning: the condition of if could not be read"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Check, SavePointsOnAgainBeforeAnyTextAreNoFinding) {
+  const char* const scripts[] = {
+      "*define\ngame\n*start\nsaveoff\nmov %0,1\nsaveon\nこんにちは\nend\n",
+      "*define\ngame\n*start\ncsel \"a\",*story,\"b\",*other\n*customsel\nbtnwait %0\ncselgoto %0\n"
+      "*story\nsaveon\nこんにちは\nend\n*other\nend\n",
+      // Where a computed jump goes is not known: nothing is claimed.
+      "*define\ngame\n*start\nsaveoff\ngoto $1\n*next\nこんにちは\nend\n",
+      "*define\ngame\n*start\nsaveoff\nreset\nこんにちは\nend\n",
+  };
+  for (const char* script : scripts) {
+    GameFolder game;
+    game.writeScript("0.txt", script);
+    CheckRun run = checkFolder(game.path());
+    EXPECT_EQ(run.report, "0 errors, 0 warnings\n") << script;
+  }
+}
 
 TEST(Check, DefinitionCommandsInSubroutinesOfTheDefineBlockAreAllowed) {
   GameFolder game;

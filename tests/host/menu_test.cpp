@@ -237,6 +237,13 @@ TEST(MenuBar, ResetAsksAndYesRestartsTheGame) {
 
   auto declined = play("", "inc %200\nあ@\nend", "wait menu 40028\n+0 answer no\nwait click 1 1\n");
   EXPECT_EQ(declined->engine().variables.getNum(200), 1);
+
+  // Confirmed by the last line of input, the reset is still carried out; the run ends for want
+  // of input at the wait the restarted game comes to.
+  auto last = play("", "inc %200\nあ@\nend", "wait menu 40028\n+0 answer yes\n");
+  EXPECT_EQ(last->run.status, base::ExitStatus::InputExhausted);
+  EXPECT_EQ(last->engine().variables.getNum(200), 2);
+  EXPECT_EQ(last->engine().text.displayedLines.size(), 2u);
 }
 
 TEST(MenuBar, EndAsksBeforeClosing) {

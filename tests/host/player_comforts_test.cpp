@@ -431,6 +431,17 @@ TEST(SkipOverRead, ItStopsAtUnreadTextWhereTheSkipModeGoesOn) {
   EXPECT_EQ(skip.engine->variables.getNum(4), 1) << "the skip mode went over it";
 }
 
+TEST(SkipOverRead, BothSkipsStartAtAWaitThatEndsAReadLine) {
+  // The wait's script position is the newline after the line, read the first time through.
+  for (const char* key : {"n", "k"}) {
+    InProcessRun run = playTwice("mov %5,1", std::string("wait click 1 1\nwait click 1 1\nwait key ") + key + "\n");
+    ASSERT_FALSE(run.error);
+    EXPECT_EQ(run.status, base::ExitStatus::Normal) << key;
+    EXPECT_EQ(run.engine->variables.getNum(3), 1) << key;
+    EXPECT_EQ(run.engine->variables.getNum(5), 1) << key;
+  }
+}
+
 TEST(SkipOverRead, NothingIsSkippedWithoutReadFlagsOrOnUnreadText) {
   // Without kidokuskip nothing counts as read; on the first pass the text is unread.
   for (const auto& [define, input] : {std::pair<std::string, std::string>{"", "wait click 1 1\nwait click 1 1\nwait key k\n"},

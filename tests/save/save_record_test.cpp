@@ -50,7 +50,8 @@ void setSmallState(Engine& engine) {
   text.bold = false;
   text.shadow = true;
   engine.log.current = "abc";
-  engine.subroutines.rightClickMode = -1;
+  engine.subroutines.rightClickMode = -1;  // rlookback: not part of a saved game
+  engine.ui.menu.rightClickEnabled = 0;
   text.colour = {10, 20, 30};
   engine.waits.cursors[0].specification = "c0.bmp";
   engine.waits.cursors[1].specification = "c1.bmp";
@@ -110,7 +111,7 @@ void setSmallState(Engine& engine) {
 
 std::string expectedRecord() {
   Layout layout;
-  layout.i32(1).i32(0).i32(1).i32(3).i32(-1).i32(10).i32(30).i32(20).str("c0.bmp").str("c1.bmp");
+  layout.i32(1).i32(0).i32(1).i32(3).i32(0).i32(10).i32(30).i32(20).str("c0.bmp").str("c1.bmp");
   layout.i32(10).i32(500).str("m.bmp");
   for (int value : {1, 2, 3, 4, 5, 6, 7, 8}) layout.i32(value);
   layout.i32(-1).i32(9).i32(11).i32(12).i32(13).i32(14).str("w.bmp");
@@ -223,6 +224,7 @@ TEST(SaveRecord, LoadingRestoresTheSavePoint) {
   EXPECT_EQ(engine.variables.arrays()[0].elements, (std::vector<int32_t>{41, 42}));
   EXPECT_EQ(engine.log.pages, (std::deque<std::string>{"p1", "p2"}));
   EXPECT_EQ(engine.text.colour.blue, 30);
+  EXPECT_EQ(engine.ui.menu.rightClickEnabled, 0);
   EXPECT_EQ(engine.text.column, 0);
   EXPECT_FALSE(engine.text.shown);
   EXPECT_TRUE(engine.text.windowImage.hasImage());

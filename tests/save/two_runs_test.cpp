@@ -80,6 +80,25 @@ TEST(TwoRuns, TheLoadSubroutineRunsAfterALoadAndReturnsToThePage) {
   EXPECT_EQ(second.variables, "%1=7\n%2=7\n");
 }
 
+TEST(TwoRuns, RightClicksStayIgnoredInAGameSavedUnderRmodeZero) {
+  GameFolder game;
+  const std::string body =
+      "savefileexist %10,1\n"
+      "if %10==1 loadgame 1\n"
+      "rmode 0\n"
+      "ページ@\n"
+      "savegame 1\n"
+      "rmode 1\n"
+      "end\n";
+  game.writeScript("0.txt", gameScript(body));
+  RunResult first = runHeadless(game, {.input = "wait click 1 1\n"});
+  ASSERT_EQ(first.status, 0) << first.standardError;
+  // A right click opening the window erase would take the click, leaving the page's wait
+  // without input.
+  RunResult second = runHeadless(game, {.input = "wait rclick 1 1\nwait click 1 1\n"});
+  EXPECT_EQ(second.status, 0) << second.standardError;
+}
+
 // %1 as a slot saved it, read back into a fresh engine over the same script.
 int32_t savedLocal(const GameFolder& game, int slot) {
   InProcessRun run = prepareInProcess(game);

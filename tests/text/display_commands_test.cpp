@@ -95,6 +95,27 @@ INSTANTIATE_TEST_SUITE_P(
                     const int offset = static_cast<int>(engine.script.buffer.find("mov %1,1"));
                     ASSERT_GT(flags.size(), static_cast<size_t>(offset / 8));
                     EXPECT_NE(flags[offset / 8] & (1 << (offset % 8)), 0);
+                  }},
+        // Every separator passed over is read, after a command as after a display line, and so
+        // are a comment's and a label's first bytes; nothing inside a statement is.
+        StateCase{"separators_comments_and_labels_are_flagged_as_read", "kidokuskip",
+                  "mov %1,1:~ mov %2,2\nあ\n;c\n*here\nmov %3,3",
+                  [](const Engine& engine) {
+                    const std::string& buffer = engine.script.buffer;
+                    const size_t at = buffer.find("mov %1,1");
+                    struct Byte {
+                      size_t offset;
+                      bool read;
+                    };
+                    const Byte bytes[] = {{at + 8, true},  {at + 9, true},  {at + 10, true}, {at + 11, true},
+                                          {at + 19, true}, {at + 20, true}, {at + 22, true}, {at + 23, true},
+                                          {at + 25, true}, {at + 26, true}, {at + 31, true}, {at + 32, true},
+                                          {at + 1, false}, {at + 21, false}, {at + 24, false}, {at + 27, false}};
+                    for (const Byte& byte : bytes) {
+                      SCOPED_TRACE(byte.offset - at);
+                      ASSERT_LT(byte.offset / 8, engine.text.readFlags.size());
+                      EXPECT_EQ((engine.text.readFlags[byte.offset / 8] >> (byte.offset % 8) & 1) != 0, byte.read);
+                    }
                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 

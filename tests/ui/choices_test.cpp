@@ -58,6 +58,14 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"a_right_click_subroutine_offers_the_choice_again", "rgosub *menu",
                    "select \"あ\",*a,\"い\",*b\nend\n*a\nmov %1,1\nend\n*b\nmov %1,2\nend\n*menu\nadd %5,1\nreturn",
                    "%1=2\n%5=1\n", "wait rclick 5 5\nwait click 30 50\n"},
+        // %200, global, counts the times the page after the save point was read through.
+        ScriptCase{"a_game_loaded_from_the_menu_during_a_choice_goes_on_at_its_page", "rmenu \"ロード\",load",
+                   "mov %1,1\n最初のページ@\nadd %200,1\nsavegame 1\nselect \"あ\",*a,\"い\",*b\nend\n"
+                   "*a\nmov %2,1\nend\n*b\nmov %2,2",
+                   "%1=1\n%2=2\n%200=2\n",
+                   // The menu's one entry, the first slot, "はい".
+                   "wait click 1 1\nwait rclick 1 1\nwait click 290 250\nwait click 320 165\nwait click 230 275\n"
+                   "wait click 1 1\nwait key Up\nwait key Return\n"},
         ScriptCase{"csel_hands_the_choices_to_customsel", "",
                    "csel \"あ\",*a,$9,*x,\"いう\",*b\nend\n*a\nmov %1,1\nend\n*b\nmov %1,2\nend\n"
                    "*customsel\ngetcselnum %2\ngetcselstr $1,1\ncselgoto 1",
