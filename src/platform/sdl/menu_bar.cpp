@@ -158,7 +158,8 @@ Presentation SdlPlatform::presentation() const {
   Size window, drawable;
   SDL_GetWindowSize(window_, &window.width, &window.height);
   if (SDL_GetRendererOutputSize(renderer_, &drawable.width, &drawable.height) != 0) drawable = window;
-  return Presentation(window, drawable, {gameWidth_, gameHeight_}, menuStripHeight());
+  return Presentation(window, drawable, {gameWidth_, gameHeight_}, menuStripHeight(),
+                      isFullScreen() ? StripPlace::OverPicture : StripPlace::AbovePicture);
 }
 
 void SdlPlatform::setMenuBar(const std::vector<MenuEntry>& items, MenuStrip strip) {

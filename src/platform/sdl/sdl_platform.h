@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/time_limit.h"
+#include "platform/window_place.h"
 
 #include <cstdint>
 #include <map>
@@ -101,6 +102,8 @@ class SdlPlatform : public Platform {
   void showPointer();
   // A shown window keeps its place and the game area its size when the menu strip comes or goes.
   void growByStrip(int pixels);
+  // Reads where the window's contents are and asks for the place kept as the keeper says.
+  void followPlacement();
   // Follows Control's presses for isControlHeldAlone.
   void noteControlShortcut(int virtualKey, bool repeat, uint16_t modifiers);
   // Milliseconds until a held Control counts as the skip key (0: it counts); none when Control
@@ -156,6 +159,7 @@ class SdlPlatform : public Platform {
   bool warnedAboutScale_ = false;
   bool pointerHidden_ = false;
   std::optional<WindowPlacement> placementBeforeFullScreen_;
+  PlacementKeeper placementKeeper_;
   std::unique_ptr<ImGuiLayer> imgui_;
   int dialogSerial_ = 0;
   static constexpr uint32_t kPresentInterval = 8;
