@@ -326,6 +326,7 @@ bool SdlPlatform::redrawChangedArea() {
 void SdlPlatform::redrawLastFrame() {
   lastPresent_ = milliseconds();
   framePending_ = false;
+  menuRedrawDue_ = false;
   if (!shown_) return;
   const Viewport viewport = presentation().picture();
   // Whole factors keep the pixels sharp; any other size is smoothed rather than uneven.
@@ -504,6 +505,9 @@ void SdlPlatform::pollMessages(MessageQueue& queue, bool, bool) {
           queue.push_back(message);
         } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          // The window's picture is gone or of another size: all of it is drawn again at once,
+          // at the new scale, before a part that changed could go up alone beside old content.
+          redrawLastFrame();
           message.kind = MessageKind::Paint;
           queue.push_back(message);
         } else if (event.window.event == SDL_WINDOWEVENT_MOVED) {
@@ -580,8 +584,10 @@ void SdlPlatform::pollMessages(MessageQueue& queue, bool, bool) {
   }
   gamepad_.repeat(milliseconds(), queue);
   // The bar answers the pointer between the engine's own frames.
-  if (menuStrip_ == MenuStrip::Shown && (menuEvents || menuActive_) && milliseconds() - lastPresent_ >= kPresentInterval)
-    redrawLastFrame();
+  // (An event that came too soon after the last frame is drawn on the next beat: the pointer's
+  // highlight must not wait for the game's next frame.)
+  if (menuStrip_ == MenuStrip::Shown && (menuEvents || menuActive_)) menuRedrawDue_ = true;
+  if (menuRedrawDue_ && milliseconds() - lastPresent_ >= kPresentInterval) redrawLastFrame();
   if (debugWindow_) debugWindow_->redrawIfDue(milliseconds());
   for (int commandId : chosenCommands_) {
     Message command;
@@ -624,7 +630,7 @@ void SdlPlatform::sleep(uint32_t milliseconds) {
 void SdlPlatform::waitForInput(uint32_t milliseconds) {
   uint32_t longest = kLongestWait;
   // A frame held back, an open menu and the debug window's log are drawn on their own beat.
-  if (framePending_ || menuActive_ || debugWindow_) longest = kPresentInterval;
+  if (framePending_ || menuActive_ || menuRedrawDue_ || debugWindow_) longest = kPresentInterval;
   // The time limit ends the run on time.
   if (const std::optional<uint32_t> limit = timeLimit_.limit()) {
     const uint32_t now = this->milliseconds();
