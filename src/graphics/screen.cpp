@@ -37,7 +37,7 @@ void showWindowContents(Engine& engine, std::optional<ClipRect> changed) {
   if (!shown.hasImage()) return;
   // A movie's picture may have moved on anywhere.
   if (drawVideoLayer(engine, shown)) changed.reset();
-  platform::FrameView frame{shown.pixels.data(), shown.width, shown.height, shown.stride};
+  platform::FrameView frame{shown.pixels.data(), shown.width, shown.height, shown.stride, std::nullopt};
   if (changed) frame.changed = platform::FrameArea{changed->left, changed->top, changed->right, changed->bottom};
   engine.platform.present(frame);
 }

@@ -2,6 +2,8 @@
 
 #include "platform/message.h"
 
+#include <cstddef>
+
 namespace torvane::platform {
 namespace {
 
@@ -36,11 +38,12 @@ const std::vector<MenuEntry>* MenuKeyboard::levelItems(const std::vector<MenuEnt
   return items;
 }
 
-void MenuKeyboard::selectMenu(const std::vector<MenuEntry>& bar, int index, bool drop, bool fromEnd) {
+void MenuKeyboard::selectMenu(const std::vector<MenuEntry>& bar, int index, bool drop, Highlight highlight) {
   barIndex_ = index;
   dropped_ = drop;
   highlights_.clear();
-  if (drop && bar[index].popup) highlights_.push_back(firstOrLast(bar[index].items, fromEnd));
+  if (!drop || !bar[index].popup) return;
+  highlights_.push_back(highlight == Highlight::None ? -1 : firstOrLast(bar[index].items, highlight == Highlight::Last));
 }
 
 void MenuKeyboard::moveInLevel(const std::vector<MenuEntry>& bar, int step) {
@@ -108,7 +111,7 @@ bool MenuKeyboard::keyDown(int virtualKey, const std::vector<MenuEntry>& bar, st
       if (!highlights_.empty())
         moveInLevel(bar, virtualKey == key::Down ? 1 : -1);
       else if (bar[barIndex_].popup)
-        selectMenu(bar, barIndex_, true, virtualKey == key::Up);
+        selectMenu(bar, barIndex_, true, virtualKey == key::Up ? Highlight::Last : Highlight::First);
       break;
     case key::Return:
       activate(bar, chosen);
@@ -126,6 +129,19 @@ bool MenuKeyboard::keyDown(int virtualKey, const std::vector<MenuEntry>& bar, st
       break;
   }
   return true;
+}
+
+void MenuKeyboard::clickMenu(const std::vector<MenuEntry>& bar, int barIndex, std::optional<int>& chosen) {
+  if (barIndex < 0 || barIndex >= static_cast<int>(bar.size())) return;
+  if (!bar[barIndex].popup) {
+    chosen = bar[barIndex].commandId;
+    close();
+  } else if (active_ && dropped_ && barIndex == barIndex_) {
+    close();
+  } else {
+    active_ = true;
+    selectMenu(bar, barIndex, true, Highlight::None);
+  }
 }
 
 void MenuKeyboard::pointAtMenu(const std::vector<MenuEntry>& bar, int barIndex, bool drop) {
@@ -153,6 +169,25 @@ void MenuKeyboard::keepWithin(const std::vector<MenuEntry>& bar) {
       return;
     }
   }
+}
+
+size_t menusShown(const std::vector<float>& headerWidths, float room, float foldWidth) {
+  float total = 0.0f;
+  for (float width : headerWidths) total += width;
+  if (total <= room) return headerWidths.size();
+  size_t shown = 0;
+  for (float used = foldWidth; shown < headerWidths.size() && used + headerWidths[shown] <= room; ++shown)
+    used += headerWidths[shown];
+  return shown;
+}
+
+std::vector<MenuEntry> foldMenuBar(const std::vector<MenuEntry>& bar, size_t shown) {
+  if (shown >= bar.size()) return bar;
+  std::vector<MenuEntry> folded(bar.begin(), bar.begin() + static_cast<std::ptrdiff_t>(shown));
+  MenuEntry rest{kFoldCaption, 0, false, true, {}};
+  rest.items.assign(bar.begin() + static_cast<std::ptrdiff_t>(shown), bar.end());
+  folded.push_back(std::move(rest));
+  return folded;
 }
 
 }  // namespace torvane::platform

@@ -1,8 +1,9 @@
 #pragma once
-// The menu bar worked from the keyboard, as a native menu bar is: once the bar has the keyboard
-// (F10 or a lone Alt), Left and Right go from menu to menu, Down, Up and Return open a menu and
-// move in it, Return chooses, Escape steps back. Plain state over the bar's entries, so the window
-// draws it and tests drive it with virtual keys.
+// The menu bar worked as a native menu bar is, by the keys and the pointer alike: once the bar
+// has the keyboard (F10, a lone Alt, or a click on a menu), Left and Right go from menu to menu,
+// Down, Up and Return open a menu and move in it, Return chooses, Escape steps back; the pointer
+// opens, moves the highlight and chooses in the same state. Plain state over the bar's entries,
+// so the window draws it and tests drive it with virtual keys and pointer calls.
 
 #include "platform/dialogs.h"
 
@@ -23,7 +24,10 @@ class MenuKeyboard {
   // chosen item closes the bar and is given back.
   bool keyDown(int virtualKey, const std::vector<MenuEntry>& bar, std::optional<int>& chosen);
 
-  // The mouse over a keyboard-opened bar: the highlight follows it, and a submenu it rests on opens.
+  // A click on a menu of the bar: opens it (no item highlighted) and takes the keyboard, closes it
+  // when it is the one open, chooses an item of the bar itself.
+  void clickMenu(const std::vector<MenuEntry>& bar, int barIndex, std::optional<int>& chosen);
+  // The mouse over an active bar: the highlight follows it, and a submenu it rests on opens.
   void pointAtMenu(const std::vector<MenuEntry>& bar, int barIndex, bool drop);
   void pointAtItem(const std::vector<MenuEntry>& bar, size_t level, int index);
 
@@ -40,7 +44,8 @@ class MenuKeyboard {
   void keepWithin(const std::vector<MenuEntry>& bar);
 
  private:
-  void selectMenu(const std::vector<MenuEntry>& bar, int index, bool drop, bool fromEnd = false);
+  enum class Highlight { First, Last, None };
+  void selectMenu(const std::vector<MenuEntry>& bar, int index, bool drop, Highlight highlight = Highlight::First);
   void moveInLevel(const std::vector<MenuEntry>& bar, int step);
   // Opens the highlighted item when it is a submenu; false when it is none.
   bool openSubmenu(const std::vector<MenuEntry>& bar);
@@ -53,6 +58,17 @@ class MenuKeyboard {
   bool dropped_ = false;
   std::vector<int> highlights_;
 };
+
+// The caption of the menu that holds the menus a narrow window has no room for.
+inline constexpr const char* kFoldCaption = "\u00bb";
+
+// How many menus of the bar show in a strip `room` wide, their headers `headerWidths` wide (one a
+// menu, in order), when the rest fold into a menu of their own `foldWidth` wide: all of them when
+// they fit without it.
+size_t menusShown(const std::vector<float>& headerWidths, float room, float foldWidth);
+// The bar with the menus from `shown` on folded into one last menu, kFoldCaption, in their order
+// (the menus become its submenus, the items of the bar its items).
+std::vector<MenuEntry> foldMenuBar(const std::vector<MenuEntry>& bar, size_t shown);
 
 // Keys pressed for the bar or a dialog, until their release: the game sees neither the release
 // nor the key held (an Escape that closed a dialog must not open the game's menu as well).

@@ -50,12 +50,13 @@ int fittingScale(int wanted, int areaWidth, int areaHeight, int gameWidth, int g
   return std::max(1, std::min(wanted, fits));
 }
 
-Presentation::Presentation(Size window, Size drawable, Size game, int stripHeight)
+Presentation::Presentation(Size window, Size drawable, Size game, int stripHeight, StripPlace place)
     : window_(window), drawable_(drawable), game_(game) {
   if (window.height > 0)
     stripPixels_ = static_cast<int>((2 * int64_t{stripHeight} * drawable.height + window.height) / (2 * int64_t{window.height}));
-  picture_ = fitViewport(drawable.width, std::max(0, drawable.height - stripPixels_), game.width, game.height);
-  picture_.y += stripPixels_;
+  const int reserved = place == StripPlace::AbovePicture ? stripPixels_ : 0;
+  picture_ = fitViewport(drawable.width, std::max(0, drawable.height - reserved), game.width, game.height);
+  picture_.y += reserved;
 }
 
 GamePoint Presentation::toGame(int windowX, int windowY) const {

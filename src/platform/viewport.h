@@ -38,13 +38,18 @@ struct WindowPoint {
   int y = 0;
 };
 
+// Where the menu strip goes: above the picture in a window, so that the game keeps its full size;
+// over it in full screen, where the picture stays centred on the screen and the bar comes over
+// its top only while it is wanted.
+enum class StripPlace { AbovePicture, OverPicture };
+
 // A window as the display draws it: its size in window coordinates (those of mouse positions)
 // and in pixels (the drawable, larger on a high-density screen), with the menu strip on top and
-// the game picture fitted into the pixels below it.
+// the game picture fitted into the pixels below it (or under it).
 class Presentation {
  public:
   // `stripHeight` is in window coordinates (0 without a menu strip).
-  Presentation(Size window, Size drawable, Size game, int stripHeight);
+  Presentation(Size window, Size drawable, Size game, int stripHeight, StripPlace place = StripPlace::AbovePicture);
 
   // Where the picture goes, in drawable pixels.
   const Viewport& picture() const { return picture_; }

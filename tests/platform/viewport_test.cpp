@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace torvane::platform {
 namespace {
 
@@ -147,6 +149,52 @@ INSTANTIATE_TEST_SUITE_P(
         PresentationCase{"uhd_full_screen", {1920, 1080}, {3840, 2160}, {800, 600}, 0, {480, 0, 2880, 2160}, 0, 0},
         PresentationCase{"minimised", {0, 0}, {0, 0}, {640, 480}, 20, {0, 0, 0, 0}, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Full screen: the bar comes over the top of the picture, which stays centred on the screen with
+// as much black above it as below (and the same on either side).
+struct FullScreenCase {
+  const char* name;
+  Size screen, drawable, game;
+  Viewport picture;
+};
+
+void PrintTo(const FullScreenCase& test, std::ostream* out) { *out << test.name; }
+
+class FullScreenLayout : public ::testing::TestWithParam<FullScreenCase> {};
+
+TEST_P(FullScreenLayout, CentresThePictureUnderTheStrip) {
+  const FullScreenCase& test = GetParam();
+  const Presentation shown(test.screen, test.drawable, test.game, 20, StripPlace::OverPicture);
+  const Viewport& picture = shown.picture();
+  EXPECT_EQ(picture.x, test.picture.x);
+  EXPECT_EQ(picture.y, test.picture.y);
+  EXPECT_EQ(picture.width, test.picture.width);
+  EXPECT_EQ(picture.height, test.picture.height);
+  const int above = picture.y, below = test.drawable.height - picture.y - picture.height;
+  const int left = picture.x, right = test.drawable.width - picture.x - picture.width;
+  EXPECT_LE(std::abs(above - below), 1) << above << " above, " << below << " below";
+  EXPECT_LE(std::abs(left - right), 1) << left << " left, " << right << " right";
+  EXPECT_EQ(shown.stripPixels(), 20 * test.drawable.height / test.screen.height) << "the bar keeps its height";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, FullScreenLayout,
+    ::testing::Values(
+        FullScreenCase{"five_four_screen_twice_the_game", {1280, 1024}, {1280, 1024}, {640, 480}, {0, 32, 1280, 960}},
+        FullScreenCase{"wide_screen_pillarboxed", {1920, 1080}, {1920, 1080}, {640, 480}, {240, 0, 1440, 1080}},
+        FullScreenCase{"game_the_screen_size", {800, 600}, {800, 600}, {800, 600}, {0, 0, 800, 600}},
+        FullScreenCase{"odd_black_rows", {1280, 1023}, {1280, 1023}, {640, 480}, {0, 31, 1280, 960}},
+        FullScreenCase{"high_density_screen", {1280, 1024}, {2560, 2048}, {640, 480}, {0, 64, 2560, 1920}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FullScreenLayout, PointerOnTheTopRowsOfThePictureReadsTheGameRows) {
+  // The strip is over the picture, so the window's top rows below the black are game row 0 on.
+  const Presentation shown({1280, 1024}, {1280, 1024}, {640, 480}, 20, StripPlace::OverPicture);
+  EXPECT_EQ(shown.toGame(0, 32).y, 0);
+  EXPECT_EQ(shown.toGame(0, 71).y, 19);
+  EXPECT_EQ(shown.toGame(639, 512).y, 240);
+  EXPECT_EQ(shown.toGame(0, 5).y, 0) << "the black above clamps to the first row";
+}
 
 struct PointerCase {
   const char* name;

@@ -6,6 +6,7 @@
 #include <imgui_impl_sdlrenderer.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <filesystem>
 
 namespace torvane::platform {
@@ -48,6 +49,14 @@ ImGuiLayer::~ImGuiLayer() {
 void ImGuiLayer::processEvent(const SDL_Event& event) {
   ImGui::SetCurrentContext(context_);
   ImGui_ImplSDL2_ProcessEvent(&event);
+  if (event.type == SDL_MOUSEMOTION) {
+    pointer_ = {static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)};
+  } else if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+    pointer_ = {static_cast<float>(event.button.x), static_cast<float>(event.button.y)};
+  } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_LEAVE &&
+             !(SDL_GetMouseState(nullptr, nullptr) & (SDL_BUTTON_LMASK | SDL_BUTTON_RMASK))) {
+    pointer_.reset();
+  }
 }
 
 float ImGuiLayer::pixelRatio() const {
@@ -82,6 +91,10 @@ void ImGuiLayer::beginFrame() {
   }
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui_ImplSDL2_NewFrame();
+  // The backend reads the pointer from the display server's global state, which SDL's X11
+  // driver refreshes only on some events: it went stale once a click had opened a menu, and
+  // nothing highlighted under the pointer. The window's own pointer events are always current.
+  ImGui::GetIO().MousePos = pointer_ ? ImVec2(pointer_->first, pointer_->second) : ImVec2(-FLT_MAX, -FLT_MAX);
   ImGui::NewFrame();
 }
 

@@ -2,6 +2,9 @@
 // Dear ImGui over an SDL window, for the menu bar and the dialogs the engine draws in its own
 // window, and for the debug window. Made on first use; the font carries the Japanese glyphs.
 
+#include <optional>
+#include <utility>
+
 struct SDL_Window;
 struct SDL_Renderer;
 union SDL_Event;
@@ -32,6 +35,8 @@ class ImGuiLayer {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   float fontRatio_ = 0.0f;
+  // Where the window's last pointer event put the pointer; none once it left the window.
+  std::optional<std::pair<float, float>> pointer_;
 };
 
 }  // namespace torvane::platform

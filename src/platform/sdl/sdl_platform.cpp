@@ -217,6 +217,7 @@ void SdlPlatform::sizeWindowForGame(int width, int height) {
   SDL_SetWindowMinimumSize(window_, std::max(1, width / 2), std::max(1, height / 2));
   if (isFullScreen()) return;
   SDL_SetWindowSize(window_, width * scale, height * scale + menuStripHeight());
+  placementKeeper_.stop();
   SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
@@ -243,6 +244,11 @@ void SdlPlatform::resizeWindow(int width, int height) {
 void SdlPlatform::showWindow() {
   SDL_ShowWindow(window_);
   shown_ = true;
+  // The window manager has framed the window now: see where that put it.
+  if (placementKeeper_.keeping()) {
+    SDL_PumpEvents();
+    followPlacement();
+  }
   redrawLastFrame();
 }
 
@@ -297,8 +303,10 @@ void SdlPlatform::showPendingFrame() {
 
 bool SdlPlatform::redrawChangedArea() {
   // Only the software renderer draws straight into the window's image, which keeps the rest of
-  // the last frame (and the menu strip) as they were; an open menu may cover anything.
-  if (!softwareRenderer_ || !shown_ || menuActive_ || gameWidth_ <= 0) return false;
+  // the last frame (and the menu strip) as they were; an open menu may cover anything, and so
+  // may the bar over a full-screen picture.
+  const bool barOverPicture = menuStrip_ == MenuStrip::Shown && isFullScreen();
+  if (!softwareRenderer_ || !shown_ || menuActive_ || barOverPicture || gameWidth_ <= 0) return false;
   const Presentation shown = presentation();
   const int scale = shown.wholeScale();
   if (scale == 0) return false;
@@ -318,6 +326,7 @@ bool SdlPlatform::redrawChangedArea() {
 void SdlPlatform::redrawLastFrame() {
   lastPresent_ = milliseconds();
   framePending_ = false;
+  menuRedrawDue_ = false;
   if (!shown_) return;
   const Viewport viewport = presentation().picture();
   // Whole factors keep the pixels sharp; any other size is smoothed rather than uneven.
@@ -342,6 +351,7 @@ bool SdlPlatform::setFullScreen(bool on) {
   std::optional<WindowPlacement> windowed = windowPlacement();
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
   if (on) {
+    placementKeeper_.stop();
     placementBeforeFullScreen_ = windowed;
   } else {
     showPointer();
@@ -381,8 +391,27 @@ void SdlPlatform::setWindowPlacement(const WindowPlacement& placement) {
                common.y == wanted.y;
   }
   SDL_SetWindowSize(window_, placement.width, placement.height + menuStripHeight());
-  if (onScreen) SDL_SetWindowPosition(window_, placement.x, placement.y);
-  else SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  if (!onScreen) {
+    placementKeeper_.stop();
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    return;
+  }
+  const WindowPoint asked = placementKeeper_.want({placement.x, placement.y}, milliseconds());
+  SDL_SetWindowPosition(window_, asked.x, asked.y);
+  if (shown_) followPlacement();
+}
+
+void SdlPlatform::followPlacement() {
+  if (isFullScreen()) {
+    placementKeeper_.stop();
+    return;
+  }
+  WindowPoint where;
+  SDL_GetWindowPosition(window_, &where.x, &where.y);
+  while (const std::optional<WindowPoint> next = placementKeeper_.landed(where, milliseconds())) {
+    SDL_SetWindowPosition(window_, next->x, next->y);
+    SDL_GetWindowPosition(window_, &where.x, &where.y);
+  }
 }
 
 void SdlPlatform::growByStrip(int pixels) {
@@ -476,8 +505,13 @@ void SdlPlatform::pollMessages(MessageQueue& queue, bool, bool) {
           queue.push_back(message);
         } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          // The window's picture is gone or of another size: all of it is drawn again at once,
+          // at the new scale, before a part that changed could go up alone beside old content.
+          redrawLastFrame();
           message.kind = MessageKind::Paint;
           queue.push_back(message);
+        } else if (event.window.event == SDL_WINDOWEVENT_MOVED) {
+          if (placementKeeper_.keeping()) followPlacement();
         } else if (event.window.event == SDL_WINDOWEVENT_RESTORED) {
           message.kind = MessageKind::Restored;
           queue.push_back(message);
@@ -550,8 +584,10 @@ void SdlPlatform::pollMessages(MessageQueue& queue, bool, bool) {
   }
   gamepad_.repeat(milliseconds(), queue);
   // The bar answers the pointer between the engine's own frames.
-  if (menuStrip_ == MenuStrip::Shown && (menuEvents || menuActive_) && milliseconds() - lastPresent_ >= kPresentInterval)
-    redrawLastFrame();
+  // (An event that came too soon after the last frame is drawn on the next beat: the pointer's
+  // highlight must not wait for the game's next frame.)
+  if (menuStrip_ == MenuStrip::Shown && (menuEvents || menuActive_)) menuRedrawDue_ = true;
+  if (menuRedrawDue_ && milliseconds() - lastPresent_ >= kPresentInterval) redrawLastFrame();
   if (debugWindow_) debugWindow_->redrawIfDue(milliseconds());
   for (int commandId : chosenCommands_) {
     Message command;
@@ -594,7 +630,7 @@ void SdlPlatform::sleep(uint32_t milliseconds) {
 void SdlPlatform::waitForInput(uint32_t milliseconds) {
   uint32_t longest = kLongestWait;
   // A frame held back, an open menu and the debug window's log are drawn on their own beat.
-  if (framePending_ || menuActive_ || debugWindow_) longest = kPresentInterval;
+  if (framePending_ || menuActive_ || menuRedrawDue_ || debugWindow_) longest = kPresentInterval;
   // The time limit ends the run on time.
   if (const std::optional<uint32_t> limit = timeLimit_.limit()) {
     const uint32_t now = this->milliseconds();

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/time_limit.h"
+#include "platform/window_place.h"
 
 #include <cstdint>
 #include <map>
@@ -101,6 +102,8 @@ class SdlPlatform : public Platform {
   void showPointer();
   // A shown window keeps its place and the game area its size when the menu strip comes or goes.
   void growByStrip(int pixels);
+  // Reads where the window's contents are and asks for the place kept as the keeper says.
+  void followPlacement();
   // Follows Control's presses for isControlHeldAlone.
   void noteControlShortcut(int virtualKey, bool repeat, uint16_t modifiers);
   // Milliseconds until a held Control counts as the skip key (0: it counts); none when Control
@@ -122,6 +125,8 @@ class SdlPlatform : public Platform {
   void closeControllers();
   // The last frame letterboxed in window pixels, for drawing dialogs over it.
   void drawFrameUnscaled();
+  // A dialog's frame begins: the last frame, and the menu bar as it stands (answering nothing).
+  void beginDialogFrame();
   ImGuiLayer& imgui();
   // The strip's height in window coordinates (0 without a menu bar).
   int menuStripHeight() const;
@@ -129,6 +134,8 @@ class SdlPlatform : public Platform {
   Presentation presentation() const;
   // Draws the menu bar over the renderer's contents; chosen items become pending commands.
   void drawMenuBar();
+  // The bar folded for a strip with `room` for headers (window coordinates).
+  const std::vector<MenuEntry>& barForRoom(float room);
   // Feeds an event to the menu bar; gives true when the bar takes it (the game must not).
   bool menuTakesEvent(const SDL_Event& event);
   bool menuTakesKey(const SDL_Event& event);
@@ -156,6 +163,7 @@ class SdlPlatform : public Platform {
   bool warnedAboutScale_ = false;
   bool pointerHidden_ = false;
   std::optional<WindowPlacement> placementBeforeFullScreen_;
+  PlacementKeeper placementKeeper_;
   std::unique_ptr<ImGuiLayer> imgui_;
   int dialogSerial_ = 0;
   static constexpr uint32_t kPresentInterval = 8;
@@ -170,9 +178,13 @@ class SdlPlatform : public Platform {
   bool textFieldActive_ = false;
   bool composing_ = false;  // the input method holds text not yet confirmed
   std::vector<MenuEntry> menuItems_;
+  // The bar as the strip shows it: the menus from menusShown_ on folded into "»".
+  std::vector<MenuEntry> shownBar_;
+  size_t menusShown_ = SIZE_MAX;
   MenuStrip menuStrip_ = MenuStrip::None;
   std::vector<int> chosenCommands_;  // menu items chosen, not yet in the message queue
-  bool menuActive_ = false;  // the bar has the keyboard, a popup of it is open or the pointer is on it
+  bool menuActive_ = false;  // the bar has the keyboard, a menu of it is open or the pointer is on it
+  bool menuRedrawDue_ = false;  // the bar had events since it was last drawn
   MenuKeyboard menuKeys_;
   TakenKeys takenKeys_;
   std::set<uint8_t> buttonsTaken_;  // mouse buttons pressed on the bar or its menus, until released

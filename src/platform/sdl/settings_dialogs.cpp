@@ -79,8 +79,7 @@ void SdlPlatform::runModal(const Body& body) {
     // Dialogs are laid out in window coordinates, as the widgets are.
     int width = 0, height = 0;
     SDL_GetWindowSize(window_, &width, &height);
-    drawFrameUnscaled();
-    layer.beginFrame();
+    beginDialogFrame();
     ImGui::SetNextWindowPos(ImVec2(width / 2.0f, height / 2.0f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
     done = body(input);
     layer.endFrame();

@@ -103,8 +103,7 @@ TextEntryResult SdlPlatform::textEntry(const TextEntryRequest& request) {
     int width = 0, height = 0;
     SDL_GetWindowSize(window_, &width, &height);
     DialogLayout layout = layoutFor(request, width, height);
-    drawFrameUnscaled();
-    layer.beginFrame();
+    beginDialogFrame();
     ImGui::SetNextWindowPos(ImVec2(width / 2.0f, height / 2.0f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
     ImGui::SetNextWindowSize(layout.size, ImGuiCond_Always);
     ImGui::Begin(title.c_str(), nullptr,
