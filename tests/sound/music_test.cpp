@@ -133,6 +133,37 @@ TEST(MusicFades, ALoopingBgmWithAFadeInRestartsWithoutBlocking) {
   EXPECT_GE(game.channel(sound::kMusicChannel).starts, 3);
 }
 
+TEST(MusicFades, AFadeLongerThanTheLoopEndsOnItsOwnTime) {
+  // The music starts again several times while its fade-in runs; the fade still ends when its
+  // time is up, at the music volume.
+  for (int musicMs : {100, 300, 600}) {
+    for (int fadeMs : {100, 400, 800}) {
+      const std::string name = std::to_string(musicMs) + " ms of music, fade-in " + std::to_string(fadeMs);
+      SoundGame game;
+      game.file("m.wav", wavOfMilliseconds(musicMs));
+      game.play("bgmvol 70\nbgmfadein " + std::to_string(fadeMs) +
+                "\nresettimer\nbgm \"m.wav\"\ngettimer %1\ngetbgmvol %2\nwait 50");
+      ASSERT_EQ(game.error(), "") << name;
+      EXPECT_GE(game.num(1), fadeMs) << name;
+      EXPECT_LE(game.num(1), fadeMs + 20) << name;
+      EXPECT_EQ(game.num(2), 70) << name;
+      EXPECT_TRUE(game.channel(sound::kMusicChannel).playing) << name;
+    }
+  }
+}
+
+TEST(MusicFades, AFadeOutOfShortLoopingMusicStopsIt) {
+  SoundGame game;
+  game.file("m.wav", wavOfMilliseconds(100));
+  game.play("bgmvol 80\nbgmfadein 50\nbgmfadeout 600\nbgm \"m.wav\"\nwait 300\nresettimer\nbgmstop\ngettimer %1\n"
+            "getbgmvol %2\nwait 500");
+  ASSERT_EQ(game.error(), "");
+  EXPECT_GE(game.num(1), 600);
+  EXPECT_LE(game.num(1), 620);
+  EXPECT_EQ(game.num(2), 80);
+  EXPECT_FALSE(game.channel(sound::kMusicChannel).playing);
+}
+
 TEST(MusicPlayer, AfterAnMp3VoiceMusicStartsAtTheVoiceVolumeWithoutFades) {
   SoundGame game;
   game.file("voice/line.mp3", wavOfMilliseconds(100));
