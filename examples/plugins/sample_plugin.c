@@ -12,7 +12,8 @@
  *   wait          handles window messages until the program is shutting down
  *
  * setlayer N, INTERVAL, "sample.dll/X Y SIZE RRGGBB": a SIZE x SIZE square at (X, Y) that
- * moves SIZE pixels to the right at every Timer call. layermessage N, TEXT:
+ * moves SIZE pixels to the right at every Timer call and, once it has left the screen on the
+ * right, comes back on the left. layermessage N, TEXT:
  *   colour RRGGBB  changes the colour (the layer is redrawn)
  *   ticks          ret_value = Timer calls so far
  *   where          ret_string = "X,Y"
@@ -107,8 +108,12 @@ void Finalize(void) {
 }
 
 int32_t Timer(void) {
+  int32_t width = 0, height = 0;
+  TorvGetWindowSize(&width, &height);
   ++timerCalls;
   squareX += squareSize;
+  /* However long the player stays, the square is on the screen. */
+  if (width > 0 && squareX >= width) squareX %= width;
   return 1;
 }
 

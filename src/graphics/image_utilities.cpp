@@ -267,6 +267,7 @@ void showAtTopLeft(Engine& engine, const Surface& image) {
   Surface& shown = engine.graphics.windowContents;
   if (!shown.hasImage()) return;
   copy_to_truecolour(image, 0, 0, image.width, image.height, shown, 0, 0);
+  // Anything on the window may have changed.
   engine.platform.present({shown.pixels.data(), shown.width, shown.height, shown.stride, std::nullopt});
 }
 

@@ -37,9 +37,9 @@ void showWindowContents(Engine& engine, std::optional<ClipRect> changed) {
   if (!shown.hasImage()) return;
   // A movie's picture may have moved on anywhere.
   if (drawVideoLayer(engine, shown)) changed.reset();
-  platform::FrameView frame{shown.pixels.data(), shown.width, shown.height, shown.stride, std::nullopt};
-  if (changed) frame.changed = platform::FrameArea{changed->left, changed->top, changed->right, changed->bottom};
-  engine.platform.present(frame);
+  std::optional<platform::FrameArea> area;
+  if (changed) area = platform::FrameArea{changed->left, changed->top, changed->right, changed->bottom};
+  engine.platform.present({shown.pixels.data(), shown.width, shown.height, shown.stride, area});
 }
 
 namespace {

@@ -29,7 +29,6 @@ struct InputSwitches {
 
 struct HostState {
   std::filesystem::path tempFolder;
-  bool cdFadeOff = false;
   bool debugMode = false;
   bool fullScreen = false;
   // --fullscreen (or full screen remembered from the last run): enter it as soon as the window

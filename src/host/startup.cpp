@@ -32,7 +32,7 @@ void readConfigFile(Engine& engine) {
   std::ifstream in(*path, std::ios::binary);
   std::string line;
   while (std::getline(in, line)) {
-    if (line.compare(0, 9, "cdfadeoff") == 0) engine.host.cdFadeOff = true;
+    if (line.compare(0, 9, "cdfadeoff") == 0) engine.sound.cd.fadeOff = true;
   }
 }
 

@@ -108,9 +108,20 @@ bool atEnd(Engine& engine, OpenMovie& movie) {
   return left && *left == 0;
 }
 
+// A movie that cannot be decoded shows nothing and never ends by itself: the player is waited
+// for, as at a click wait, until the click that ends it or a reset.
+void waitForTheEndingClick(Engine& engine) {
+  host::PlayerWait playerWait(engine);
+  while (!engine.host.clickFlag && !engine.script.resetRequested) host::pumpOneUntil(engine, std::nullopt);
+}
+
 // The synchronous movie's loop: the script waits in it while messages are still handled. It
 // ends at the movie's end (unless looping), at a click when allowed, or at a reset request.
 void runGraphMovie(Engine& engine, OpenMovie& movie, bool click, bool loop) {
+  if (!movie.player) {
+    waitForTheEndingClick(engine);
+    return;
+  }
   for (;;) {
     showCurrentPicture(engine, movie);
     if (atEnd(engine, movie)) {

@@ -246,7 +246,9 @@ void visitFilterAndMusicItems(Io& io, Engine& engine) {
   graphics::DisplaySettings& display = engine.graphics.display;
   sound::MusicState& music = musicOf<Io>(engine);
   io.number(display.mono_on);                                  // 51
-  for (uint8_t& channel : display.mono_colour) io.number(channel);  // 52–54: blue, green, red
+  io.number(display.mono_colour[0]);                           // 52: blue
+  io.number(display.mono_colour[1]);                           // 53: green
+  io.number(display.mono_colour[2]);                           // 54: red
   io.number(display.nega_mode);                                // 55
   io.text(music.midiFile, kFileNameCapacity);                  // 56
   io.text(music.waveFile, kFileNameCapacity);                  // 57

@@ -121,19 +121,23 @@ void startMusicPlayer(Engine& engine, bool blockingFadeIn) {
   std::shared_ptr<const platform::PcmSound> music = loadSound(engine, sound.music.mp3File, {Player::Music});
   if (!music) return;
   bool fadeIn = sound.switches.musicFadeInMs > 0 && !sound.switches.mp3VoiceMode;
+  // Music shorter than a fade starts again while the fade runs: the fade goes on to its own end,
+  // and the music comes back at the fade's present volume.
+  const bool fadeGoesOn = sound.fade.kind != MusicFade::Kind::None;
   Mixer& mix = mixer(engine);
   int target;
   {
     Lock lock(mix.mutex);
     target = sound.volumes.currentMusicAttenuation;
-    int startAttenuation = fadeIn ? 100 : sound.switches.mp3VoiceMode ? sound.volumes.voiceAttenuation : target;
+    int startAttenuation =
+        fadeIn && !fadeGoesOn ? 100 : sound.switches.mp3VoiceMode ? sound.volumes.voiceAttenuation : target;
     mix.load(kMusicChannel, std::move(music));
     mix.setGain(kMusicChannel, gainOfMillibels(musicPlayerMillibels(startAttenuation)));
     // Without a fade-in a looping file repeats inside the mixer, without a gap; with one the
     // sound tick starts it again so that the fade-in applies again.
     mix.start(kMusicChannel, sound.music.mp3Loop && !fadeIn);
   }
-  if (!fadeIn) return;
+  if (!fadeIn || fadeGoesOn) return;
   beginFade(engine, MusicFade::Kind::In, 100, target, sound.switches.musicFadeInMs);
   if (blockingFadeIn) waitForFade(engine);
 }

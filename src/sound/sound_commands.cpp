@@ -109,8 +109,9 @@ void dwaveloopCommand(Engine& engine) {
 void dwaveloadCommand(Engine& engine) {
   int channel = readChannel(engine);
   std::string name = readStrTerm(engine);
+  // Unlike `dwave`, a load reports a missing file even under `nodv`.
   if (name.empty()) dsStop(engine, channel);
-  else dsLoad(engine, channel, name, true);
+  else dsLoad(engine, channel, name, false);
 }
 
 void startLoaded(Engine& engine, bool loop) {

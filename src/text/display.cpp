@@ -98,6 +98,8 @@ class LineWalk {
   Flow handleByte(unsigned char byte);
   Flow character();
   void delayAfterCharacter(uint32_t start);
+  // Whether the message just handled ends the delays of the rest of the line.
+  bool endsCharacterDelays();
   void newLine();
   Flow clickWaitAt();
   void placeClickCursor(CursorKind kind);
@@ -387,18 +389,22 @@ void LineWalk::delayAfterCharacter(uint32_t start) {
   const uint32_t delay = static_cast<uint32_t>(std::max(speed, 0));
   while (engine_.platform.milliseconds() - start < delay && !engine_.script.skipMode && !restOfLine_) {
     if (engine_.script.resetRequested) return;
-    if (host::pumpOneUntil(engine_, start + delay)) {
-      const platform::MessageKind kind = engine_.host.lastMessage;
-      const bool returnChar = kind == platform::MessageKind::Char && engine_.host.lastCharacter == '\r';
-      if (kind == platform::MessageKind::LeftButtonUp || host::skipKeyHeld(engine_) || returnChar) {
-        restOfLine_ = true;
-        if (text_.clickSkipPage) text_.skipToPageEnd = true;
-        engine_.host.clickFlag = false;
-        return;
-      }
+    // A held skip key counts in a turn without input too: in the window its repeats and the
+    // timer's ticks bring a message at every turn.
+    if (host::skipKeyHeld(engine_) || (host::pumpOneUntil(engine_, start + delay) && endsCharacterDelays())) {
+      restOfLine_ = true;
+      if (text_.clickSkipPage) text_.skipToPageEnd = true;
+      engine_.host.clickFlag = false;
+      return;
     }
     graphics::idleTick(engine_);
   }
+}
+
+bool LineWalk::endsCharacterDelays() {
+  const platform::MessageKind kind = engine_.host.lastMessage;
+  const bool returnChar = kind == platform::MessageKind::Char && engine_.host.lastCharacter == '\r';
+  return kind == platform::MessageKind::LeftButtonUp || host::skipKeyHeld(engine_) || returnChar;
 }
 
 void LineWalk::newLine() {

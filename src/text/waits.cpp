@@ -23,16 +23,16 @@ void timedWait(Engine& engine, uint32_t milliseconds, Interruptible interruptibl
   bool returnSeenPressed = false;
   while (static_cast<int32_t>(engine.platform.milliseconds() - deadline) < 0) {
     if (engine.script.resetRequested) return;
-    // In skip mode an interruptible wait ends after this turn.
-    const bool lastTurn = canInterrupt && engine.script.skipMode;
+    // In skip mode, or with the skip key held, an interruptible wait ends after this turn. A
+    // held key repeats and the timer ticks, so the key is seen even in a turn without input.
+    const bool lastTurn = canInterrupt && (engine.script.skipMode || host::skipKeyHeld(engine));
     if (lastTurn ? host::pumpOne(engine) : host::pumpOneUntil(engine, deadline)) {
       if (canInterrupt && engine.host.lastMessage == MessageKind::LeftButtonUp) return;
-      if (canInterrupt && host::skipKeyHeld(engine)) return;
       // A press and release of Return ends either kind of wait.
       if (engine.platform.isKeyHeld(platform::key::Return)) returnSeenPressed = true;
       else if (returnSeenPressed) return;
     }
-    if (canInterrupt && engine.script.skipMode) return;
+    if (canInterrupt && (engine.script.skipMode || host::skipKeyHeld(engine))) return;
     graphics::idleTick(engine);
   }
 }

@@ -24,7 +24,7 @@ class ChoiceLoop {
  public:
   ChoiceLoop(Engine& engine, const std::vector<std::string>& texts, int startColumn, int startLine)
       : engine_(engine), texts_(texts), menu_(engine.ui.choices.menuMode), startColumn_(startColumn),
-        count_(static_cast<int>(texts.size())) {
+        count_(static_cast<int>(texts.size())), lastKeyStep_(engine.platform.milliseconds() - kKeyStep) {
     lines_.push_back(startLine);
     for (const std::string& text : texts) longest_ = std::max(longest_, static_cast<int>(text.size()));
   }
@@ -117,9 +117,8 @@ class ChoiceLoop {
   // While Up or Down is held, when it steps again.
   std::optional<uint32_t> nextKeyStep() {
     platform::Platform& platform = engine_.platform;
-    if (!lastKeyStep_ || !(platform.isKeyHeld(platform::key::Up) || platform.isKeyHeld(platform::key::Down)))
-      return std::nullopt;
-    return *lastKeyStep_ + kKeyStep;
+    if (!(platform.isKeyHeld(platform::key::Up) || platform.isKeyHeld(platform::key::Down))) return std::nullopt;
+    return lastKeyStep_ + kKeyStep;
   }
 
   // Up and Down move the pointer; the highlight follows from its mouse-move message.
@@ -128,7 +127,7 @@ class ChoiceLoop {
     const bool up = platform.isKeyHeld(platform::key::Up), down = platform.isKeyHeld(platform::key::Down);
     if ((!up && !down) || count_ == 0) return;
     const uint32_t now = platform.milliseconds();
-    if (lastKeyStep_ && now - *lastKeyStep_ < kKeyStep) return;
+    if (now - lastKeyStep_ < kKeyStep) return;
     lastKeyStep_ = now;
     int target = up ? (current_ <= 0 ? count_ - 1 : current_ - 1) : (current_ + 1 >= count_ ? 0 : current_ + 1);
     if (menu_) {
@@ -167,7 +166,8 @@ class ChoiceLoop {
   int widest_ = 0;
   int longest_ = 0;  // bytes of the longest text
   int current_ = -1;
-  std::optional<uint32_t> lastKeyStep_;
+  // A key held as the choices come up steps at once.
+  uint32_t lastKeyStep_;
 };
 
 }  // namespace

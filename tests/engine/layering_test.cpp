@@ -1,12 +1,13 @@
 // Includes never climb the order base, platform, graphics, text: a folder includes none of the
 // folders after it (graphics meets the text engine only through interfaces of its own).
 
+#include "support/std_regex.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 

@@ -2,10 +2,10 @@
 
 #include "base/file_bytes.h"
 #include "support/game_folder.h"
+#include "support/std_regex.h"
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <sstream>
 

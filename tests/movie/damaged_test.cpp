@@ -50,6 +50,30 @@ TEST(UndecodableMovie, WaitsForTheClickThatMayEndIt) {
   EXPECT_LT(elapsed, 800);
 }
 
+TEST(UndecodableMovie, IsAWaitForThePlayerWhenAClickMayEndIt) {
+  struct Case {
+    const char* command;
+    const char* input;
+    int status;
+    const char* variables;
+  };
+  // A `wait` line is the click that ends it, and that click is used up: the click wait after it
+  // finds no input left. With no input at all the run ends in the movie, as at a click wait.
+  for (const Case& test : {Case{"mpegplay \"bad.mpg\",1", "wait click 5 5\n", 4, "%2=1\n"},
+                           Case{"mpegplay \"bad.mpg\",1", "", 4, ""},
+                           Case{"mpegplay2 %1,\"bad.mpg\",1", "wait click 5 5\n", 4, "%2=1\n"},
+                           Case{"movie \"bad.mpg\",click", "wait click 5 5\n", 4, "%2=1\n"},
+                           Case{"movie \"bad.mpg\",loop,click", "", 4, ""},
+                           Case{"movie \"bad.mpg\",click", "wait rclick 5 5\n", 4, ""},
+                           Case{"mpegplay \"bad.mpg\",1", "wait click 5 5\nwait click 5 5\n", 0, "%2=1\n%3=1\n"}}) {
+    const std::string name = std::string(test.command) + " with input \"" + test.input + "\"";
+    RunResult run = runWithFile("bad.mpg", "this is no movie at all",
+                                std::string(test.command) + "\nmov %2,1\nclick\nmov %3,1\nend", test.input);
+    EXPECT_EQ(run.status, test.status) << name << "\n" << run.standardError;
+    EXPECT_EQ(run.variables, test.variables) << name;
+  }
+}
+
 TEST(UndecodableMovie, AviReportsTheDevicesError) {
   RunResult run = runWithFile("bad.avi", "RIFF....AVI junk", "avi \"bad.avi\",0\nend");
   EXPECT_EQ(run.status, 1);

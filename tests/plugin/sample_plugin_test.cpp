@@ -170,6 +170,20 @@ TEST(Layer, TimerRunsOnVirtualTimeWhileTheSpriteIsShown) {
   EXPECT_EQ(run.image.at(x - 1, 30), (Rgb{}));
 }
 
+TEST(Layer, TheSquareComesBackOnTheLeftOnceItHasLeftTheScreen) {
+  // About 25 calls take the square 800 pixels to the right, past the 640 of the screen.
+  ScreenshotRun run = runLayer(
+      "lsp 10,\"*3\"\nprint 1\nwait 2500\nlayermessage 3,\"ticks\"\ngetret %1\nlayermessage 3,\"where\"\ngetret $1\n",
+      100);
+  ASSERT_EQ(run.result.status, 0) << run.result.standardError;
+  auto dump = run.result.dump();
+  int ticks = std::stoi(dump["%1"]);
+  ASSERT_GT(40 + 32 * ticks, 640);
+  int x = (40 + 32 * ticks) % 640;
+  EXPECT_EQ(dump["$1"], std::to_string(x) + ",30");
+  EXPECT_EQ(run.image.at(x, 30), (Rgb{255, 128, 0}));
+}
+
 TEST(Layer, IsFinalizedWhenTheRunEndsAndAfterAScriptError) {
   for (const char* ending : {"end", "goto *nowhere"}) {
     GameFolder game;

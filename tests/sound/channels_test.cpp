@@ -130,7 +130,13 @@ TEST(SoundChannels, MissingAndDamagedFiles) {
       {"missing_voice", "", "dvnope", "ロードエラー: ファイルvoice\\nope.wavを開けません。"},
       {"wrong_extension", "", "wave \"se.mp3\"", "ロードエラー: ファイルse.mp3を開けません。"},
       {"nodv_silences_dwave", "nodv", "dwave 1,\"nope.wav\"\ndvnope", ""},
+      {"nodv_silences_dwaveloop", "nodv", "dwaveloop 1,\"nope.wav\"", ""},
       {"nodv_not_for_wave", "nodv", "wave \"nope.wav\"", "ロードエラー: ファイルnope.wavを開けません。"},
+      {"nodv_not_for_dwaveload", "nodv", "dwaveload 1,\"nope.wav\"", "ロードエラー: ファイルnope.wavを開けません。"},
+      {"nodv_not_for_loopbgm", "nodv", "loopbgm \"nope.wav\",\"intro.wav\"",
+       "ロードエラー: ファイルnope.wavを開けません。"},
+      {"nodv_not_for_the_loop_of_loopbgm", "nodv", "loopbgm \"intro.wav\",\"nope.wav\"",
+       "ロードエラー: ファイルnope.wavを開けません。"},
       {"noloaderror_silences_all", "noloaderror", "wave \"nope.wav\"\nbgm \"nope.ogg\"\nloopbgm \"a.wav\",\"b.wav\"", ""},
       {"damaged_plays_nothing", "", "dwave 1,\"bad.wav\"\nwave \"bad.wav\"", ""},
       {"nothing_decoded_plays_nothing", "", "dwave 1,\"empty.wav\"\nwait 10", ""},
@@ -139,6 +145,7 @@ TEST(SoundChannels, MissingAndDamagedFiles) {
     SoundGame game;
     game.file("bad.wav", "RIFF\x10\0\0\0WAVEfmt \xff\xff\xff\x7f" + std::string(40, '\x01'));
     game.file("se.mp3", wavOfMilliseconds(100));
+    game.file("intro.wav", wavOfMilliseconds(100));
     // An ADPCM file whose blocks decode to no frame at all.
     game.file("empty.wav", soundFixture("empty-data.wav"));
     game.play(test.body, test.define);

@@ -133,6 +133,37 @@ TEST(MusicFades, ALoopingBgmWithAFadeInRestartsWithoutBlocking) {
   EXPECT_GE(game.channel(sound::kMusicChannel).starts, 3);
 }
 
+TEST(MusicFades, AFadeLongerThanTheLoopEndsOnItsOwnTime) {
+  // The music starts again several times while its fade-in runs; the fade still ends when its
+  // time is up, at the music volume.
+  for (int musicMs : {100, 300, 600}) {
+    for (int fadeMs : {100, 400, 800}) {
+      const std::string name = std::to_string(musicMs) + " ms of music, fade-in " + std::to_string(fadeMs);
+      SoundGame game;
+      game.file("m.wav", wavOfMilliseconds(musicMs));
+      game.play("bgmvol 70\nbgmfadein " + std::to_string(fadeMs) +
+                "\nresettimer\nbgm \"m.wav\"\ngettimer %1\ngetbgmvol %2\nwait 50");
+      ASSERT_EQ(game.error(), "") << name;
+      EXPECT_GE(game.num(1), fadeMs) << name;
+      EXPECT_LE(game.num(1), fadeMs + 20) << name;
+      EXPECT_EQ(game.num(2), 70) << name;
+      EXPECT_TRUE(game.channel(sound::kMusicChannel).playing) << name;
+    }
+  }
+}
+
+TEST(MusicFades, AFadeOutOfShortLoopingMusicStopsIt) {
+  SoundGame game;
+  game.file("m.wav", wavOfMilliseconds(100));
+  game.play("bgmvol 80\nbgmfadein 50\nbgmfadeout 600\nbgm \"m.wav\"\nwait 300\nresettimer\nbgmstop\ngettimer %1\n"
+            "getbgmvol %2\nwait 500");
+  ASSERT_EQ(game.error(), "");
+  EXPECT_GE(game.num(1), 600);
+  EXPECT_LE(game.num(1), 620);
+  EXPECT_EQ(game.num(2), 80);
+  EXPECT_FALSE(game.channel(sound::kMusicChannel).playing);
+}
+
 TEST(MusicPlayer, AfterAnMp3VoiceMusicStartsAtTheVoiceVolumeWithoutFades) {
   SoundGame game;
   game.file("voice/line.mp3", wavOfMilliseconds(100));
@@ -240,19 +271,35 @@ TEST(CdTracks, ATrackBeyondTheLastPlaysTheLastAndOneTrackPlaysNothing) {
 
 TEST(CdTracks, ChangingTracksFadesOutFirstUnlessFadesAreOff) {
   struct Case {
-    const char* define;
+    const char* config;  // config.txt, none when empty
     const char* fade;
     int least, most;
   };
+  // A line of config.txt that begins with "cdfadeoff" makes every stop immediate.
   for (const Case& test : {Case{"", "", 1980, 2010}, Case{"", "cdfadeout 0\n", 0, 5},
-                           Case{"", "cdfadeout 500\n", 1485, 1510}}) {
+                           Case{"", "cdfadeout 500\n", 1485, 1510}, Case{"cdfadeoff\r\n", "", 0, 5},
+                           Case{"; sound\ncdfadeoffnow\n", "cdfadeout 500\n", 0, 5},
+                           Case{"# cdfadeoff\n", "", 1980, 2010}}) {
+    const std::string name = std::string(test.config) + "|" + test.fade;
     CdGame game({"track02.wav", "track03.wav"});
-    game.play(std::string(test.fade) + "play \"*2\"\nresettimer\nplay \"*3\"\ngettimer %1\ngetcdvol %2", test.define);
-    ASSERT_EQ(game.error(), "") << test.fade;
-    EXPECT_GE(game.num(1), test.least) << test.fade;
-    EXPECT_LE(game.num(1), test.most) << test.fade;
-    EXPECT_EQ(game.num(2), 65535) << test.fade << ": the volume comes back";
-    EXPECT_EQ(game.engine().sound.music.cdTrack, 3) << test.fade;
+    if (*test.config) game.file("config.txt", test.config);
+    game.play(std::string(test.fade) + "play \"*2\"\nresettimer\nplay \"*3\"\ngettimer %1\ngetcdvol %2");
+    ASSERT_EQ(game.error(), "") << name;
+    EXPECT_GE(game.num(1), test.least) << name;
+    EXPECT_LE(game.num(1), test.most) << name;
+    EXPECT_EQ(game.num(2), 65535) << name << ": the volume comes back";
+    EXPECT_EQ(game.engine().sound.music.cdTrack, 3) << name;
+  }
+}
+
+TEST(CdTracks, WithCdfadeoffInConfigEveryStopIsImmediate) {
+  for (const char* stop : {"play \"*0\"", "playstop", "stop"}) {
+    CdGame game({"track02.wav"});
+    game.file("config.txt", "cdfadeoff\n");
+    game.play(std::string("play \"*2\"\nresettimer\n") + stop + "\ngettimer %1");
+    ASSERT_EQ(game.error(), "") << stop;
+    EXPECT_LE(game.num(1), 5) << stop;
+    EXPECT_FALSE(game.channel(sound::kCdChannel).playing) << stop;
   }
 }
 
