@@ -345,6 +345,11 @@ void convert_to_truecolour(Surface& surface) {
 
 void fill(Surface& surface, uint8_t red, uint8_t green, uint8_t blue) {
   if (surface.bitsPerPixel != 24) return;
+  // Black, white and greys are one byte throughout the row.
+  if (red == green && green == blue) {
+    for (int y = 0; y < surface.height; ++y) std::memset(surface.rowFromTop(y), red, static_cast<size_t>(surface.width) * 3);
+    return;
+  }
   for (int y = 0; y < surface.height; ++y) {
     uint8_t* pixel = surface.rowFromTop(y);
     for (int x = 0; x < surface.width; ++x, pixel += 3) {
