@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -37,19 +38,27 @@ LoadedModule load(const std::string& name) {
   return {nullptr, "the module " + file + " is not installed (looked in " + foldersText() + ")"};
 }
 
+bool isInside(const std::filesystem::path& path, const std::filesystem::path& folder) {
+  const std::filesystem::path relative = path.lexically_relative(folder);
+  return !relative.empty() && *relative.begin() != "..";
+}
+
 }  // namespace
 
 std::vector<std::filesystem::path> moduleFolders() {
   std::vector<std::filesystem::path> folders;
+  auto add = [&folders](const std::filesystem::path& folder) {
+    const std::filesystem::path path = folder.lexically_normal();
+    if (std::find(folders.begin(), folders.end(), path) == folders.end()) folders.push_back(path);
+  };
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) folders.push_back((program.parent_path() / TORVANE_MODULE_RELATIVE_DIR).lexically_normal());
-  for (const char* folder : {TORVANE_BUILD_MODULE_DIR, TORVANE_INSTALLED_MODULE_DIR}) {
-    const std::filesystem::path path = std::filesystem::path(folder).lexically_normal();
-    bool known = false;
-    for (const std::filesystem::path& seen : folders) known = known || seen == path;
-    if (!known) folders.push_back(path);
-  }
+  if (!error) add(program.parent_path() / TORVANE_MODULE_RELATIVE_DIR);
+  // The build tree only for programs inside it (benchmarks, fuzz targets): an installed program
+  // never loads code from wherever it happened to be built.
+  if (!error && isInside(program.lexically_normal(), std::filesystem::path(TORVANE_BUILD_TREE).lexically_normal()))
+    add(TORVANE_BUILD_MODULE_DIR);
+  add(TORVANE_INSTALLED_MODULE_DIR);
   return folders;
 }
 

@@ -2,7 +2,8 @@
 // Parts of the program that most runs never use — the movie decoder, speech — are shared
 // modules loaded on first use, so the many libraries behind them are not mapped at every start.
 // A module is looked for beside the program as it is installed (the lib folder of its prefix),
-// then in the build tree it was built in, then under the configured install prefix.
+// then, for a program inside the build tree it was built in, in that tree's module folder, then
+// under the configured install prefix.
 
 #include <filesystem>
 #include <string>

@@ -76,6 +76,17 @@ TEST(Modules, AnInstalledProgramLoadsTheModuleFromTheLibFolderOfItsPrefix) {
   EXPECT_TRUE(mentions(result.standardError, (copy.moduleFolder / "torvane-movie.so").string())) << result.standardError;
 }
 
+TEST(Modules, AProgramOutsideTheBuildTreeNeverLoadsTheBuildTreesModule) {
+  InstalledCopy copy;  // with no module beside it
+  GameFolder game;
+  writeMovie(game, "op.mpg", {.colours = {"0xff0000"}, .segmentMs = 200, .sound = false});
+  game.writeScript("0.txt", gameScript("mpegplay \"op.mpg\",0\nend"));
+  RunResult result = runCopy(copy, game);
+  EXPECT_EQ(result.status, 0) << result.standardError;
+  EXPECT_FALSE(mentions(result.standardError, fs::path(TORVANE_MOVIE_MODULE).lexically_normal().string()))
+      << result.standardError;
+}
+
 TEST(Modules, ABrokenModuleIsReportedOnlyWhereAMovieIsWanted) {
   InstalledCopy copy;
   {
