@@ -9,10 +9,12 @@
 #include "platform/sdl/imgui_layer.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -74,6 +76,20 @@ bool rendersOnTheProcessor(SDL_Renderer* renderer) {
   const std::string text(reinterpret_cast<const char*>(name));
   return text.find("llvmpipe") != std::string::npos || text.find("softpipe") != std::string::npos ||
          text.find("Software Rasterizer") != std::string::npos || text.find("swrast") != std::string::npos;
+}
+
+// Hardware OpenGL needs a graphics device the process can open. Without one (a virtual X server,
+// a machine without a graphics card) OpenGL could only draw on the processor, and merely trying
+// it maps Mesa's compiler for good: some 80 MB that the software renderer never needs.
+bool mayHaveGraphicsDevice() {
+  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) return true;  // the player's choice stands
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    const std::string name = entry.path().filename().string();
+    if ((name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) && ::access(entry.path().c_str(), R_OK | W_OK) == 0)
+      return true;
+  }
+  return ::access("/dev/nvidia0", R_OK | W_OK) == 0;
 }
 
 SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
@@ -187,7 +203,7 @@ void SdlPlatform::createWindow(int width, int height) {
   // No vertical sync: the engine presents after every character and effect step, and waiting for
   // the display each time would slow text, skipping and effects to the refresh rate. Presents are
   // spaced out instead (showPendingFrame).
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  renderer_ = mayHaveGraphicsDevice() ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED) : nullptr;
   if (renderer_ && rendersOnTheProcessor(renderer_)) {
     SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
