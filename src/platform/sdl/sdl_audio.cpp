@@ -1,5 +1,7 @@
 #include "platform/sdl/sdl_audio.h"
 
+#include "platform/wav_preparation.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -35,34 +37,6 @@ bool openMixerWith(const char* driver) {
 void chooseMidiSynthesiser() {
   SDL_SetHint("SDL_MIXER_DISABLE_FLUIDSYNTH", "1");
   if (std::filesystem::exists(kFreepatsConfig)) Mix_SetTimidityCfg(kFreepatsConfig);
-}
-
-uint32_t read32(const uint8_t* bytes) {
-  return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-}
-
-void write32(uint8_t* bytes, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-// A damaged WAV may claim chunks far longer than the file, and the decoder would reserve memory
-// for all of it: such lengths are cut to what the file holds.
-std::vector<uint8_t> withChunksInsideTheFile(std::span<const uint8_t> bytes) {
-  std::vector<uint8_t> fixed(bytes.begin(), bytes.end());
-  if (fixed.size() < 12 || std::memcmp(fixed.data(), "RIFF", 4) != 0 || std::memcmp(fixed.data() + 8, "WAVE", 4) != 0)
-    return fixed;
-  write32(fixed.data() + 4, std::min<uint32_t>(read32(fixed.data() + 4), static_cast<uint32_t>(fixed.size() - 8)));
-  size_t position = 12;
-  while (position + 8 <= fixed.size()) {
-    size_t room = fixed.size() - position - 8;
-    uint32_t length = read32(fixed.data() + position + 4);
-    if (length > room) {
-      write32(fixed.data() + position + 4, static_cast<uint32_t>(room));
-      break;
-    }
-    position += 8 + length + (length & 1);
-  }
-  return fixed;
 }
 
 // WAV, OGG, FLAC, MP3 (tagged, or from its first frame header). Anything else is refused before
@@ -115,7 +89,7 @@ std::shared_ptr<const PcmSound> decodeSound(std::span<const uint8_t> bytes, std:
     reason = "not a WAV, OGG, MP3 or FLAC file";
     return nullptr;
   }
-  std::vector<uint8_t> file = withChunksInsideTheFile(bytes);
+  std::vector<uint8_t> file = wavTheDecoderReads(bytes);
   SDL_RWops* stream = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
   // The stream is closed here: the decoder leaves it open on some of its failures.
   Mix_Chunk* chunk = stream ? Mix_LoadWAV_RW(stream, 0) : nullptr;
