@@ -24,7 +24,8 @@ struct PcmSound {
 };
 
 // Decodes WAV (PCM, µ-law, A-law, IMA and MS ADPCM), OGG Vorbis, MP3 or FLAC held in memory.
-// Null with a reason when the bytes are no sound the decoder reads.
+// Null with a reason when the bytes are no sound the decoder reads; a sound that decoded only in
+// part (a file cut short) comes with the reason too.
 std::shared_ptr<const PcmSound> decodeSound(std::span<const uint8_t> bytes, std::string& reason);
 
 // What the backend pulls frames from and runs the sound worker's turns on.

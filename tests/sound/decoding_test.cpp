@@ -101,6 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, DoubleWav,
 struct VariantCase {
   const char* name;
   std::vector<std::string> options;
+  bool mono = false;
 };
 
 void PrintTo(const VariantCase& test, std::ostream* out) { *out << test.name; }
@@ -139,6 +140,124 @@ TEST(WavVariant, SixChannelsOfDoublesComeDownToStereo) {
   ASSERT_TRUE(sound) << reason;
   EXPECT_NEAR(static_cast<double>(sound->frames()), 0.25 * 44100, 2.0);
   EXPECT_GT(*std::max_element(sound->samples.begin(), sound->samples.end()), 1000);
+}
+
+// Length within the resampler's edge and loudness within 0.02 dB of the independent decoder.
+void expectLikeTheReference(const platform::PcmSound& sound, const std::vector<int16_t>& reference) {
+  EXPECT_NEAR(static_cast<double>(sound.frames()), static_cast<double>(reference.size() / 2), 4.0);
+  const size_t common = std::min(sound.samples.size(), reference.size());
+  const std::vector<int16_t> ours(sound.samples.begin(), sound.samples.begin() + static_cast<std::ptrdiff_t>(common));
+  const std::vector<int16_t> theirs(reference.begin(), reference.begin() + static_cast<std::ptrdiff_t>(common));
+  EXPECT_NEAR(rmsDecibels(ours), rmsDecibels(theirs), 0.02);
+}
+
+class FlacLayout : public ::testing::TestWithParam<VariantCase> {};
+
+TEST_P(FlacLayout, MatchesAnIndependentDecoder) {
+  const std::string bytes = ffmpegSound(0.5, GetParam().options, "flac");
+  std::string reason;
+  auto sound = decode(bytes, reason);
+  ASSERT_TRUE(sound) << reason;
+  EXPECT_EQ(reason, "");
+  expectLikeTheReference(*sound, ffmpegDecoded(bytes, "flac", GetParam().mono));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, FlacLayout,
+    ::testing::Values(VariantCase{"stereo_16_bits", {"-c:a", "flac"}},
+                      VariantCase{"stereo_24_bits", {"-c:a", "flac", "-sample_fmt", "s32"}},
+                      VariantCase{"mono", {"-ac", "1", "-c:a", "flac"}, true},
+                      VariantCase{"mono_at_48_kHz", {"-ac", "1", "-ar", "48000", "-c:a", "flac"}, true},
+                      VariantCase{"stereo_at_22_kHz", {"-ar", "22050", "-c:a", "flac"}},
+                      VariantCase{"with_an_id3_tag", {"-c:a", "flac", "-write_id3v2", "1", "-metadata", "title=t"}}),
+    CaseName{});
+
+TEST(FlacLayout, SixteenBitStereoIsTheFilesOwnSamples) {
+  const std::string bytes = ffmpegSound(0.25, {"-c:a", "flac"}, "flac");
+  std::string reason;
+  auto sound = decode(bytes, reason);
+  ASSERT_TRUE(sound) << reason;
+  EXPECT_EQ(sound->samples, ffmpegDecoded(bytes, "flac"));
+}
+
+// One and a half seconds of a mono tone, as FLAC.
+const std::string& monoFlac() {
+  static const std::string bytes = ffmpegSound(1.5, {"-ac", "1", "-c:a", "flac"}, "flac");
+  return bytes;
+}
+
+// The header's channel field is the upper three of bits 1 … 3 of byte 20: mono becomes five.
+std::string withFiveChannelsInTheHeader(std::string bytes) {
+  bytes[20] = static_cast<char>(bytes[20] | 0x08);
+  return bytes;
+}
+
+// The file cut after that share of its frames (the headers, and the tool's padding, kept whole).
+std::string cutAfter(const std::string& flac, double share) {
+  size_t position = 4;
+  bool last = false;
+  while (!last && position + 4 <= flac.size()) {
+    last = (static_cast<uint8_t>(flac[position]) & 0x80) != 0;
+    position += 4 + (static_cast<uint8_t>(flac[position + 1]) << 16 | static_cast<uint8_t>(flac[position + 2]) << 8 |
+                     static_cast<uint8_t>(flac[position + 3]));
+  }
+  return flac.substr(0, position + static_cast<size_t>(static_cast<double>(flac.size() - position) * share));
+}
+
+TEST(DamagedFlac, DecodesAsFarAsItIsRight) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool plays;
+    const char* reason;  // a part of it
+    double seconds;      // decoded, when it plays
+  };
+  const std::string& whole = monoFlac();
+  const Case cases[] = {
+      {"wrong_channel_count", withFiveChannelsInTheHeader(whole), false, "the header names 5 channels, a frame 1", 0},
+      {"cut_in_half", cutAfter(whole, 0.5), true, "cut short: ", 0.75},
+      {"cut_inside_the_first_frame", cutAfter(whole, 0.01), false, "no sound in the FLAC data", 0},
+      {"only_the_header", whole.substr(0, 60), false, "no sound in the FLAC data", 0},
+      {"signature_only", "fLaC", false, "no sound in the FLAC data", 0},
+  };
+  for (const Case& test : cases) {
+    std::string reason;
+    auto sound = decode(test.bytes, reason);
+    EXPECT_EQ(sound != nullptr, test.plays) << test.name;
+    EXPECT_NE(reason.find(test.reason), std::string::npos) << test.name << ": " << reason;
+    if (sound && test.plays) {
+      EXPECT_NEAR(sound->frames() / 44100.0, test.seconds, 0.2) << test.name;
+    }
+  }
+}
+
+// The game asks for the damaged files again and again, as music and as a CD track: each time
+// the file is named on stderr, nothing crashes, and the sanitized build finds no leak at the end.
+TEST(DamagedFlac, RepeatedLoadsAreReportedAndLeakNothing) {
+  struct Case {
+    const char* name;
+    const char* file;
+    std::string bytes;
+    const char* command;
+    const char* report;
+  };
+  const std::string& whole = monoFlac();
+  const Case cases[] = {
+      {"bgm_wrong_channels", "m.flac", withFiveChannelsInTheHeader(whole), "bgm \"m.flac\"",
+       "torvane: m.flac: damaged FLAC: the header names 5 channels, a frame 1"},
+      {"bgm_cut_short", "m.flac", cutAfter(whole, 0.3), "bgm \"m.flac\"", "torvane: m.flac: cut short: "},
+      {"cd_wrong_channels", "cd/track02.flac", withFiveChannelsInTheHeader(whole), "play \"*2\"",
+       "torvane: cd\\track02: damaged FLAC: the header names 5 channels"},
+  };
+  for (const Case& test : cases) {
+    GameFolder game;
+    game.writeBytes(test.file, test.bytes);
+    game.writeBytes("cd/track01.wav", wavOfMilliseconds(10));
+    game.writeScript("0.txt", gameScript(std::string("for %1 = 1 to 20\n") + test.command + "\nwait 100\nstop\nnext\nend"));
+    RunResult result = runHeadless(game);
+    EXPECT_EQ(result.status, 0) << test.name << "\n" << result.standardError;
+    EXPECT_NE(result.standardError.find(test.report), std::string::npos) << test.name << "\n" << result.standardError;
+  }
 }
 
 }  // namespace

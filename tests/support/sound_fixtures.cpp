@@ -65,18 +65,21 @@ std::string ffmpegSound(double seconds, const std::vector<std::string>& codecOpt
   return work.readBytes("sound." + extension);
 }
 
-std::vector<int16_t> ffmpegDecoded(const std::string& bytes, const std::string& extension) {
+std::vector<int16_t> ffmpegDecoded(const std::string& bytes, const std::string& extension, bool mono) {
   GameFolder work;
   work.writeBytes("sound." + extension, bytes);
   RunResult run = runProgram("/usr/bin/ffmpeg", {"-v", "error", "-y", "-i", (work.path() / ("sound." + extension)).string(),
-                                                 "-f", "s16le", "-ac", "2", "-ar", "44100",
+                                                 "-f", "s16le", "-ac", mono ? "1" : "2", "-ar", "44100",
                                                  (work.path() / "decoded.raw").string()},
                              60);
   if (run.status != 0) throw std::runtime_error("ffmpeg could not decode the sound: " + run.standardError);
   const std::string raw = work.readBytes("decoded.raw");
-  std::vector<int16_t> samples(raw.size() / 2);
-  std::memcpy(samples.data(), raw.data(), samples.size() * 2);
-  return samples;
+  std::vector<int16_t> decoded(raw.size() / 2);
+  std::memcpy(decoded.data(), raw.data(), decoded.size() * 2);
+  if (!mono) return decoded;
+  std::vector<int16_t> stereo;
+  for (int16_t sample : decoded) stereo.insert(stereo.end(), {sample, sample});
+  return stereo;
 }
 
 double rmsDecibels(const std::vector<int16_t>& samples) {

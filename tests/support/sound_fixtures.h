@@ -29,8 +29,9 @@ std::string wavOfMilliseconds(int milliseconds, int sample = 1000);
 // extension.
 std::string ffmpegSound(double seconds, const std::vector<std::string>& codecOptions, const std::string& extension);
 // The file decoded by the FFmpeg tool into interleaved 16-bit stereo at 44100 Hz: the independent
-// reference for the mixer's decoders.
-std::vector<int16_t> ffmpegDecoded(const std::string& bytes, const std::string& extension);
+// reference for the mixer's decoders. A mono file is given the same sample on both sides, as the
+// mixer does (the tool's own upmix lowers it by 3 dB).
+std::vector<int16_t> ffmpegDecoded(const std::string& bytes, const std::string& extension, bool mono = false);
 // The loudness of interleaved samples in decibels of full scale.
 double rmsDecibels(const std::vector<int16_t>& samples);
 

@@ -1,5 +1,6 @@
 #include "platform/sdl/sdl_audio.h"
 
+#include "platform/flac_decoder.h"
 #include "platform/wav_preparation.h"
 
 #include <SDL.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <mutex>
 
 namespace torvane::platform {
@@ -51,6 +53,45 @@ bool hasSoundSignature(std::span<const uint8_t> bytes) {
   return bytes.size() >= 2 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0;
 }
 
+// Interleaved samples of any rate and channel count (up to 8) as the mixer's stereo at its rate.
+// The one-shot converter, as the mixer's WAV reader uses it: the streaming one loses the last
+// few hundred frames of a resampled sound.
+std::shared_ptr<const PcmSound> inMixerFormat(std::span<const int16_t> samples, int channels, int rate,
+                                              std::string& reason) {
+  SDL_AudioCVT converter;
+  if (SDL_BuildAudioCVT(&converter, AUDIO_S16SYS, static_cast<Uint8>(channels), rate, AUDIO_S16SYS, 2, kAudioRate) < 0) {
+    reason = SDL_GetError();
+    return nullptr;
+  }
+  const size_t bytes = samples.size_bytes();
+  if (bytes * static_cast<size_t>(converter.len_mult) > static_cast<size_t>(std::numeric_limits<int>::max())) {
+    reason = "too long to convert";
+    return nullptr;
+  }
+  std::vector<uint8_t> buffer(bytes * static_cast<size_t>(converter.len_mult));
+  std::memcpy(buffer.data(), samples.data(), bytes);
+  converter.buf = buffer.data();
+  converter.len = static_cast<int>(bytes);
+  if (converter.needed && SDL_ConvertAudio(&converter) < 0) {
+    reason = SDL_GetError();
+    return nullptr;
+  }
+  const size_t converted = converter.needed ? static_cast<size_t>(converter.len_cvt) : bytes;
+  auto sound = std::make_shared<PcmSound>();
+  sound->samples.resize(converted / (2 * sizeof(int16_t)) * 2);
+  std::memcpy(sound->samples.data(), buffer.data(), sound->samples.size() * sizeof(int16_t));
+  return sound;
+}
+
+// FLAC is decoded here, not by the mixer's reader, which trusts the stream header.
+std::shared_ptr<const PcmSound> decodeFlacSound(std::span<const uint8_t> bytes, std::string& reason) {
+  std::optional<DecodedFlac> decoded = decodeFlac(bytes, reason);
+  if (!decoded) return nullptr;
+  std::shared_ptr<const PcmSound> sound = inMixerFormat(decoded->samples, decoded->channels, decoded->rate, reason);
+  if (sound) reason = decoded->problem;
+  return sound;
+}
+
 }  // namespace
 
 bool openMixer(bool onDevice) {
@@ -81,10 +122,12 @@ void closeMixer() {
 }
 
 std::shared_ptr<const PcmSound> decodeSound(std::span<const uint8_t> bytes, std::string& reason) {
+  reason.clear();
   if (!openMixer(false)) {
     reason = std::string("no sound decoder: ") + SDL_GetError();
     return nullptr;
   }
+  if (isFlac(bytes)) return decodeFlacSound(bytes, reason);
   if (!hasSoundSignature(bytes)) {
     reason = "not a WAV, OGG, MP3 or FLAC file";
     return nullptr;
