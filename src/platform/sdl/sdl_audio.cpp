@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_audio.h"
 
 #include "platform/flac_decoder.h"
+#include "platform/midi_file.h"
 #include "platform/wav_preparation.h"
 
 #include <SDL.h>
@@ -8,10 +9,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <mutex>
+#include <optional>
 
 namespace torvane::platform {
 
@@ -150,53 +153,78 @@ std::shared_ptr<const PcmSound> decodeSound(std::span<const uint8_t> bytes, std:
   return sound;
 }
 
-Mix_Music* loadMixMusic(const std::vector<uint8_t>& bytes, std::string& reason) {
+namespace {
+
+// The music player sets the synthesiser to full volume (128); decoded whole it keeps its default
+// amplification (70), so the song is brought up to the level it has when played.
+constexpr double kSynthesiserLevel = 128.0 / 70.0;
+// Past the song's end the synthesiser plays on this long at most: every release of the General
+// MIDI patches is over by then, and a note that is never released is cut there.
+constexpr double kRingOutSeconds = 3.0;
+// The decoder leaves the last block of a song it synthesises whole unwritten: the end of the
+// ring-out, where nothing sounds any more, is dropped.
+constexpr double kUnwrittenSeconds = 0.5;
+constexpr double kLongestSongSeconds = 30 * 60;
+
+// The synthesiser's own idea of the song's length, from its events.
+std::optional<double> songLength(std::span<const uint8_t> bytes, std::string& reason) {
+  SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  Mix_Music* music = stream ? Mix_LoadMUSType_RW(stream, MUS_MID, 1) : nullptr;
+  if (!music) {
+    reason = stream ? Mix_GetError() : SDL_GetError();
+    return std::nullopt;
+  }
+  double seconds = Mix_MusicDuration(music);
+  Mix_FreeMusic(music);
+  return seconds;
+}
+
+// The samples up to the last one that sounds, but never shorter than the song itself.
+size_t soundingFrames(const std::vector<int16_t>& samples, size_t songFrames) {
+  size_t frames = samples.size() / 2;
+  while (frames > songFrames && samples[frames * 2 - 1] == 0 && samples[frames * 2 - 2] == 0) --frames;
+  return frames;
+}
+
+}  // namespace
+
+std::shared_ptr<const PcmSound> renderMidi(std::span<const uint8_t> bytes, std::string& reason) {
   if (!openMixer(false)) {
     reason = std::string("no synthesiser: ") + SDL_GetError();
     return nullptr;
   }
-  SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  Mix_Music* music = stream ? Mix_LoadMUSType_RW(stream, MUS_MID, 1) : nullptr;
-  if (!music) reason = stream ? Mix_GetError() : SDL_GetError();
-  return music;
-}
-
-namespace {
-
-class DeviceMidiSong : public MidiSong {
- public:
-  DeviceMidiSong(std::vector<uint8_t> bytes, Mix_Music* music) : bytes_(std::move(bytes)), music_(music) {}
-  ~DeviceMidiSong() override {
-    stop();
-    Mix_FreeMusic(music_);
+  // A file whose tracks cannot be followed is synthesised as it is, ending at its last event.
+  std::optional<RingingMidi> ringing = withRingOut(bytes, kRingOutSeconds);
+  std::span<const uint8_t> song = ringing ? std::span<const uint8_t>(ringing->bytes) : bytes;
+  std::optional<double> length = songLength(song, reason);
+  if (!length) return nullptr;
+  // The song is synthesised into memory: a few bytes can claim days of it.
+  if (*length > kLongestSongSeconds + kRingOutSeconds) {
+    reason = "longer than " + std::to_string(static_cast<int>(kLongestSongSeconds / 60)) + " minutes";
+    return nullptr;
   }
-  // A looping song repeats inside the synthesiser, so it restarts without a gap.
-  void play(bool loop) override { Mix_PlayMusic(music_, loop ? -1 : 0); }
-  void stop() override {
-    if (Mix_PlayingMusic()) Mix_HaltMusic();
+  SDL_RWops* stream = SDL_RWFromConstMem(song.data(), static_cast<int>(song.size()));
+  Mix_Chunk* chunk = stream ? Mix_LoadWAV_RW(stream, 0) : nullptr;
+  if (stream) SDL_RWclose(stream);
+  if (!chunk) {
+    reason = Mix_GetError();
+    return nullptr;
   }
-  bool playing() override { return Mix_PlayingMusic() != 0; }
-  void setVolume(int volume) override { Mix_VolumeMusic(volume); }
-
- private:
-  std::vector<uint8_t> bytes_;  // the stream reads from these while the song plays
-  Mix_Music* music_;
-};
-
-}  // namespace
-
-std::unique_ptr<MidiSong> loadDeviceMidiSong(std::vector<uint8_t> bytes, std::string& reason) {
-  Mix_Music* music = loadMixMusic(bytes, reason);
-  if (!music) return nullptr;
-  return std::make_unique<DeviceMidiSong>(std::move(bytes), music);
-}
-
-double midiDurationSeconds(std::vector<uint8_t> bytes, std::string& reason) {
-  Mix_Music* music = loadMixMusic(bytes, reason);
-  if (!music) return -1;
-  double seconds = Mix_MusicDuration(music);
-  Mix_FreeMusic(music);
-  return seconds > 0 ? seconds : 0;
+  std::vector<int16_t> samples(chunk->alen / (2 * sizeof(int16_t)) * 2);
+  const auto* rendered = reinterpret_cast<const int16_t*>(chunk->abuf);
+  for (size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<int16_t>(std::clamp<long>(std::lround(rendered[i] * kSynthesiserLevel), -32768, 32767));
+  Mix_FreeChunk(chunk);
+  const size_t songFrames = ringing ? static_cast<size_t>(std::llround(ringing->songSeconds * kAudioRate)) : 0;
+  if (ringing) {
+    const auto written = static_cast<size_t>(std::llround((ringing->songSeconds + kRingOutSeconds - kUnwrittenSeconds) * kAudioRate));
+    samples.resize(std::min(samples.size(), written * 2));
+  }
+  auto sound = std::make_shared<PcmSound>();
+  samples.resize(std::min(soundingFrames(samples, songFrames), samples.size() / 2) * 2);
+  sound->samples = std::move(samples);
+  sound->loopFrames = songFrames;
+  return sound;
 }
 
 namespace {
