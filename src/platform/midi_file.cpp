@@ -18,11 +18,6 @@ struct Tempo {
   uint32_t microsecondsPerQuarter;
 };
 
-struct Track {
-  size_t end = 0;       // of its chunk in the file
-  uint64_t ticks = 0;   // its length, to its end-of-track event
-};
-
 // The inner standard file of a RIFF MIDI ("RMID") file, or the bytes as they are.
 std::span<const uint8_t> standardFile(std::span<const uint8_t> bytes) {
   if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "RMID", 4) != 0)
@@ -31,7 +26,8 @@ std::span<const uint8_t> standardFile(std::span<const uint8_t> bytes) {
   reader.seek(12);
   while (reader.remaining() >= 8) {
     std::span<const uint8_t> tag = reader.bytes(4);
-    uint32_t length = std::min<uint32_t>(reader.u32le(), static_cast<uint32_t>(reader.remaining()));
+    const uint32_t claimed = reader.u32le();
+    const uint32_t length = std::min<uint32_t>(claimed, static_cast<uint32_t>(reader.remaining()));
     if (std::memcmp(tag.data(), "data", 4) == 0) return reader.bytes(length);
     reader.skip(length + (length & 1));
   }
@@ -48,43 +44,38 @@ uint32_t readDelta(base::ByteReader& reader) {
   return value;
 }
 
-// Walks one track's events to its end (or to where it breaks off), noting tempo changes.
-uint64_t followTrack(std::span<const uint8_t> events, std::vector<Tempo>& tempos) {
+// Walks one track's events to its end, noting tempo changes; nothing when an event runs past
+// the track or is no event at all (the synthesiser would reserve whatever length it claims).
+std::optional<uint64_t> followTrack(std::span<const uint8_t> events, std::vector<Tempo>& tempos) {
   base::ByteReader reader(events);
   uint64_t tick = 0;
   uint8_t status = 0;
   while (!reader.atEnd()) {
     tick += readDelta(reader);
     uint8_t byte = reader.u8();
-    if (reader.overrun()) break;
     if (byte == 0xFF) {
       uint8_t type = reader.u8();
       uint32_t length = readDelta(reader);
       std::span<const uint8_t> data = reader.bytes(length);
-      if (reader.overrun() || type == 0x2F) break;
-      if (type == 0x51 && length == 3) tempos.push_back({tick, static_cast<uint32_t>(data[0] << 16 | data[1] << 8 | data[2])});
+      // The synthesiser reads a tempo as three bytes whatever length it claims.
+      if (reader.overrun() || (type == 0x51 && length != 3)) return std::nullopt;
+      if (type == 0x2F) break;
+      if (type == 0x51) tempos.push_back({tick, static_cast<uint32_t>(data[0] << 16 | data[1] << 8 | data[2])});
     } else if (byte == 0xF0 || byte == 0xF7) {
       reader.skip(readDelta(reader));
-    } else if (byte >= 0xF1) {
-      break;  // no other system message belongs in a file
+    } else if (byte >= 0xF1 || (!(byte & 0x80) && status == 0)) {
+      return std::nullopt;  // no other system message belongs in a file, nor data without a status
     } else {
       if (byte & 0x80) status = byte;
-      else if (status == 0) break;
       else reader.seek(reader.position() - 1);  // running status: the byte was data
       reader.skip((status & 0xE0) == 0xC0 ? 1 : 2);
     }
+    if (reader.overrun()) return std::nullopt;
   }
   return tick;
 }
 
 double secondsAt(uint64_t tick, uint16_t division, std::vector<Tempo> tempos) {
-  if (division & 0x8000) {
-    // Time code: frames a second (29 stands for 29.97) times ticks a frame.
-    int framesPerSecond = -static_cast<int8_t>(division >> 8);
-    double rate = (framesPerSecond == 29 ? 29.97 : framesPerSecond) * (division & 0xFF);
-    return rate > 0 ? static_cast<double>(tick) / rate : 0;
-  }
-  if (division == 0) return 0;
   std::stable_sort(tempos.begin(), tempos.end(), [](const Tempo& a, const Tempo& b) { return a.tick < b.tick; });
   double seconds = 0;
   uint64_t from = 0;
@@ -138,8 +129,10 @@ std::optional<RingingMidi> withRingOut(std::span<const uint8_t> bytes, double ri
   const uint16_t format = reader.u16be();
   const uint16_t trackCount = reader.u16be();
   const uint16_t division = reader.u16be();
-  // Sequences of independent songs (format 2) have no one end.
-  if (headerLength < 6 || format > 1 || trackCount == 0xFFFF) return std::nullopt;
+  // Sequences of independent songs (format 2) have no one end; the synthesiser does not time a
+  // division in time code (the top bit) as the file means it.
+  if (headerLength < 6 || format > 1 || trackCount == 0xFFFF || division == 0 || (division & 0x8000))
+    return std::nullopt;
   reader.seek(8 + static_cast<size_t>(headerLength));
   std::vector<uint8_t> out(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(std::min(reader.position(), file.size())));
   std::vector<Tempo> tempos;
@@ -149,18 +142,21 @@ std::optional<RingingMidi> withRingOut(std::span<const uint8_t> bytes, double ri
     const size_t start = reader.position();
     std::span<const uint8_t> tag = reader.bytes(4);
     // A chunk that claims more than the file holds ends at the file's end.
-    const uint32_t length = std::min<uint32_t>(reader.u32be(), static_cast<uint32_t>(reader.remaining()));
+    const uint32_t claimed = reader.u32be();
+    const uint32_t length = std::min<uint32_t>(claimed, static_cast<uint32_t>(reader.remaining()));
     std::span<const uint8_t> body = reader.bytes(length);
+    // Other chunks are left out: the synthesiser has no use for them.
+    if (std::memcmp(tag.data(), "MTrk", 4) != 0) continue;
+    std::optional<uint64_t> ticks = followTrack(body, tempos);
+    if (!ticks) return std::nullopt;
     out.insert(out.end(), file.begin() + static_cast<std::ptrdiff_t>(start), file.begin() + static_cast<std::ptrdiff_t>(start + 4));
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(length >> shift));
     out.insert(out.end(), body.begin(), body.end());
-    if (std::memcmp(tag.data(), "MTrk", 4) != 0) continue;
-    endTick = std::max(endTick, followTrack(body, tempos));
+    endTick = std::max(endTick, *ticks);
     ++tracks;
   }
-  const double tickSeconds = secondsAt(1, division, {});
-  if (tracks == 0 || endTick > kLargestDelta || tickSeconds <= 0) return std::nullopt;
-  const double ticksPerSecond = (division & 0x8000) ? 1.0 / tickSeconds : 1e6 / kDefaultTempo * division;
+  if (tracks == 0 || endTick > kLargestDelta) return std::nullopt;
+  const double ticksPerSecond = 1e6 / kDefaultTempo * division;
   const double ringTicks = std::clamp(ringSeconds * ticksPerSecond, 1.0, static_cast<double>(kLargestDelta));
   std::vector<uint8_t> ring = ringTrack(static_cast<uint32_t>(endTick), static_cast<uint32_t>(ringTicks));
   out.insert(out.end(), ring.begin(), ring.end());

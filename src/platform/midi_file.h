@@ -15,8 +15,8 @@ struct RingingMidi {
   double songSeconds = 0;      // where the song itself ends
 };
 
-// Nothing when the bytes are no MIDI file whose tracks can be followed (the synthesiser may
-// still read it as it is).
+// Nothing when the bytes are no standard MIDI file of format 0 or 1 timed in ticks a quarter note
+// (or a RIFF MIDI file holding one), or when an event of a track is damaged.
 std::optional<RingingMidi> withRingOut(std::span<const uint8_t> bytes, double ringSeconds);
 
 }  // namespace torvane::platform

@@ -84,11 +84,28 @@ TEST(MidiLength, AClosingRestBelongsToTheSong) {
   EXPECT_LT(audibleFrames(*sound, 0), 44100u + 22050u);
 }
 
-TEST(MidiLength, AFileThatIsNoSongIsRefused) {
-  std::string reason;
-  const std::string bytes = "MThd\0\0\0\6\0\0\0\1";
-  EXPECT_FALSE(platform::renderMidi(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), reason));
-  EXPECT_NE(reason, "");
+TEST(MidiLength, DamagedFilesAreRefusedBeforeTheSynthesiserSeesThem) {
+  const std::string header = std::string("MThd\0\0\0\6\0\0\0\1\x01\xe0", 14);
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"header_cut_short", header.substr(0, 12)},
+      {"no_track", header},
+      // A text event that claims 2 MB in a track of a few bytes.
+      {"event_past_its_track", header + std::string("MTrk\0\0\0\x08\x00\xff\x01\xff\xff\x7f\x00\x00", 16)},
+      {"data_without_a_status", header + std::string("MTrk\0\0\0\x04\x00\x3c\x64\x00", 12)},
+      {"time_code_division", std::string("MThd\0\0\0\6\0\0\0\1\xe7\x28", 14) + std::string("MTrk\0\0\0\x04\x00\xff\x2f\x00", 12)},
+      {"tempo_of_the_wrong_length", header + std::string("MTrk\0\0\0\x08\x00\xff\x51\x02\x07\xa1\x00\x00", 16)},
+      {"format_2", std::string("MThd\0\0\0\6\0\2\0\1\x01\xe0", 14) + std::string("MTrk\0\0\0\x04\x00\xff\x2f\x00", 12)},
+  };
+  for (const Case& test : cases) {
+    std::string reason;
+    EXPECT_FALSE(platform::renderMidi(std::span(reinterpret_cast<const uint8_t*>(test.bytes.data()), test.bytes.size()), reason))
+        << test.name;
+    EXPECT_NE(reason, "") << test.name;
+  }
 }
 
 // A looping sound repeats at its pass length; what lies past it is mixed over the next pass.

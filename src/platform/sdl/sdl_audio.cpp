@@ -164,7 +164,8 @@ constexpr double kRingOutSeconds = 3.0;
 // The decoder leaves the last block of a song it synthesises whole unwritten: the end of the
 // ring-out, where nothing sounds any more, is dropped.
 constexpr double kUnwrittenSeconds = 0.5;
-constexpr double kLongestSongSeconds = 30 * 60;
+// Synthesised into memory, a song takes 10 MB a minute.
+constexpr double kLongestSongSeconds = 10 * 60;
 
 // The synthesiser's own idea of the song's length, from its events.
 std::optional<double> songLength(std::span<const uint8_t> bytes, std::string& reason) {
@@ -193,9 +194,14 @@ std::shared_ptr<const PcmSound> renderMidi(std::span<const uint8_t> bytes, std::
     reason = std::string("no synthesiser: ") + SDL_GetError();
     return nullptr;
   }
-  // A file whose tracks cannot be followed is synthesised as it is, ending at its last event.
+  // Only a file whose every track can be followed reaches the synthesiser: it would trust
+  // the lengths a damaged one claims.
   std::optional<RingingMidi> ringing = withRingOut(bytes, kRingOutSeconds);
-  std::span<const uint8_t> song = ringing ? std::span<const uint8_t>(ringing->bytes) : bytes;
+  if (!ringing) {
+    reason = "not a MIDI file of format 0 or 1 timed in quarter notes, or a damaged one";
+    return nullptr;
+  }
+  std::span<const uint8_t> song = ringing->bytes;
   std::optional<double> length = songLength(song, reason);
   if (!length) return nullptr;
   // The song is synthesised into memory: a few bytes can claim days of it.
@@ -215,11 +221,10 @@ std::shared_ptr<const PcmSound> renderMidi(std::span<const uint8_t> bytes, std::
   for (size_t i = 0; i < samples.size(); ++i)
     samples[i] = static_cast<int16_t>(std::clamp<long>(std::lround(rendered[i] * kSynthesiserLevel), -32768, 32767));
   Mix_FreeChunk(chunk);
-  const size_t songFrames = ringing ? static_cast<size_t>(std::llround(ringing->songSeconds * kAudioRate)) : 0;
-  if (ringing) {
-    const auto written = static_cast<size_t>(std::llround((ringing->songSeconds + kRingOutSeconds - kUnwrittenSeconds) * kAudioRate));
-    samples.resize(std::min(samples.size(), written * 2));
-  }
+  const auto songFrames = static_cast<size_t>(std::llround(ringing->songSeconds * kAudioRate));
+  const auto written =
+      static_cast<size_t>(std::llround((ringing->songSeconds + kRingOutSeconds - kUnwrittenSeconds) * kAudioRate));
+  samples.resize(std::min(samples.size(), written * 2));
   auto sound = std::make_shared<PcmSound>();
   samples.resize(std::min(soundingFrames(samples, songFrames), samples.size() / 2) * 2);
   sound->samples = std::move(samples);
