@@ -21,6 +21,9 @@ namespace {
 constexpr int kMaxPictureDimension = 8192;
 constexpr int kMemoryBlockSize = 16384;
 constexpr int64_t kLongestMovieMs = 24 * 3600 * 1000;
+// Without full chroma interpolation and accurate rounding the scaler draws the last two rows of
+// a stretched picture through a coarser path: a white movie ends in two rows of fdfdfd.
+constexpr int kScalerFlags = SWS_BILINEAR | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND;
 
 std::string errorText(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -212,7 +215,7 @@ VideoFrame takeVideoFrame(Streams& streams) {
     return picture;
   streams.scaler = sws_getCachedContext(streams.scaler, frame->width, frame->height,
                                         static_cast<AVPixelFormat>(frame->format), picture.width, picture.height,
-                                        AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                                        AV_PIX_FMT_BGR24, kScalerFlags, nullptr, nullptr, nullptr);
   if (!streams.scaler) return picture;
   uint8_t* planes[1] = {picture.bgr.data()};
   int strides[1] = {picture.width * 3};

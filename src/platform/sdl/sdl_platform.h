@@ -87,10 +87,6 @@ class SdlPlatform : public Platform {
   void endTextField() override;
   void startAudio(AudioSource& source) override;
   void stopAudio() override { audio_.stop(); }
-  std::unique_ptr<MidiSong> loadMidi(std::vector<uint8_t> bytes, std::string& reason) override {
-    audio_.openDevice();
-    return loadDeviceMidiSong(std::move(bytes), reason);
-  }
   void setClipboardText(std::string_view utf8) override;
   // speech-dispatcher, reached at the first text.
   Speech& speech() override;
