@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -207,6 +208,14 @@ void drawMapped(Surface& source, Surface& destination, int cx, int cy, int64_t l
 }
 
 }  // namespace
+
+ClipRect clipOfSize(int x, int y, int width, int height) {
+  auto lastOf = [](int start, int size) {
+    int64_t last = static_cast<int64_t>(start) + size - 1;
+    return static_cast<int>(std::clamp<int64_t>(last, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  };
+  return {x, y, lastOf(x, width), lastOf(y, height)};
+}
 
 void draw_sprite(Surface& source, Surface& destination, std::optional<ClipRect> clip, int x, int y) {
   if (!isDrawableDestination(destination)) return;

@@ -16,6 +16,10 @@ struct ClipRect {
   int bottom = 0;
 };
 
+// The rectangle of width × height pixels at (x, y); an edge beyond the range of int is kept at
+// its end, which lies outside every picture anyway.
+ClipRect clipOfSize(int x, int y, int width, int height);
+
 // (x, y) is where the cell's top-left corner goes; no clip = the whole destination. A cell
 // number past the last cell is stored back as the last cell.
 void draw_sprite(Surface& source, Surface& destination, std::optional<ClipRect> clip, int x, int y);

@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include "base/cp932.h"
+#include "platform/forked_helper.h"
 #include "platform/speechd_speech.h"
 #include "platform/stop_signals.h"
 #include "platform/user_config.h"
@@ -756,7 +757,15 @@ MessageBoxAnswer SdlPlatform::messageBox(std::string_view textUtf8, std::string_
   SDL_MessageBoxData data{flags, shown_ ? window_ : nullptr, title.c_str(), text.c_str(),
                           static_cast<int>(buttonData.size()), buttonData.data(), nullptr};
   int chosen = -1;
-  if (SDL_ShowMessageBox(&data, &chosen) != 0 || chosen < 0) {
+  int shown = 0;
+  {
+    // Under X11 the box runs in a helper process that a stop signal ends.
+    ForkedHelperScope helper;
+    shown = SDL_ShowMessageBox(&data, &chosen);
+  }
+  // A stop signal ended the box: no answer to act on.
+  checkStopSignal();
+  if (shown != 0 || chosen < 0) {
     // Closing the box without a button answers as Escape would.
     return buttons == MessageBoxButtons::YesNo    ? MessageBoxAnswer::No
            : buttons == MessageBoxButtons::OkCancel ? MessageBoxAnswer::Cancel
