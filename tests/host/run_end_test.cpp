@@ -223,7 +223,9 @@ TEST_P(StopSignalDuringAMessageBox, LeavesNoHelperNoLockAndNoTemporaryFolder) {
   RunResult result = run.finish(20);
   EXPECT_EQ(result.status, 128 + SIGTERM) << result.standardError;
   // A second signal may end the run before its dumps.
-  if (signals == 1) EXPECT_EQ(outputs.readBytes("vars"), "%0=1\n");
+  if (signals == 1) {
+    EXPECT_EQ(outputs.readBytes("vars"), "%0=1\n");
+  }
   EXPECT_TRUE(eventually([&] { return processEnded(helper); })) << "the message box outlived the run";
   EXPECT_EQ(entryCount(folders.temp.path()), 0u);
   EXPECT_EQ(entryCount(folders.runtime.path() / "torvane"), 0u);

@@ -343,7 +343,7 @@ bool SdlPlatform::redrawChangedArea() {
 void SdlPlatform::redrawLastFrame() {
   lastPresent_ = milliseconds();
   framePending_ = false;
-  menuRedrawDue_ = false;
+  if (menuFramesDue_ > 0) --menuFramesDue_;
   if (!shown_) return;
   const Viewport viewport = presentation().picture();
   // Whole factors keep the pixels sharp; any other size is smoothed rather than uneven.
@@ -603,8 +603,8 @@ void SdlPlatform::pollMessages(MessageQueue& queue, bool, bool) {
   // The bar answers the pointer between the engine's own frames.
   // (An event that came too soon after the last frame is drawn on the next beat: the pointer's
   // highlight must not wait for the game's next frame.)
-  if (menuStrip_ == MenuStrip::Shown && (menuEvents || menuActive_)) menuRedrawDue_ = true;
-  if (menuRedrawDue_ && milliseconds() - lastPresent_ >= kPresentInterval) redrawLastFrame();
+  if (menuStrip_ == MenuStrip::Shown && menuEvents) menuFramesDue_ = kMenuSettleFrames;
+  if (menuFramesDue_ > 0 && milliseconds() - lastPresent_ >= kPresentInterval) redrawLastFrame();
   if (debugWindow_) debugWindow_->redrawIfDue(milliseconds());
   for (int commandId : chosenCommands_) {
     Message command;
@@ -646,8 +646,9 @@ void SdlPlatform::sleep(uint32_t milliseconds) {
 
 void SdlPlatform::waitForInput(uint32_t milliseconds) {
   uint32_t longest = kLongestWait;
-  // A frame held back, an open menu and the debug window's log are drawn on their own beat.
-  if (framePending_ || menuActive_ || menuRedrawDue_ || debugWindow_) longest = kPresentInterval;
+  // A frame held back, a bar settling after its events and the debug window's log are drawn on
+  // their own beat; an open menu that nothing happens to waits like the game.
+  if (framePending_ || menuFramesDue_ > 0 || debugWindow_) longest = kPresentInterval;
   // The time limit ends the run on time.
   if (const std::optional<uint32_t> limit = timeLimit_.limit()) {
     const uint32_t now = this->milliseconds();
