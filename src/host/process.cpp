@@ -1,5 +1,7 @@
 #include "host/process.h"
 
+#include "base/exit_status.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -8,7 +10,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -31,7 +32,7 @@ fs::path lockFolder() {
 }
 
 [[noreturn]] void lockFailure(const fs::path& path, const std::string& reason) {
-  throw std::runtime_error("cannot lock the game: " + path.string() + " " + reason);
+  throw base::StartFailure("cannot lock the game: " + path.string() + " " + reason);
 }
 
 std::string openFailure(int error) {
@@ -140,7 +141,7 @@ TempFolder::TempFolder() {
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   if (!mkdtemp(buffer.data()))
-    throw std::runtime_error("cannot create a temporary folder under " + systemTempFolder().string() + ": " +
+    throw base::StartFailure("cannot create a temporary folder under " + systemTempFolder().string() + ": " +
                              std::strerror(errno));
   path_ = buffer.data();
 }

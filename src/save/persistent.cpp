@@ -4,6 +4,7 @@
 #include "base/byte_writer.h"
 #include "base/cp932.h"
 #include "base/sjis_text.h"
+#include "base/warnings.h"
 #include "engine/engine.h"
 #include "sound/players.h"
 #include "sound/cd_player.h"
@@ -36,7 +37,7 @@ int32_t wholeI32(base::ByteReader& reader) { return reader.remaining() >= 4 ? re
 
 void write(Engine& engine, const char* name, Place place, std::span<const uint8_t> bytes) {
   std::string problem = writeKeptFile(engine, name, place, bytes);
-  if (!problem.empty()) warnUnsaved(problem);
+  if (!problem.empty()) base::warn(problem);
 }
 
 std::vector<uint8_t> globalsBytes(const Engine& engine) {
