@@ -5,6 +5,7 @@
 #include "base/exit_status.h"
 #include "host/process.h"
 #include "host/run.h"
+#include "support/polling.h"
 #include "support/script_cases.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,6 @@
 #include <fstream>
 #include <new>
 #include <stdexcept>
-#include <thread>
 
 namespace torvane::testing {
 namespace {
@@ -77,11 +77,7 @@ TEST(TimeLimit, AScriptThatWaitsStillEndsByVirtualTime) {
 
 // Waits until the script has made the file, so that the run is past its start.
 void waitForFile(const fs::path& file) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!fs::exists(file)) {
-    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the run never started";
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  ASSERT_TRUE(waitUntil([&] { return fs::exists(file); }, std::chrono::seconds(20))) << "the run never started";
 }
 
 class StopSignal : public ::testing::TestWithParam<int> {};
