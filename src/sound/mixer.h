@@ -63,7 +63,7 @@ class Mixer : public platform::AudioSource {
 
   // --- one channel ---
   void load(int channel, std::shared_ptr<const platform::PcmSound> sound);
-  // The channel keeps the attenuation it was last given across loads.
+  // As load, with the gain of the attenuation the channel was last given.
   void loadAtLastAttenuation(int channel, std::shared_ptr<const platform::PcmSound> sound);
   void start(int channel, bool loop);  // from the channel's current position
   void startAtAttenuation(int channel, int attenuation, bool loop);
