@@ -101,7 +101,7 @@ BENCHMARK(BM_MemcpySnapshotBytes)->Unit(benchmark::kMicrosecond);
 void BM_SaveGame(benchmark::State& run) {
   Engine& engine = *state().engine;
   save::takeSnapshot(engine);
-  for (auto _ : run) save::saveGame(engine, 1);
+  for (auto _ : run) benchmark::DoNotOptimize(save::saveGame(engine, 1));
   run.counters["file bytes"] = static_cast<double>(engine.saves.buffer.writePosition);
 }
 BENCHMARK(BM_SaveGame)->Unit(benchmark::kMillisecond);
@@ -109,7 +109,7 @@ BENCHMARK(BM_SaveGame)->Unit(benchmark::kMillisecond);
 void BM_LoadGame(benchmark::State& run) {
   Engine& engine = *state().engine;
   save::takeSnapshot(engine);
-  save::saveGame(engine, 1);
+  if (!save::saveGame(engine, 1)) run.SkipWithError("the slot could not be saved");
   for (auto _ : run) {
     // Every image is decoded again, as when a game is loaded from the title screen.
     run.PauseTiming();

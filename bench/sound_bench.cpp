@@ -93,14 +93,9 @@ void BM_VoiceStartLatencyOnTheDevice(benchmark::State& state) {
   for (auto _ : state) {
     source.heard = false;
     auto start = std::chrono::steady_clock::now();
-    {
-      std::lock_guard lock(mixer.mutex);
-      mixer.load(sound::kVoiceChannel, voice);
-      mixer.start(sound::kVoiceChannel, false);
-    }
+    mixer.play(sound::kVoiceChannel, voice, false);
     while (!source.heard) std::this_thread::yield();
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    std::lock_guard lock(mixer.mutex);
     mixer.stop(sound::kVoiceChannel);
   }
   device.stop();

@@ -6,6 +6,7 @@
 #include "base/cp932.h"
 #include "base/file_bytes.h"
 #include "base/sjis_text.h"
+#include "base/warnings.h"
 #include "engine/engine.h"
 #include "graphics/draw.h"
 #include "graphics/image_tag.h"
@@ -19,7 +20,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iostream>
 #include <memory>
 
 namespace torvane::graphics {
@@ -29,12 +29,6 @@ using script::scriptError;
 namespace fs = std::filesystem;
 
 namespace {
-
-// The loader keeps to the error messages it is given; what exactly was wrong with a damaged
-// file goes to standard error beside them.
-void reportDamagedFile(const std::string& name, const std::string& reason) {
-  std::cerr << "torvane: " << base::sjisToUtf8(name) << ": " << reason << '\n';
-}
 
 [[noreturn]] void cannotOpen(const std::string& name) {
   scriptError(sjis("ファイル") + name + sjis("を開けません。"), sjis("ロードエラー"));
@@ -71,13 +65,13 @@ bool decodePictureBytes(Surface& surface, std::span<const uint8_t> bytes, const 
                         std::string& reason) {
   platform::DecodedPicture picture;
   if (!decodePictureFile(bytes, base::lowerExtension(name), kMaxImageDimension, picture, reason)) return false;
-  if (!picture.damage.empty()) reportDamagedFile(name, picture.damage);
+  if (!picture.damage.empty()) base::warnAboutFile(name, picture.damage);
   fillFromPicture(surface, picture);
   return true;
 }
 
 [[noreturn]] void pictureFailed(const std::string& name, const std::string& reason) {
-  reportDamagedFile(name, reason);
+  base::warnAboutFile(name, reason);
   scriptError(sjis("JPEGがロード出来ません。OLEが使えません"), sjis("エラー"));
 }
 
@@ -93,7 +87,7 @@ void loadPictureFile(Surface& surface, const fs::path& path, const std::string& 
 void loadOtherPictureFile(Surface& surface, const fs::path& path, const std::string& name) {
   std::string reason;
   std::optional<std::vector<uint8_t>> bytes = base::readFileBytes(path, &reason);
-  if (!bytes || !decodePictureBytes(surface, *bytes, name, reason)) reportDamagedFile(name, reason);
+  if (!bytes || !decodePictureBytes(surface, *bytes, name, reason)) base::warnAboutFile(name, reason);
 }
 
 // Image-decoder plug-ins hand back two blocks allocated with malloc: a BMP information header
@@ -106,7 +100,7 @@ bool decodeWithPlugin(Engine& engine, Surface& surface, const std::string& libra
                       const std::string& name) {
   auto entry = reinterpret_cast<GetPictureEntry>(engine.libraries.entryPoint(library, "GetPicture"));
   if (!entry) {
-    reportDamagedFile(name, "decoder plug-in " + library + " cannot be loaded or has no GetPicture");
+    base::warnAboutFile(name, "decoder plug-in " + library + " cannot be loaded or has no GetPicture");
     return false;
   }
   void* information = nullptr;
@@ -115,7 +109,7 @@ bool decodeWithPlugin(Engine& engine, Surface& surface, const std::string& libra
   std::unique_ptr<void, decltype(&std::free)> ownedInformation(information, &std::free);
   std::unique_ptr<void, decltype(&std::free)> ownedBits(bits, &std::free);
   if (result != 0 || !information || !bits) {
-    reportDamagedFile(name, "decoder plug-in " + library + " could not read it");
+    base::warnAboutFile(name, "decoder plug-in " + library + " could not read it");
     return false;
   }
   size_t informationSize = malloc_usable_size(information);
@@ -132,7 +126,7 @@ bool decodeWithPlugin(Engine& engine, Surface& surface, const std::string& libra
   const auto* bitsBytes = static_cast<const uint8_t*>(bits);
   file.insert(file.end(), bitsBytes, bitsBytes + bitsSize);
   std::string reason = load_bmp_memory(surface, file);
-  if (!reason.empty()) reportDamagedFile(name, "decoder plug-in " + library + ": " + reason);
+  if (!reason.empty()) base::warnAboutFile(name, "decoder plug-in " + library + ": " + reason);
   return surface.hasImage();
 }
 
@@ -149,13 +143,13 @@ Found decodeFile(Engine& engine, Surface& surface, const fs::path& path, const s
   if (extension == "spb") {
     std::string failure;
     std::optional<std::vector<uint8_t>> bytes = base::readFileBytes(path, &failure);
-    if (!bytes) reportDamagedFile(name, failure);
+    if (!bytes) base::warnAboutFile(name, failure);
     else if (std::optional<Surface> image = archive::spbDecode(*bytes)) take_image(surface, std::move(*image));
-    else reportDamagedFile(name, "not an SPB image");
+    else base::warnAboutFile(name, "not an SPB image");
     return Found::CheckTheImage;
   }
   if (extension == "bmp") {
-    if (std::string reason = load_bmp_file(surface, path); !reason.empty()) reportDamagedFile(name, reason);
+    if (std::string reason = load_bmp_file(surface, path); !reason.empty()) base::warnAboutFile(name, reason);
     return Found::CheckTheImage;
   }
   for (const std::string& decoder : settings.decoders) {
@@ -212,20 +206,20 @@ void loadArchivedBmp(Engine& engine, Surface& surface, const archive::ArchiveEnt
   if (entry.type == 0) scriptError(sjis("BMPが圧縮されていません"), sjis("エラー"));
   std::optional<std::string> stored = archive::readArchiveEntry(engine, entry);
   if (!stored) {
-    reportDamagedFile(name, "the archive entry cannot be read");
+    base::warnAboutFile(name, "the archive entry cannot be read");
     return;
   }
   if (entry.type == 1) {
     if (std::optional<Surface> image = archive::spbDecode(asBytes(*stored))) take_image(surface, std::move(*image));
-    else reportDamagedFile(name, "the archived SPB image is damaged");
+    else base::warnAboutFile(name, "the archived SPB image is damaged");
     return;
   }
   if (entry.type != 2) {
-    reportDamagedFile(name, "unknown archive entry type " + std::to_string(entry.type));
+    base::warnAboutFile(name, "unknown archive entry type " + std::to_string(entry.type));
     return;
   }
   std::vector<uint8_t> bmp = archive::lzssDecode(asBytes(*stored), entry.size);
-  if (std::string reason = load_bmp_memory(surface, bmp); !reason.empty()) reportDamagedFile(name, reason);
+  if (std::string reason = load_bmp_memory(surface, bmp); !reason.empty()) base::warnAboutFile(name, reason);
 }
 
 [[noreturn]] void notInArchives(const std::string& name) {

@@ -4,6 +4,7 @@
 
 #include "base/cp932.h"
 #include "base/file_bytes.h"
+#include "base/warnings.h"
 #include "graphics/bmp_writer.h"
 #include "graphics/draw.h"
 #include "graphics/glyph_text.h"
@@ -18,7 +19,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <map>
 #include <string_view>
 
@@ -37,7 +37,7 @@ namespace fs = std::filesystem;
 // The script goes on as if the write had worked; the author learns of a failed one from one
 // line on standard error.
 void warnIfFailed(const std::string& failure) {
-  if (!failure.empty()) std::cerr << "torvane: warning: " << failure << '\n';
+  if (!failure.empty()) base::warn(failure);
 }
 
 // Written files replace older ones without a word.

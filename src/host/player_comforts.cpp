@@ -1,11 +1,11 @@
 #include "host/player_comforts.h"
 
+#include "base/warnings.h"
 #include "engine/engine.h"
 #include "graphics/png_writer.h"
 #include "platform/user_config.h"
 #include "sound/players.h"
 
-#include <iostream>
 
 namespace torvane::host {
 
@@ -16,7 +16,7 @@ void takeScreenshot(Engine& engine) {
   std::optional<std::vector<uint8_t>> png = graphics::encodePng(shown, failure);
   const std::string gameName = platform::safeFileNamePart(engine.files.root().filename().string());
   if (png && engine.platform.savePicture(*png, gameName, failure)) return;
-  std::cerr << "torvane: warning: " << failure << "\n" << std::flush;
+  base::warn(failure);
 }
 
 void applyFocusMute(Engine& engine) {

@@ -1,5 +1,6 @@
 #include "host/process.h"
 
+#include "base/exit_status.h"
 #include "platform/stop_signals.h"
 
 #include <fcntl.h>
@@ -10,7 +11,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -33,7 +33,7 @@ fs::path lockFolder() {
 }
 
 [[noreturn]] void lockFailure(const fs::path& path, const std::string& reason) {
-  throw std::runtime_error("cannot lock the game: " + path.string() + " " + reason);
+  throw base::StartFailure("cannot lock the game: " + path.string() + " " + reason);
 }
 
 std::string openFailure(int error) {
@@ -146,7 +146,7 @@ TempFolder::TempFolder() {
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   if (!mkdtemp(buffer.data()))
-    throw std::runtime_error("cannot create a temporary folder under " + systemTempFolder().string() + ": " +
+    throw base::StartFailure("cannot create a temporary folder under " + systemTempFolder().string() + ": " +
                              std::strerror(errno));
   path_ = buffer.data();
   platform::removeFolderAtAbruptEnd(path_.string());

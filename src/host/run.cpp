@@ -143,8 +143,9 @@ int couldNotStart(const std::string& reason) {
   return static_cast<int>(base::ExitStatus::CouldNotStart);
 }
 
-std::string reasonOf(const std::exception& error) {
-  return dynamic_cast<const std::bad_alloc*>(&error) ? "out of memory" : error.what();
+int internalError(const std::string& what) {
+  std::cerr << "torvane: internal error: " << what << "\n";
+  return static_cast<int>(base::ExitStatus::InternalError);
 }
 
 int checkGame(const Options& options) {
@@ -193,15 +194,15 @@ int playGame(Options& options) {
     status = exit.code();
   } catch (const script::ScriptError& scriptError) {
     lock->release();
-    if (engine.errors.errorSave) save::saveGame(engine, save::kErrorSlot);
+    if (engine.errors.errorSave) save::warnIfNotWritten(save::saveGame(engine, save::kErrorSlot));
     try {
       reportScriptError(engine, scriptError);
     } catch (const base::ProgramExit&) {
       // The report is shown once; a time limit running out meanwhile changes nothing.
     }
     status = static_cast<int>(base::ExitStatus::ScriptError);
-  } catch (const std::exception& failure) {
-    status = couldNotStart(reasonOf(failure));
+  } catch (...) {
+    status = reportFailure(std::current_exception());
   }
   plugin::finalizeLayers(engine);
   keepWindowMemory(engine, memoryFile, kept);
@@ -229,8 +230,22 @@ int run(const std::vector<std::string>& arguments) {
   } catch (const OptionsError& error) {
     std::cerr << "torvane: " << error.message << "\n" << kUsage;
     return static_cast<int>(base::ExitStatus::BadUsage);
-  } catch (const std::exception& error) {
-    return couldNotStart(reasonOf(error));
+  } catch (...) {
+    return reportFailure(std::current_exception());
+  }
+}
+
+int reportFailure(std::exception_ptr failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const base::StartFailure& startFailure) {
+    return couldNotStart(startFailure.what());
+  } catch (const std::bad_alloc&) {
+    return couldNotStart("out of memory");
+  } catch (const std::exception& fault) {
+    return internalError(fault.what());
+  } catch (...) {
+    return internalError("an exception of no known type");
   }
 }
 

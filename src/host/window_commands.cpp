@@ -4,6 +4,7 @@
 #include "archive/archive_set.h"
 #include "base/file_bytes.h"
 #include "base/cp932.h"
+#include "base/warnings.h"
 #include "host/cursor_file.h"
 #include "engine/engine.h"
 #include "script/arguments.h"
@@ -13,7 +14,6 @@
 
 #include <cctype>
 #include <filesystem>
-#include <iostream>
 #include <optional>
 #include <vector>
 
@@ -54,7 +54,7 @@ void mousecursorCommand(Engine& engine) {
   // A file that is no pointer image is not one of the command's errors: the pointer stays as it
   // is, rather than turning invisible, and the game goes on.
   if (!decoded.failure.empty()) {
-    std::cerr << "torvane: " << base::sjisToUtf8(name) << ": not used as the pointer: " << decoded.failure << '\n';
+    base::warnAboutFile(name, "not used as the pointer: " + decoded.failure);
     return;
   }
   const host::CursorImage& image = decoded.image;

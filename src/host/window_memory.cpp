@@ -1,11 +1,11 @@
 #include "host/window_memory.h"
 
 #include "base/file_bytes.h"
+#include "base/warnings.h"
 #include "platform/user_config.h"
 #include "save/save_files.h"
 
 #include <charconv>
-#include <iostream>
 
 namespace torvane::host {
 namespace fs = std::filesystem;
@@ -121,9 +121,7 @@ std::string formatWindowMemory(const WindowMemory& memory) {
 WindowMemory readWindowMemory(const fs::path& file) {
   std::error_code error;
   if (!fs::exists(file, error)) return {};
-  auto warn = [&](const std::string& why) {
-    std::cerr << "torvane: warning: " << file.string() << ": " << why << ", ignored\n" << std::flush;
-  };
+  auto warn = [&](const std::string& why) { base::warn(file.string() + ": " + why + ", ignored"); };
   if (fs::is_regular_file(file, error) && fs::file_size(file, error) > kLargestFile) {
     warn("larger than a window file can be");
     return {};
@@ -131,7 +129,7 @@ WindowMemory readWindowMemory(const fs::path& file) {
   std::string failure;
   std::optional<std::vector<uint8_t>> bytes = base::readFileBytes(file, &failure);
   if (!bytes) {
-    std::cerr << "torvane: warning: " << failure << "\n" << std::flush;
+    base::warn(failure);
     return {};
   }
   std::vector<std::string> problems;
@@ -147,7 +145,7 @@ void writeWindowMemory(const fs::path& file, const WindowMemory& memory) {
   const std::string name = file.filename().string();
   base::removeStaleTemporaries(file.parent_path(), [&](std::string_view owned) { return owned == name; });
   std::string problem = base::writeFileBytes(file, formatWindowMemory(memory), base::NonRegular::Refuse);
-  if (!problem.empty()) std::cerr << "torvane: warning: " << problem << "\n" << std::flush;
+  if (!problem.empty()) base::warn(problem);
 }
 
 }  // namespace torvane::host

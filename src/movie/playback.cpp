@@ -2,6 +2,7 @@
 
 #include "archive/archive_set.h"
 #include "base/cp932.h"
+#include "base/warnings.h"
 #include "engine/engine.h"
 #include "graphics/screen.h"
 #include "graphics/video_layer.h"
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iostream>
 
 namespace torvane {
 namespace movie {
@@ -75,7 +75,7 @@ std::unique_ptr<OpenMovie> openMovie(Engine& engine, ResolvedFile file, MovieRec
 std::unique_ptr<OpenMovie> openGraphMovie(Engine& engine, const std::string& name, ResolvedFile file, MovieRect rect) {
   std::string failure;
   std::unique_ptr<OpenMovie> movie = openMovie(engine, std::move(file), rect, failure);
-  if (!movie->player) std::cerr << "torvane: warning: cannot play " << base::sjisToUtf8(name) << ": " << failure << '\n';
+  if (!movie->player) base::warn("cannot play " + base::sjisToUtf8(name) + ": " + failure);
   return movie;
 }
 

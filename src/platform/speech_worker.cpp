@@ -1,11 +1,12 @@
 #include "platform/speech_worker.h"
 
+#include "base/warnings.h"
+
 #include <pthread.h>
 #include <signal.h>
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -50,7 +51,7 @@ void runWorker(const std::shared_ptr<SpeechWorker::Shared>& shared) {
       lock.unlock();
       std::string reason;
       output = shared->connect(reason);
-      if (!output) std::fprintf(stderr, "torvane: warning: cannot speak: %s\n", reason.c_str());
+      if (!output) base::warn("cannot speak: " + reason);
       lock.lock();
       if (!output) {
         shared->failed = true;

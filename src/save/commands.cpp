@@ -18,12 +18,12 @@ using script::readStrTerm;
 
 namespace {
 
-void savegameCommand(Engine& engine) { saveGame(engine, readNumExpr(engine)); }
+void savegameCommand(Engine& engine) { warnIfNotWritten(saveGame(engine, readNumExpr(engine))); }
 
 void savegame2Command(Engine& engine) {
   const int slot = readNumExpr(engine);
   expectComma(engine);
-  saveGame(engine, slot, readStrTerm(engine));
+  warnIfNotWritten(saveGame(engine, slot, readStrTerm(engine)));
 }
 
 void loadgameCommand(Engine& engine) {

@@ -4,6 +4,7 @@
 #include "base/byte_writer.h"
 #include "base/cp932.h"
 #include "base/sjis_text.h"
+#include "base/warnings.h"
 #include "engine/engine.h"
 #include "sound/players.h"
 #include "sound/cd_player.h"
@@ -40,7 +41,7 @@ void write(Engine& engine, const char* name, Place place, std::span<const uint8_
   const std::optional<std::vector<uint8_t>> kept = readKeptFile(engine, name, place);
   if (kept && std::equal(kept->begin(), kept->end(), bytes.begin(), bytes.end())) return;
   std::string problem = writeKeptFile(engine, name, place, bytes);
-  if (!problem.empty()) warnUnsaved(problem);
+  if (!problem.empty()) base::warn(problem);
 }
 
 std::vector<uint8_t> globalsBytes(const Engine& engine) {

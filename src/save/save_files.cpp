@@ -2,6 +2,7 @@
 
 #include "base/cp932.h"
 #include "base/file_bytes.h"
+#include "base/warnings.h"
 #include "engine/engine.h"
 
 #include <unistd.h>
@@ -10,7 +11,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <memory>
 
 namespace torvane::save {
@@ -177,7 +177,5 @@ void removeStaleTemporaries(const Engine& engine) {
   }
   for (const fs::path& folder : folders) base::removeStaleTemporaries(folder, isKeptFileName);
 }
-
-void warnUnsaved(const std::string& problem) { std::cerr << "torvane: warning: " << problem << "\n" << std::flush; }
 
 }  // namespace torvane::save

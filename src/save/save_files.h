@@ -52,7 +52,4 @@ std::string screenshotFileName(int slot);
 // every folder kept files lie in, except those of processes still running.
 void removeStaleTemporaries(const Engine& engine);
 
-// One warning line on stderr for a write that failed: "torvane: warning: PROBLEM".
-void warnUnsaved(const std::string& problem);
-
 }  // namespace torvane::save

@@ -1,6 +1,8 @@
 #include "save/save_game.h"
 
 #include "base/cp932.h"
+#include "base/scoped_value.h"
+#include "base/warnings.h"
 #include "engine/engine.h"
 #include "graphics/bmp_writer.h"
 #include "graphics/compose.h"
@@ -49,8 +51,7 @@ std::string writeSlot(Engine& engine, int slot, std::span<const uint8_t> record)
 
 // During a load only the click cursors fall back to a placeholder for a missing image.
 void reloadClickCursors(Engine& engine) {
-  bool dummyBefore = engine.graphics.loader.dummyOnMissing;
-  engine.graphics.loader.dummyOnMissing = true;
+  base::ScopedValue placeholders(engine.graphics.loader.dummyOnMissing, true);
   const bool defaults = engine.waits.cursors[0].specification.empty();
   for (size_t entry = 0; entry < 2; ++entry) {
     text::ClickCursor& cursor = engine.waits.cursors[entry];
@@ -59,7 +60,6 @@ void reloadClickCursors(Engine& engine) {
     graphics::reset(cursor.image);
     graphics::load_image(engine, cursor.image, specification);
   }
-  engine.graphics.loader.dummyOnMissing = dummyBefore;
 }
 
 void startFreshPage(Engine& engine) {
@@ -143,13 +143,13 @@ void callLoadSubroutine(Engine& engine) {
 
 }  // namespace
 
-bool saveGame(Engine& engine, int slot, const std::optional<std::string>& trailer) {
+SlotSave saveGame(Engine& engine, int slot, const std::optional<std::string>& trailer) {
   takePendingSnapshot(engine);
   // Before the first save point there is nothing to save, and a slot must not be replaced by
   // a record that cannot be loaded.
   if (engine.saves.buffer.writePosition == 0) {
     setStatus(engine, false);
-    return false;
+    return {};
   }
   appendSaveExtras(engine);
   const std::span<const uint8_t> record = engine.saves.buffer.record();
@@ -163,9 +163,11 @@ bool saveGame(Engine& engine, int slot, const std::optional<std::string>& traile
   }
   std::string problem = writeSlot(engine, slot, trailer ? std::span<const uint8_t>(withTrailer) : record);
   setStatus(engine, problem.empty());
-  if (problem.empty()) return true;
-  warnUnsaved(problem);
-  return false;
+  return {problem.empty(), std::move(problem)};
+}
+
+void warnIfNotWritten(const SlotSave& save) {
+  if (!save.problem.empty()) base::warn(save.problem);
 }
 
 bool loadGame(Engine& engine, int slot) {

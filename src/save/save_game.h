@@ -11,10 +11,21 @@ class Engine;
 
 namespace torvane::save {
 
+// What a slot save came to. Before the first save point nothing is saved and nothing is wrong;
+// a write that failed says why, for the caller to show.
+struct SlotSave {
+  bool saved = false;
+  std::string problem;  // "cannot write PATH: REASON"; empty unless a write failed
+  explicit operator bool() const { return saved; }
+};
+
 // Writes the SaveBuffer to save n.dat (with save n.ss for a copied background), followed by
 // `trailer` when given (savegame2's "text"*). Sets the getret status: 0 saved, 1 not; a failed
 // save leaves the old files as they were.
-bool saveGame(Engine& engine, int slot, const std::optional<std::string>& trailer = std::nullopt);
+[[nodiscard]] SlotSave saveGame(Engine& engine, int slot, const std::optional<std::string>& trailer = std::nullopt);
+
+// The warning line for a save whose files could not be written; nothing otherwise.
+void warnIfNotWritten(const SlotSave& save);
 
 // Loads slot n and continues at its save point; false (nothing changed) when there is no file.
 // A damaged file or one made with another script is a script error; the file is kept.

@@ -3,6 +3,7 @@
 #include "archive/archive_set.h"
 #include "base/command_line.h"
 #include "base/cp932.h"
+#include "base/warnings.h"
 #include "engine/engine.h"
 #include "host/message_pump.h"
 #include "platform/child_process.h"
@@ -20,7 +21,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iostream>
 
 namespace torvane::script {
 
@@ -78,7 +78,7 @@ void filecreateCommand(Engine& engine) {
   fs::path path = engine.files.pathForWriting(readStrTerm(engine));
   int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (descriptor < 0) {
-    std::cerr << "torvane: warning: cannot create " << path.string() << ": " << std::strerror(errno) << '\n';
+    base::warn("cannot create " + path.string() + ": " + std::strerror(errno));
     return;
   }
   ::close(descriptor);

@@ -29,6 +29,16 @@ namespace {
 // is refused before it exhausts the machine stack.
 constexpr int kMaxNesting = 200;
 
+// The readers' working state is kept in thread_local statics, not in the Engine: the nesting
+// depth and the deepest level (NestingGuard), the recorder being filled and its steps
+// (NumberRecorder), the expression work vectors (scratchForThisDepth) and the reordered steps
+// (notePostfix). None of it outlives a statement's reading: each guard gives back what it took,
+// a script error unwinding through it included, so one engine never sees another's, and only the
+// script thread reads script. Kept here, it stays out of ScriptState, which saves, loads and
+// resets would otherwise have to know to leave alone, and the hot readers reach it without an
+// engine; the vectors keep their capacity so that reading statement after statement allocates
+// nothing.
+
 class NestingGuard {
  public:
   NestingGuard() {

@@ -2,12 +2,12 @@
 
 #include "base/cp932.h"
 #include "base/file_bytes.h"
+#include "base/warnings.h"
 #include "script/error.h"
 #include "script/scramble_keys.h"
 
 #include <algorithm>
 #include <string_view>
-#include <iostream>
 #include <system_error>
 
 namespace torvane::script {
@@ -33,7 +33,7 @@ int64_t fileSize(const std::optional<fs::path>& path) {
 std::optional<std::vector<uint8_t>> readScriptFile(const fs::path& path) {
   std::string failure;
   std::optional<std::vector<uint8_t>> bytes = base::readFileBytes(path, &failure);
-  if (!bytes) std::cerr << "torvane: " << failure << '\n';
+  if (!bytes) base::warnPlain(failure);
   return bytes;
 }
 

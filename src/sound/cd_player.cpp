@@ -1,7 +1,9 @@
 #include "sound/cd_player.h"
 
 #include "base/file_bytes.h"
+#include "base/scoped_value.h"
 #include "base/sjis_text.h"
+#include "base/warnings.h"
 #include "engine/engine.h"
 #include "sound/mixer.h"
 #include "sound/players.h"
@@ -68,9 +70,7 @@ void cdStopDevice(Engine& engine) {
   CdPlayer& cd = engine.sound.cd;
   if (!cd.cdAudioOn || !cd.deviceOpen || !cd.playing) return;
   cd.playing = false;
-  Mixer& mix = mixer(engine);
-  std::lock_guard lock(mix.mutex);
-  mix.stop(kCdChannel);
+  mixer(engine).stop(kCdChannel);
 }
 
 void cdPlayTrack(Engine& engine, int track) {
@@ -87,21 +87,18 @@ void cdPlayTrack(Engine& engine, int track) {
   std::snprintf(name, sizeof name, "cd\\track%02d", track);
   if (!path) {
     // A looping track is tried again every few ticks: one warning is enough.
-    if (cd.missingTrackWarned != track) warnSound(name, "no such track file");
+    if (cd.missingTrackWarned != track) base::warnAboutFile(name, "no such track file");
     cd.missingTrackWarned = track;
     return;
   }
   std::optional<std::vector<uint8_t>> bytes = base::readFileBytes(*path);
   std::string reason = "cannot be read";
   std::shared_ptr<const platform::PcmSound> sound = bytes ? platform::decodeSound(*bytes, reason) : nullptr;
-  if (!reason.empty()) warnSound(name, reason);
+  if (!reason.empty()) base::warnAboutFile(name, reason);
   if (!sound) return;
-  Mixer& mix = mixer(engine);
-  std::lock_guard lock(mix.mutex);
-  mix.load(kCdChannel, std::move(sound));
-  mix.setGain(kCdChannel, static_cast<float>(cd.volume) / kMaxCdVolume);
   // A looping track starts again at its end at once, as the device's notification does.
-  mix.start(kCdChannel, engine.sound.music.cdLoop);
+  mixer(engine).playAtGain(kCdChannel, std::move(sound), static_cast<float>(cd.volume) / kMaxCdVolume,
+                           engine.sound.music.cdLoop);
   cd.playing = true;
 }
 
@@ -127,11 +124,9 @@ void cdFadeOut(Engine& engine, int durationMs) {
 void restartLoopingTrack(Engine& engine) {
   SoundState& sound = engine.sound;
   int track = sound.music.cdTrack;
-  int fadeOut = sound.cd.fadeOutMs;
-  sound.cd.fadeOutMs = 0;
+  base::ScopedValue noFade(sound.cd.fadeOutMs, 0);
   sound.music.cdTrack = 9999;
   cdPlay(engine, track, true);
-  sound.cd.fadeOutMs = fadeOut;
 }
 
 }  // namespace
@@ -146,9 +141,7 @@ void cdClose(Engine& engine) {
 bool cdIsPlaying(Engine& engine) {
   CdPlayer& cd = engine.sound.cd;
   if (!cd.cdAudioOn || !cd.deviceOpen) return false;
-  Mixer& mix = mixer(engine);
-  std::lock_guard lock(mix.mutex);
-  return mix.channels[kCdChannel].playing;
+  return mixer(engine).playing(kCdChannel);
 }
 
 void cdPlay(Engine& engine, int track, bool loop) {
@@ -216,9 +209,7 @@ void cdSetDrive(Engine& engine, const std::string& drive) {
 void setCdVolume(Engine& engine, int volume) {
   SoundState& sound = engine.sound;
   sound.cd.volume = std::clamp(volume, 0, kMaxCdVolume);
-  Mixer& mix = mixer(engine);
-  std::lock_guard lock(mix.mutex);
-  mix.setGain(kCdChannel, static_cast<float>(sound.cd.volume) / kMaxCdVolume);
+  mixer(engine).setGain(kCdChannel, static_cast<float>(sound.cd.volume) / kMaxCdVolume);
 }
 
 int getCdVolume(const Engine& engine) { return engine.sound.cd.volume; }

@@ -12,7 +12,6 @@ class Mixer;
 
 class MidiSong {
  public:
-  // Takes the mixer's lock itself.
   MidiSong(Mixer& mixer, std::shared_ptr<const platform::PcmSound> song);
   void play(bool loop);
   void stop();

@@ -1,6 +1,8 @@
 #include "sound/players.h"
 
+#include "base/scoped_value.h"
 #include "base/sjis_text.h"
+#include "base/warnings.h"
 #include "engine/engine.h"
 #include "host/message_pump.h"
 #include "movie/playback.h"
@@ -14,8 +16,6 @@ namespace torvane::sound {
 
 namespace {
 
-using Lock = std::lock_guard<std::mutex>;
-
 // An OGG sound gets at least a second of buffer, so a short one still lasts a second.
 std::shared_ptr<const platform::PcmSound> withOneSecondMinimum(std::shared_ptr<const platform::PcmSound> sound) {
   if (!sound || sound->frames() >= static_cast<size_t>(platform::kAudioRate)) return sound;
@@ -26,24 +26,9 @@ std::shared_ptr<const platform::PcmSound> withOneSecondMinimum(std::shared_ptr<c
 
 bool validChannel(int channel) { return channel >= 0 && channel < kDirectSoundChannels; }
 
-bool loopMusicSounds(Mixer& mix) {
-  return mix.loopMusicState != 0 && (mix.channels[kLoopIntroChannel].playing || mix.channels[kLoopChannel].playing);
-}
+void stopLoopMusicNow(Engine& engine) { mixer(engine).stopLoopMusic(); }
 
-void stopLoopMusicNow(Engine& engine) {
-  Mixer& mix = mixer(engine);
-  Lock lock(mix.mutex);
-  mix.stop(kLoopIntroChannel);
-  mix.stop(kLoopChannel);
-  mix.channels[kLoopIntroChannel].next = -1;
-  mix.loopMusicState = 0;
-}
-
-void stopMusicPlayerNow(Engine& engine) {
-  Mixer& mix = mixer(engine);
-  Lock lock(mix.mutex);
-  mix.stop(kMusicChannel);
-}
+void stopMusicPlayerNow(Engine& engine) { mixer(engine).stop(kMusicChannel); }
 
 // --- fades -----------------------------------------------------------------------------------
 
@@ -64,10 +49,7 @@ void finishFade(Engine& engine) {
   // A fade-out stops the music and gives back the volume it started from.
   if (finished.stopsMusicPlayer) stopMusicPlayerNow(engine);
   if (finished.stopsLoopMusic) stopLoopMusicNow(engine);
-  Mixer& mix = mixer(engine);
-  Lock lock(mix.mutex);
-  mix.musicFadeOutRunning = false;
-  mix.setMusicVolume(finished.fromAttenuation);
+  mixer(engine).endFadeOut(finished.fromAttenuation);
 }
 
 void stepFade(Engine& engine) {
@@ -93,19 +75,9 @@ void waitForFade(Engine& engine) {
 void fadeOutAndStop(Engine& engine, bool musicPlayer, bool loopMusic) {
   SoundState& sound = engine.sound;
   if (sound.fade.kind != MusicFade::Kind::None) finishFade(engine);
-  Mixer& mix = mixer(engine);
   const bool fadesSet = sound.switches.musicFadeOutMs > 0 && !sound.switches.mp3VoiceMode;
-  bool fades;
-  int from;
-  {
-    Lock lock(mix.mutex);
-    bool audible = (musicPlayer && mix.channels[kMusicChannel].playing) || (loopMusic && loopMusicSounds(mix));
-    fades = audible && fadesSet;
-    from = sound.volumes.currentMusicAttenuation;
-    mix.musicFadeOutRunning = fades;
-  }
-  if (fades) {
-    beginFade(engine, MusicFade::Kind::Out, from, 100, sound.switches.musicFadeOutMs);
+  if (std::optional<int> from = mixer(engine).beginFadeOut(musicPlayer, loopMusic, fadesSet)) {
+    beginFade(engine, MusicFade::Kind::Out, *from, 100, sound.switches.musicFadeOutMs);
     sound.fade.stopsMusicPlayer = musicPlayer;
     sound.fade.stopsLoopMusic = loopMusic;
     waitForFade(engine);
@@ -124,19 +96,10 @@ void startMusicPlayer(Engine& engine, bool blockingFadeIn) {
   // Music shorter than a fade starts again while the fade runs: the fade goes on to its own end,
   // and the music comes back at the fade's present volume.
   const bool fadeGoesOn = sound.fade.kind != MusicFade::Kind::None;
-  Mixer& mix = mixer(engine);
-  int target;
-  {
-    Lock lock(mix.mutex);
-    target = sound.volumes.currentMusicAttenuation;
-    int startAttenuation =
-        fadeIn && !fadeGoesOn ? 100 : sound.switches.mp3VoiceMode ? sound.volumes.voiceAttenuation : target;
-    mix.load(kMusicChannel, std::move(music));
-    mix.setGain(kMusicChannel, gainOfMillibels(musicPlayerMillibels(startAttenuation)));
-    // Without a fade-in a looping file repeats inside the mixer, without a gap; with one the
-    // sound tick starts it again so that the fade-in applies again.
-    mix.start(kMusicChannel, sound.music.mp3Loop && !fadeIn);
-  }
+  // Without a fade-in a looping file repeats inside the mixer, without a gap; with one the
+  // sound tick starts it again so that the fade-in applies again.
+  const int target =
+      mixer(engine).startMusicPlayer(std::move(music), fadeIn && !fadeGoesOn, sound.music.mp3Loop && !fadeIn);
   if (!fadeIn || fadeGoesOn) return;
   beginFade(engine, MusicFade::Kind::In, 100, target, sound.switches.musicFadeInMs);
   if (blockingFadeIn) waitForFade(engine);
@@ -145,22 +108,7 @@ void startMusicPlayer(Engine& engine, bool blockingFadeIn) {
 void restartEndedMusic(Engine& engine) {
   SoundState& sound = engine.sound;
   if (!sound.music.mp3Loop || sound.music.mp3File.empty()) return;
-  Mixer& mix = mixer(engine);
-  {
-    Lock lock(mix.mutex);
-    const MixChannel& channel = mix.channels[kMusicChannel];
-    if (!channel.sound || !channel.ended) return;
-  }
-  startMusicPlayer(engine, false);
-}
-
-void releaseFinishedOneShots(Engine& engine) {
-  Mixer& mix = mixer(engine);
-  Lock lock(mix.mutex);
-  for (int channel = 0; channel <= kLastOneShotChannel; ++channel) {
-    MixChannel& target = mix.channels[channel];
-    if (target.sound && !target.loop && target.ended && !target.playing) mix.stop(channel);
-  }
+  if (mixer(engine).musicPlayerEnded()) startMusicPlayer(engine, false);
 }
 
 }  // namespace
@@ -170,14 +118,10 @@ Mixer& mixer(Engine& engine) {
   if (!sound.mixer) {
     sound.mixer = std::make_unique<Mixer>(sound.volumes, sound.switches);
     engine.movie.sound.setFormat({platform::kAudioRate, 2});
-    {
-      Lock lock(sound.mixer->mutex);
-      sound.mixer->setMusicVolume(sound.volumes.currentMusicAttenuation);
-      sound.mixer->movieGraphOpen = &engine.movie.movieGraphOpen;
-      sound.mixer->addOtherSound = [&engine](int16_t* stereo, int frames) {
-        movie::mixMovieSound(engine, stereo, frames);
-      };
-    }
+    sound.mixer->setMusicVolume(sound.volumes.currentMusicAttenuation);
+    sound.mixer->addOtherSound(&engine.movie.movieGraphOpen, [&engine](int16_t* stereo, int frames) {
+      movie::mixMovieSound(engine, stereo, frames);
+    });
     engine.movie.sound.setAttenuation(sound.volumes.currentMusicAttenuation);
     engine.platform.startAudio(*sound.mixer);
   }
@@ -188,13 +132,9 @@ namespace {
 
 void stopAllMusicWithoutFades(Engine& engine) {
   SoundState& sound = engine.sound;
-  int fadeOut = sound.switches.musicFadeOutMs;
-  int cdFade = sound.cd.fadeOutMs;
-  sound.switches.musicFadeOutMs = 0;
-  sound.cd.fadeOutMs = 0;
+  base::ScopedValue noMusicFade(sound.switches.musicFadeOutMs, 0);
+  base::ScopedValue noCdFade(sound.cd.fadeOutMs, 0);
   stopAllMusic(engine, true);
-  sound.switches.musicFadeOutMs = fadeOut;
-  sound.cd.fadeOutMs = cdFade;
 }
 
 }  // namespace
@@ -226,9 +166,7 @@ void restartMusic(Engine& engine, const MusicState& saved) {
 
 bool mp3VoicePlaying(Engine& engine) {
   if (!engine.sound.musicPlayerHoldsVoice || !engine.sound.mixer) return false;
-  Mixer& mix = mixer(engine);
-  Lock lock(mix.mutex);
-  return mix.channels[kMusicChannel].playing;
+  return mixer(engine).playing(kMusicChannel);
 }
 
 void releaseSound(Engine& engine) {
@@ -253,49 +191,35 @@ bool dsLoad(Engine& engine, int channel, const std::string& name, bool quietUnde
   std::shared_ptr<const platform::PcmSound> sound = loadSound(engine, name, {Player::DirectSound, quietUnderNoDv});
   if (!sound) return false;
   if (base::lowerExtension(name) == "ogg") sound = withOneSecondMinimum(std::move(sound));
-  Mixer& mix = mixer(engine);
-  Lock lock(mix.mutex);
-  mix.load(channel, std::move(sound));
-  mix.setAttenuation(channel, mix.channels[channel].lastAttenuation);
+  mixer(engine).loadAtLastAttenuation(channel, std::move(sound));
   return true;
 }
 
 void dsPlay(Engine& engine, int channel, bool loop) {
   if (!validChannel(channel)) return;
   Mixer& mix = mixer(engine);
-  Lock lock(mix.mutex);
-  if (channel == kVoiceChannel) mix.setAttenuation(channel, engine.sound.volumes.voiceAttenuation);
-  else if (channel < kLoopIntroChannel) mix.setAttenuation(channel, engine.sound.volumes.effectAttenuation);
-  mix.start(channel, loop);
+  const Volumes& volumes = engine.sound.volumes;
+  if (channel == kVoiceChannel) mix.startAtAttenuation(channel, volumes.voiceAttenuation, loop);
+  else if (channel < kLoopIntroChannel) mix.startAtAttenuation(channel, volumes.effectAttenuation, loop);
+  else mix.start(channel, loop);
 }
 
 void dsStop(Engine& engine, int channel) {
   if (!validChannel(channel)) return;
-  Mixer& mix = mixer(engine);
-  Lock lock(mix.mutex);
-  mix.stop(channel);
+  mixer(engine).stop(channel);
 }
 
 void dsSetVolume(Engine& engine, int channel, int attenuation) {
   if (!validChannel(channel)) return;
-  Mixer& mix = mixer(engine);
-  Lock lock(mix.mutex);
-  mix.setAttenuation(channel, std::clamp(attenuation, 0, 100));
+  mixer(engine).setAttenuation(channel, std::clamp(attenuation, 0, 100));
 }
 
 bool dsIsPlaying(Engine& engine, int channel) {
   if (!validChannel(channel) || !engine.sound.mixer) return false;
-  Mixer& mix = mixer(engine);
-  Lock lock(mix.mutex);
-  return mix.isPlayingOnce(channel);
+  return mixer(engine).isPlayingOnce(channel);
 }
 
-void dsStopLooping(Engine& engine) {
-  Mixer& mix = mixer(engine);
-  Lock lock(mix.mutex);
-  for (int channel = 0; channel < kDirectSoundChannels; ++channel)
-    if (mix.channels[channel].loop) mix.stop(channel);
-}
+void dsStopLooping(Engine& engine) { mixer(engine).stopLoopingChannels(); }
 
 void playOnChannel(Engine& engine, int channel, const std::string& name, bool loop) {
   if (!validChannel(channel)) return;
@@ -310,9 +234,7 @@ void playOnChannel(Engine& engine, int channel, const std::string& name, bool lo
 // --- the wave channel ------------------------------------------------------------------------
 
 void stopWave(Engine& engine) {
-  Mixer& mix = mixer(engine);
-  Lock lock(mix.mutex);
-  mix.stop(kWaveChannel);
+  mixer(engine).stop(kWaveChannel);
   engine.sound.music.waveFile.clear();
   engine.sound.music.waveLoop = false;
 }
@@ -324,10 +246,7 @@ void playWave(Engine& engine, const std::string& name, bool loop, bool quietUnde
   engine.sound.music.waveFile = name;
   engine.sound.music.waveLoop = loop;
   if (!sound) return;
-  Mixer& mix = mixer(engine);
-  Lock lock(mix.mutex);
-  mix.load(kWaveChannel, std::move(sound));
-  mix.start(kWaveChannel, loop);
+  mixer(engine).play(kWaveChannel, std::move(sound), loop);
 }
 
 // --- MIDI --------------------------------------------------------------------------------------
@@ -349,7 +268,7 @@ void playMidi(Engine& engine, const std::string& name, bool loop) {
   std::string reason;
   std::shared_ptr<const platform::PcmSound> song = platform::renderMidi(*bytes, reason);
   if (!song) {
-    warnSound(name, reason);
+    base::warnAboutFile(name, reason);
     return;
   }
   sound.midi = std::make_unique<MidiSong>(mixer(engine), std::move(song));
@@ -374,12 +293,7 @@ void playMusic(Engine& engine, const std::string& name, bool loop) {
 }
 
 void playMusicVoice(Engine& engine, const std::string& name) {
-  {
-    // The worker reads the switch when it ducks.
-    Mixer& mix = mixer(engine);
-    Lock lock(mix.mutex);
-    engine.sound.switches.mp3VoiceMode = true;
-  }
+  mixer(engine).setMp3VoiceMode(true);
   setMusicVolume(engine, engine.sound.volumes.voiceAttenuation);
   playMusic(engine, name, false);
   engine.sound.musicPlayerHoldsVoice = true;
@@ -403,15 +317,7 @@ void playLoopMusic(Engine& engine, const std::string& intro, const std::string& 
   std::shared_ptr<const platform::PcmSound> introSound = loadSound(engine, intro, {Player::DirectSound});
   std::shared_ptr<const platform::PcmSound> loopSound = loadSound(engine, loop, {Player::DirectSound});
   sound.directSoundRunning = true;
-  Mixer& mix = mixer(engine);
-  Lock lock(mix.mutex);
-  mix.load(kLoopIntroChannel, std::move(introSound));
-  mix.load(kLoopChannel, std::move(loopSound));
-  mix.setAttenuation(kLoopIntroChannel, sound.volumes.currentMusicAttenuation);
-  mix.setAttenuation(kLoopChannel, sound.volumes.currentMusicAttenuation);
-  mix.channels[kLoopIntroChannel].next = kLoopChannel;
-  mix.start(kLoopIntroChannel, false);
-  mix.loopMusicState = 1;
+  mixer(engine).startLoopMusic(std::move(introSound), std::move(loopSound));
 }
 
 // --- all of them -------------------------------------------------------------------------------
@@ -431,38 +337,19 @@ void stopAllMusic(Engine& engine, bool withEffects) {
 }
 
 void setMusicVolume(Engine& engine, int attenuation) {
-  Mixer& mix = mixer(engine);
-  Lock lock(mix.mutex);
-  mix.setMusicVolume(std::clamp(attenuation, 0, 100));
+  mixer(engine).setMusicVolume(std::clamp(attenuation, 0, 100));
   // A movie's sound plays at the music's volume.
   engine.movie.sound.setAttenuation(std::clamp(attenuation, 0, 100));
 }
 
-void setOutputMuted(Engine& engine, bool muted) {
-  Mixer& mix = mixer(engine);
-  Lock lock(mix.mutex);
-  mix.muted = muted;
-}
+void setOutputMuted(Engine& engine, bool muted) { mixer(engine).setMuted(muted); }
 
 void applyVolumes(Engine& engine) {
-  Volumes& volumes = engine.sound.volumes;
-  Mixer& mix = mixer(engine);
-  Lock lock(mix.mutex);
-  volumes.voiceAttenuation = std::clamp(volumes.voiceAttenuation, 0, 100);
-  volumes.effectAttenuation = std::clamp(volumes.effectAttenuation, 0, 100);
-  volumes.musicAttenuation = std::clamp(volumes.musicAttenuation, 0, 100);
-  mix.setAttenuation(kVoiceChannel, volumes.voiceAttenuation);
-  for (int channel = 1; channel < kLoopIntroChannel; ++channel) mix.setAttenuation(channel, volumes.effectAttenuation);
-  volumes.currentMusicAttenuation = volumes.musicAttenuation;
-  mix.setMusicVolume(volumes.musicAttenuation);
-  engine.movie.sound.setAttenuation(volumes.musicAttenuation);
+  mixer(engine).applyVolumes();
+  engine.movie.sound.setAttenuation(engine.sound.volumes.musicAttenuation);
 }
 
-int currentMusicAttenuation(Engine& engine) {
-  Mixer& mix = mixer(engine);
-  Lock lock(mix.mutex);
-  return engine.sound.volumes.currentMusicAttenuation;
-}
+int currentMusicAttenuation(Engine& engine) { return mixer(engine).currentMusicAttenuation(); }
 
 // --- hooks of other subsystems -------------------------------------------------------------
 
@@ -478,10 +365,7 @@ void playSystemSound(Engine& engine, const std::string& name, bool loop) {
 
 bool voiceIsPlaying(Engine& engine) {
   if (!engine.sound.mixer) return false;
-  Mixer& mix = mixer(engine);
-  Lock lock(mix.mutex);
-  const MixChannel& wave = mix.channels[kWaveChannel];
-  return (wave.playing && !wave.loop) || mix.isPlayingOnce(kVoiceChannel);
+  return mixer(engine).voiceSounds();
 }
 
 void stopWaveOnClick(Engine& engine) {
@@ -493,11 +377,8 @@ void stopWaveOnClick(Engine& engine) {
 void timerTick(Engine& engine) {
   SoundState& sound = engine.sound;
   if (sound.inTimerTick || !sound.mixer) return;
-  struct Guard {
-    bool& flag;
-    ~Guard() { flag = false; }
-  } guard{sound.inTimerTick = true};
-  releaseFinishedOneShots(engine);
+  base::ScopedValue inTick(sound.inTimerTick, true);
+  sound.mixer->releaseFinishedOneShots();
   cdTimerTick(engine);
   restartEndedMusic(engine);
   stepFade(engine);
@@ -510,18 +391,7 @@ bool timerTickHasWork(Engine& engine) {
   // A looping track the mixer repeats by itself is still playing: the tick only counts the
   // polls that find it stopped.
   if (sound.music.cdLoop && sound.music.cdTrack != -1 && !cdIsPlaying(engine)) return true;
-  Mixer& mix = *sound.mixer;
-  Lock lock(mix.mutex);
-  // Music the mixer repeats without a gap never ends; the tick restarts only music that does.
-  const MixChannel& music = mix.channels[kMusicChannel];
-  if (sound.music.mp3Loop && !sound.music.mp3File.empty() && music.sound && (!music.loop || music.ended))
-    return true;
-  for (int channel = 0; channel <= kLastOneShotChannel; ++channel) {
-    const MixChannel& target = mix.channels[channel];
-    // A sound loaded and never started is released by nothing but the script.
-    if (target.sound && !target.loop && (target.playing || target.ended)) return true;
-  }
-  return false;
+  return sound.mixer->tickHasWork(sound.music.mp3Loop && !sound.music.mp3File.empty());
 }
 
 }  // namespace torvane::sound

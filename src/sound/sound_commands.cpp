@@ -148,12 +148,7 @@ void sevolCommand(Engine& engine) {
 }
 
 void bgmvolCommand(Engine& engine) {
-  int attenuation = 100 - readVolume(engine);
-  Mixer& mix = mixer(engine);
-  std::lock_guard lock(mix.mutex);
-  engine.sound.volumes.musicAttenuation = attenuation;
-  engine.sound.volumes.currentMusicAttenuation = attenuation;
-  mix.setMusicVolume(attenuation);
+  mixer(engine).setMusicAttenuation(100 - readVolume(engine));
 }
 
 void getvoicevolCommand(Engine& engine) {
@@ -178,10 +173,7 @@ void bgmfadeinCommand(Engine& engine) { engine.sound.switches.musicFadeInMs = re
 
 void bgmdownmodeCommand(Engine& engine) {
   int32_t ducking = readNumExpr(engine);
-  Mixer& mix = mixer(engine);
-  std::lock_guard lock(mix.mutex);
-  engine.sound.switches.musicDucking = ducking;
-  mix.wakeWorker();
+  mixer(engine).setMusicDucking(ducking);
 }
 
 void delbgmvolCommand(Engine& engine) { engine.sound.switches.musicSliderDisabled = true; }

@@ -4,11 +4,11 @@
 #include "base/cp932.h"
 #include "base/file_bytes.h"
 #include "base/sjis_text.h"
+#include "base/warnings.h"
 #include "engine/engine.h"
 #include "script/error.h"
 
 #include <filesystem>
-#include <iostream>
 
 namespace torvane::sound {
 
@@ -55,10 +55,6 @@ std::optional<fs::path> expandWithPlugin(Engine& engine, const fs::path& source,
 
 }  // namespace
 
-void warnSound(const std::string& name, const std::string& reason) {
-  std::cerr << "torvane: " << base::sjisToUtf8(name) << ": " << reason << '\n';
-}
-
 std::optional<std::vector<uint8_t>> readSoundFile(Engine& engine, const std::string& name,
                                                   SoundFileOptions options) {
   std::optional<fs::path> path = engine.files.find(name);
@@ -83,7 +79,7 @@ std::optional<std::vector<uint8_t>> readSoundFile(Engine& engine, const std::str
   std::error_code ignored;
   if (extracted) fs::remove(*extracted, ignored);
   if (expanded) fs::remove(*expanded, ignored);
-  if (!bytes) warnSound(name, "cannot be read");
+  if (!bytes) base::warnAboutFile(name, "cannot be read");
   return bytes;
 }
 
@@ -93,7 +89,7 @@ std::shared_ptr<const platform::PcmSound> loadSound(Engine& engine, const std::s
   if (!bytes) return nullptr;
   std::string reason;
   std::shared_ptr<const platform::PcmSound> sound = platform::decodeSound(*bytes, reason);
-  if (!reason.empty()) warnSound(name, reason);
+  if (!reason.empty()) base::warnAboutFile(name, reason);
   return sound;
 }
 

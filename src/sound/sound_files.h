@@ -32,8 +32,4 @@ std::optional<std::vector<uint8_t>> readSoundFile(Engine& engine, const std::str
 // decodes only in part is reported and plays that part.
 std::shared_ptr<const platform::PcmSound> loadSound(Engine& engine, const std::string& name, SoundFileOptions options);
 
-
-// One warning line on stderr about a sound that does not play.
-void warnSound(const std::string& name, const std::string& reason);
-
 }  // namespace torvane::sound

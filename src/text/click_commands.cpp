@@ -1,6 +1,7 @@
 // click, lrclick, clickpos, autoclick, setcursor, abssetcursor, clickvoice.
 
 #include "base/cp932.h"
+#include "base/scoped_value.h"
 #include "graphics/compose.h"
 #include "graphics/image_loader.h"
 #include "host/display_mode.h"
@@ -28,16 +29,10 @@ void finishClickCommand(Engine& engine) {
 
 // The click wait with the right-click menu off while it lasts.
 void waitForClick(Engine& engine) {
-  int& mode = engine.subroutines.rightClickMode;
-  const int modeBefore = mode;
-  mode = -2;
-  try {
+  {
+    base::ScopedValue noMenu(engine.subroutines.rightClickMode, -2);
     clickWait(engine, WaitKind::Click);
-  } catch (...) {
-    mode = modeBefore;
-    throw;
   }
-  mode = modeBefore;
   finishClickCommand(engine);
 }
 

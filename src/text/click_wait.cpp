@@ -1,6 +1,7 @@
 #include "text/click_wait.h"
 
 #include "access/voicing.h"
+#include "base/scoped_value.h"
 #include "graphics/compose.h"
 #include "graphics/draw.h"
 #include "graphics/image_loader.h"
@@ -173,8 +174,7 @@ uint32_t autoModeDelay(const Engine& engine) {
 void setWaitGameStartValues(Engine& engine) {
   engine.waits.trap.label.clear();
   engine.waits.timerTrap.label.clear();
-  bool dummyBefore = engine.graphics.loader.dummyOnMissing;
-  engine.graphics.loader.dummyOnMissing = true;
+  base::ScopedValue placeholders(engine.graphics.loader.dummyOnMissing, true);
   const char* files[2] = {":l/3,160,2;cursor0.bmp", ":l/3,160,2;cursor1.bmp"};
   for (size_t entry = 0; entry < 2; ++entry) {
     ClickCursor& cursor = engine.waits.cursors[entry];
@@ -184,7 +184,6 @@ void setWaitGameStartValues(Engine& engine) {
     cursor.offsetX = cursor.offsetY = 0;
     cursor.relative = true;
   }
-  engine.graphics.loader.dummyOnMissing = dummyBefore;
 }
 
 }  // namespace torvane::text

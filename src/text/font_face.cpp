@@ -1,13 +1,13 @@
 #include "text/font_face.h"
 
-#include FT_TRUETYPE_TABLES_H
+#include "base/exit_status.h"
 
-#include <stdexcept>
+#include FT_TRUETYPE_TABLES_H
 
 namespace torvane::text {
 
 FreeTypeLibrary::FreeTypeLibrary() {
-  if (FT_Init_FreeType(&library_) != 0) throw std::runtime_error("the FreeType library could not start");
+  if (FT_Init_FreeType(&library_) != 0) throw base::StartFailure("the FreeType library could not start");
 }
 
 FreeTypeLibrary::~FreeTypeLibrary() { FT_Done_FreeType(library_); }

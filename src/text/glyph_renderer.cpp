@@ -1,6 +1,7 @@
 #include "text/glyph_renderer.h"
 
 #include "base/cp932.h"
+#include "base/exit_status.h"
 #include "text/glyph_cache.h"
 #include "text/glyph_raster.h"
 
@@ -57,12 +58,12 @@ struct GlyphRenderer::Impl {
     if (found == matches.end())
       found = matches.emplace(std::string(sjisName), matchFace(base::sjisToUtf8(sjisName))).first;
     if (!found->second)
-      throw std::runtime_error("no installed font can show Japanese text (the IPA fonts are missing)");
+      throw base::StartFailure("no installed font can show Japanese text (the IPA fonts are missing)");
     const FontFile& file = *found->second;
     auto known = std::find(files.begin(), files.end(), file);
     if (known == files.end()) known = files.insert(files.end(), file);
     FontFace* face = rasterizer.face(file);
-    if (!face) throw std::runtime_error("the font file " + file.path.string() + " cannot be read");
+    if (!face) throw base::StartFailure("the font file " + file.path.string() + " cannot be read");
     return Face{static_cast<int>(known - files.begin()), face};
   }
 

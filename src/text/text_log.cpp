@@ -1,5 +1,6 @@
 #include "text/text_log.h"
 
+#include "base/scoped_value.h"
 #include "graphics/image_loader.h"
 #include "engine/engine.h"
 
@@ -50,14 +51,12 @@ std::optional<std::string> pageText(const Engine& engine, int n) {
 }
 
 void loadLookbackButtons(Engine& engine) {
-  bool dummyBefore = engine.graphics.loader.dummyOnMissing;
-  engine.graphics.loader.dummyOnMissing = true;
+  base::ScopedValue placeholders(engine.graphics.loader.dummyOnMissing, true);
   const char* files[4] = {"uoncur.bmp", "uoffcur.bmp", "doncur.bmp", "doffcur.bmp"};
   for (size_t i = 0; i < 4; ++i) {
     graphics::reset(engine.log.buttonImages[i]);
     graphics::load_image(engine, engine.log.buttonImages[i], files[i]);
   }
-  engine.graphics.loader.dummyOnMissing = dummyBefore;
 }
 
 }  // namespace torvane::text

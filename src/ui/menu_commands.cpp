@@ -2,6 +2,7 @@
 // screen's savename and savenumber.
 
 #include "base/cp932.h"
+#include "base/scoped_value.h"
 #include "engine/engine.h"
 #include "host/display_mode.h"
 #include "host/menu_ids.h"
@@ -61,14 +62,10 @@ void systemcallCommand(Engine& engine) {
     script::expectComma(engine);
     script::readStrTerm(engine);
   }
-  engine.ui.menu.systemCallActive = true;
-  try {
+  {
+    base::ScopedValue systemCall(engine.ui.menu.systemCallActive, true);
     rightClick(engine, *code);
-  } catch (...) {
-    engine.ui.menu.systemCallActive = false;
-    throw;
   }
-  engine.ui.menu.systemCallActive = false;
   if (engine.script.resetRequested) {
     script::resetGame(engine);
     engine.script.resetRequested = false;

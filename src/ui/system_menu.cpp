@@ -2,6 +2,7 @@
 
 #include "access/voicing.h"
 #include "base/cp932.h"
+#include "base/scoped_value.h"
 #include "base/sjis_text.h"
 #include "base/exit_status.h"
 #include "graphics/compose.h"
@@ -374,7 +375,7 @@ class Handler {
       if (engine_.script.resetRequested) return;
       if (answer != 1) continue;
       if (saving) {
-        save::saveGame(engine_, slot.index + 1);
+        save::warnIfNotWritten(save::saveGame(engine_, slot.index + 1));
         restoreScreen();
       } else if (save::loadGame(engine_, slot.index + 1)) {
         engine_.waits.gameLoaded = true;
@@ -388,18 +389,6 @@ class Handler {
   Engine& engine_;
   bool layerVisibleBefore_;
   bool shownBefore_;
-};
-
-// menuMode is set for exactly as long as the handler runs.
-class MenuModeScope {
- public:
-  explicit MenuModeScope(Engine& engine) : engine_(engine) { engine.ui.choices.menuMode = true; }
-  ~MenuModeScope() { engine_.ui.choices.menuMode = false; }
-  MenuModeScope(const MenuModeScope&) = delete;
-  MenuModeScope& operator=(const MenuModeScope&) = delete;
-
- private:
-  Engine& engine_;
 };
 
 void callRightClickSubroutine(Engine& engine) {
@@ -422,7 +411,8 @@ void rightClick(Engine& engine, int code) {
   const int mode = engine.subroutines.rightClickMode;
   if (engine.ui.choices.menuMode) return;
   if (code == kUserRightClick && (mode == -2 || engine.ui.menu.rightClickEnabled == 0)) return;
-  MenuModeScope scope(engine);
+  // menuMode is set for exactly as long as the handler runs.
+  base::ScopedValue menuMode(engine.ui.choices.menuMode, true);
   if (mode == 2) {
     if (code == kUserRightClick) callRightClickSubroutine(engine);
     return;

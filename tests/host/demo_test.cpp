@@ -48,14 +48,16 @@ const char* const kStory =
     "――おしまい。@\n"
     "（ウィンドウは閉じるボタンで閉じられます）\n";
 
-// The title's "はじめる" button, and the second of the two choices near the end (the text
-// window's second line).
+// The title's "はじめる" button, and the first and second of the two choices near the end (the
+// text window's first and second lines).
 constexpr const char* kStart = "wait click 300 262\n";
+constexpr const char* kChase = "wait click 100 330\n";
 constexpr const char* kStay = "wait click 100 364\n";
 // Waits for the player from the first line to the choice, and after it to the last page.
 constexpr int kWaitsBeforeChoice = 22;
 constexpr int kWaitsAfterChoice = 5;
 
+// Clicks in the middle of the screen, where the story has no button: each ends one wait.
 std::string clicks(int count) {
   std::string input;
   for (int i = 0; i < count; ++i) input += "wait click 320 200\n";
@@ -114,7 +116,7 @@ TEST(Demo, ASecondRunAfterTheEndingGreetsThePlayerBack) {
   ASSERT_EQ(first.status, 0) << first.standardError;
   EXPECT_TRUE(std::filesystem::exists(game.path() / "gloval.sav"));
   EXPECT_TRUE(std::filesystem::exists(game.path() / "kidoku.dat"));
-  RunResult second = runHeadless(game, {.input = std::string(kStart) + "wait click 320 200\n", .killAfterSeconds = 120});
+  RunResult second = runHeadless(game, {.input = kStart + clicks(1), .killAfterSeconds = 120});
   EXPECT_EQ(second.status, 4) << second.standardError;
   EXPECT_EQ(second.text.substr(0, second.text.find('\n')), "おかえりなさい。もう一度、あの丘へ行こう。\\\\");
   EXPECT_NE(second.variables.find("%200=1\n"), std::string::npos);
@@ -179,7 +181,7 @@ TEST(Demo, TheTitleScreenLightsItsButtonsAndEndsWithTheKeyboard) {
 }
 
 TEST(Demo, TheChoiceBranchesTheStory) {
-  Played chased = play(kStart + clicks(kWaitsBeforeChoice) + "wait click 100 330\n" + clicks(1), "chase");
+  Played chased = play(kStart + clicks(kWaitsBeforeChoice) + kChase + clicks(1), "chase");
   ASSERT_EQ(chased.result.status, 4) << chased.result.standardError;
   EXPECT_NE(chased.result.text.find("ぼくは丘の上まで走って、流れ星を追いかけた。@\n"), std::string::npos);
   EXPECT_EQ(chased.result.text.find("ぼくは灯のとなりにすわって"), std::string::npos);

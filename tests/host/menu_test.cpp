@@ -8,6 +8,7 @@
 #include "host/settings_dialogs.h"
 #include "platform/headless/input_script.h"
 #include "support/in_process.h"
+#include "support/menu_input.h"
 #include "support/script_cases.h"
 
 #include <gtest/gtest.h>
@@ -66,7 +67,7 @@ std::vector<std::string> captions(const host::MenuLevel& level) {
 
 struct CommandCase {
   const char* name;
-  const char* input;  // while the game waits at a click wait
+  std::string input;  // while the game waits at a click wait
   std::function<void(Engine&)> check;
 };
 
@@ -76,7 +77,7 @@ class MenuCommand : public ::testing::TestWithParam<CommandCase> {};
 
 TEST_P(MenuCommand, ChangesItsState) {
   const CommandCase& test = GetParam();
-  auto played = play("", "あ@\nend", std::string(test.input) + "wait click 1 1\n");
+  auto played = play("", "あ@\nend", test.input + "wait click 1 1\n");
   ASSERT_EQ(played->run.status, base::ExitStatus::Normal);
   ASSERT_FALSE(played->run.error);
   test.check(played->engine());
@@ -84,89 +85,93 @@ TEST_P(MenuCommand, ChangesItsState) {
 
 using namespace host::menu_id;
 
+// Font items use their index into the font list as id: this is the first installed face.
+constexpr int kFirstFontItem = 0;
+
 bool checked(Engine& engine, int id) { return host::isChecked(engine.host.menu.bar, id); }
 
 INSTANTIATE_TEST_SUITE_P(
     Host, MenuCommand,
     ::testing::Values(
-        CommandCase{"text_slow", "wait menu 40014\n",
+        CommandCase{"text_slow", waitMenu(TextSlow),
                     [](Engine& engine) {
                       EXPECT_EQ(engine.text.menuSpeed, 0);
                       EXPECT_TRUE(checked(engine, TextSlow));
                       EXPECT_FALSE(checked(engine, TextMiddle));
                     }},
-        CommandCase{"text_slow_then_middle", "wait menu 40014\nwait menu 40015\n",
+        CommandCase{"text_slow_then_middle", waitMenu(TextSlow) + waitMenu(TextMiddle),
                     [](Engine& engine) {
                       EXPECT_EQ(engine.text.menuSpeed, 1);
                       EXPECT_TRUE(checked(engine, TextMiddle));
                       EXPECT_FALSE(checked(engine, TextSlow));
                     }},
-        CommandCase{"text_fast", "wait menu 40016\n",
+        CommandCase{"text_fast", waitMenu(TextFast),
                     [](Engine& engine) {
                       EXPECT_EQ(engine.text.menuSpeed, 2);
                       EXPECT_TRUE(checked(engine, TextFast));
                       EXPECT_FALSE(checked(engine, TextMiddle));
                     }},
-        CommandCase{"click_page", "wait menu 40007\n",
+        CommandCase{"click_page", waitMenu(ClickPage),
                     [](Engine& engine) {
                       EXPECT_TRUE(engine.text.clickPage);
                       EXPECT_TRUE(checked(engine, ClickPage));
                       EXPECT_FALSE(checked(engine, ClickDefault));
                     }},
-        CommandCase{"click_page_then_default", "wait menu 40007\nwait menu 40008\n",
+        CommandCase{"click_page_then_default", waitMenu(ClickPage) + waitMenu(ClickDefault),
                     [](Engine& engine) {
                       EXPECT_FALSE(engine.text.clickPage);
                       EXPECT_TRUE(checked(engine, ClickDefault));
                       EXPECT_FALSE(checked(engine, ClickPage));
                     }},
-        CommandCase{"sound_effects_off", "wait menu 40018\n",
+        CommandCase{"sound_effects_off", waitMenu(WaveOff),
                     [](Engine& engine) {
                       EXPECT_FALSE(engine.sound.switches.soundEffectsOn);
                       EXPECT_TRUE(checked(engine, WaveOff));
                       EXPECT_FALSE(checked(engine, WaveOn));
                     }},
-        CommandCase{"sound_effects_back_on", "wait menu 40018\nwait menu 40017\n",
+        CommandCase{"sound_effects_back_on", waitMenu(WaveOff) + waitMenu(WaveOn),
                     [](Engine& engine) { EXPECT_TRUE(engine.sound.switches.soundEffectsOn); }},
-        CommandCase{"cd_off", "wait menu 40022\n",
+        CommandCase{"cd_off", waitMenu(CdOff),
                     [](Engine& engine) {
                       EXPECT_FALSE(engine.sound.cd.cdAudioOn);
                       EXPECT_TRUE(checked(engine, CdOff));
                       EXPECT_FALSE(checked(engine, CdOn));
                     }},
-        CommandCase{"cd_off_then_on", "wait menu 40022\nwait menu 40021\n",
+        CommandCase{"cd_off_then_on", waitMenu(CdOff) + waitMenu(CdOn),
                     [](Engine& engine) {
                       EXPECT_TRUE(engine.sound.cd.cdAudioOn);
                       EXPECT_TRUE(checked(engine, CdOn));
                       EXPECT_FALSE(checked(engine, CdOff));
                     }},
-        CommandCase{"read_skip_stop_off", "wait menu 40026\n",
+        CommandCase{"read_skip_stop_off", waitMenu(ReadSkipStopOff),
                     [](Engine& engine) {
                       EXPECT_FALSE(engine.text.readSkipStop);
                     }},
-        CommandCase{"read_skip_stop_off_then_on", "wait menu 40026\nwait menu 40025\n",
+        CommandCase{"read_skip_stop_off_then_on", waitMenu(ReadSkipStopOff) + waitMenu(ReadSkipStopOn),
                     [](Engine& engine) {
                       EXPECT_TRUE(engine.text.readSkipStop);
                     }},
-        CommandCase{"full_screen", "wait menu 40002\n",
+        CommandCase{"full_screen", waitMenu(Full),
                     [](Engine& engine) {
                       EXPECT_TRUE(engine.host.fullScreen);
                       EXPECT_TRUE(checked(engine, Full));
                       EXPECT_FALSE(checked(engine, Window));
                     }},
-        CommandCase{"full_screen_then_window", "wait menu 40002\nwait menu 40003\n",
+        CommandCase{"full_screen_then_window", waitMenu(Full) + waitMenu(Window),
                     [](Engine& engine) {
                       EXPECT_FALSE(engine.host.fullScreen);
                       EXPECT_TRUE(checked(engine, Window));
                       EXPECT_FALSE(checked(engine, Full));
                     }},
-        CommandCase{"alt_return_twice_is_a_window_again", "wait menu 40029\nwait menu 40029\n",
+        CommandCase{"alt_return_twice_is_a_window_again", waitMenu(ToggleFullScreen) + waitMenu(ToggleFullScreen),
                     [](Engine& engine) {
                       EXPECT_FALSE(engine.host.fullScreen);
                       EXPECT_TRUE(checked(engine, Window));
                     }},
-        CommandCase{"an_unknown_id_is_ignored", "wait menu 39999\nwait menu 65000\n",
+        // Ids of no item: 39999 between the font items and the bar's own, 65000 past them all.
+        CommandCase{"an_unknown_id_is_ignored", waitMenu(39999) + waitMenu(65000),
                     [](Engine& engine) { EXPECT_EQ(engine.text.menuSpeed, 1); }},
-        CommandCase{"a_font_item_then_the_default_font", "wait menu 0\nwait menu 40004\n",
+        CommandCase{"a_font_item_then_the_default_font", waitMenu(kFirstFontItem) + waitMenu(DefaultFont),
                     [](Engine& engine) {
                       EXPECT_EQ(engine.fonts.defaultTextFace, engine.host.menu.defaultFace);
                       EXPECT_EQ(engine.host.menu.checkedFontItem, DefaultFont);
@@ -175,13 +180,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MenuBar, AutoModeEndsTheClickWaitByItself) {
-  auto played = play("automode", "あ@\nisskip %1\nend", "wait menu 40019\n");
+  auto played = play("automode", "あ@\nisskip %1\nend", waitMenu(Auto));
   ASSERT_EQ(played->run.status, base::ExitStatus::Normal);
   EXPECT_TRUE(played->engine().script.autoMode);
 }
 
 TEST(MenuBar, AFontItemBecomesTheDefaultFaceAndCarriesTheCheckMark) {
-  auto played = play("", "あ@\nend", "wait menu 0\nwait click 1 1\n");
+  auto played = play("", "あ@\nend", waitMenu(kFirstFontItem) + "wait click 1 1\n");
   Engine& engine = played->engine();
   ASSERT_GT(engine.host.menu.fontCount, 0) << "no fixed-pitch Japanese face is installed";
   EXPECT_EQ(engine.fonts.defaultTextFace, engine.host.menu.fontList[0]);
@@ -197,8 +202,8 @@ TEST(MenuPreferences, ChosenInTheMenuTheySurviveARestart) {
   game.writeScript("0.txt", gameScript("あ@\nend"));
   RunOptions options;
   options.input =
-      "wait menu 40014\nwait menu 40007\nwait menu 40018\nwait menu 40026\nwait menu 40022\nwait menu 40002\n"
-      "wait menu 0\nwait menu 40024\n+0 type 10 20 30\nwait click 1 1\n";
+      waitMenu(TextSlow) + waitMenu(ClickPage) + waitMenu(WaveOff) + waitMenu(ReadSkipStopOff) + waitMenu(CdOff) +
+      waitMenu(Full) + waitMenu(kFirstFontItem) + waitMenu(VolumeDialog) + "+0 type 10 20 30\nwait click 1 1\n";
   const RunResult first = runHeadless(game, options);
   ASSERT_EQ(first.status, 0) << first.standardError;
 
@@ -229,79 +234,79 @@ TEST(MenuPreferences, ChosenInTheMenuTheySurviveARestart) {
 
 TEST(MenuBar, ResetAsksAndYesRestartsTheGame) {
   // %200 is global: it survives the reset and counts the starts.
-  auto played = play("", "inc %200\nあ@\nend", "wait menu 40028\n+0 answer yes\n+100 click 1 1\n");
+  auto played = play("", "inc %200\nあ@\nend", waitMenu(Reset) + "+0 answer yes\n+100 click 1 1\n");
   ASSERT_EQ(played->run.status, base::ExitStatus::Normal);
   EXPECT_EQ(played->engine().variables.getNum(200), 2);
   ASSERT_EQ(played->platform->boxes.size(), 1u);
   EXPECT_EQ(played->platform->boxes[0], "リセット確認|リセットしますか？");
 
-  auto declined = play("", "inc %200\nあ@\nend", "wait menu 40028\n+0 answer no\nwait click 1 1\n");
+  auto declined = play("", "inc %200\nあ@\nend", waitMenu(Reset) + "+0 answer no\nwait click 1 1\n");
   EXPECT_EQ(declined->engine().variables.getNum(200), 1);
 
   // Confirmed by the last line of input, the reset is still carried out; the run ends for want
   // of input at the wait the restarted game comes to.
-  auto last = play("", "inc %200\nあ@\nend", "wait menu 40028\n+0 answer yes\n");
+  auto last = play("", "inc %200\nあ@\nend", waitMenu(Reset) + "+0 answer yes\n");
   EXPECT_EQ(last->run.status, base::ExitStatus::InputExhausted);
   EXPECT_EQ(last->engine().variables.getNum(200), 2);
   EXPECT_EQ(last->engine().text.displayedLines.size(), 2u);
 }
 
 TEST(MenuBar, EndAsksBeforeClosing) {
-  auto declined = play("", "あ@\nmov %1,1\nend", "wait menu 40001\n+0 answer no\nwait click 1 1\n");
+  auto declined = play("", "あ@\nmov %1,1\nend", waitMenu(End) + "+0 answer no\nwait click 1 1\n");
   EXPECT_EQ(declined->run.status, base::ExitStatus::Normal);
   EXPECT_EQ(declined->engine().variables.getNum(1), 1);
-  auto confirmed = play("", "あ@\nmov %1,1\nend", "wait menu 40001\n+0 answer yes\n");
+  auto confirmed = play("", "あ@\nmov %1,1\nend", waitMenu(End) + "+0 answer yes\n");
   EXPECT_EQ(confirmed->run.status, base::ExitStatus::Normal);
   EXPECT_EQ(confirmed->engine().variables.getNum(1), 0);
 }
 
 TEST(MenuBar, SkipRespectsTheReadSkipStopOnUnreadText) {
   // Unread text with the stop on: the skip item does nothing and the click ends the wait.
-  auto stopped = play("kidokuskip", "あ@\nisskip %1\nend", "wait menu 40006\nwait click 1 1\n");
+  auto stopped = play("kidokuskip", "あ@\nisskip %1\nend", waitMenu(Skip) + "wait click 1 1\n");
   EXPECT_EQ(stopped->engine().variables.getNum(1), 0);
   // With the stop off, skipping starts at once and ends the wait itself.
-  auto skipping = play("kidokuskip", "あ@\nisskip %1\nend", "wait menu 40026\nwait menu 40006\n");
+  auto skipping = play("kidokuskip", "あ@\nisskip %1\nend", waitMenu(ReadSkipStopOff) + waitMenu(Skip));
   EXPECT_EQ(skipping->run.status, base::ExitStatus::Normal);
   EXPECT_EQ(skipping->engine().variables.getNum(1), 1);
   // Without read flags there is nothing to stop at.
-  auto unflagged = play("", "あ@\nisskip %1\nend", "wait menu 40006\n");
+  auto unflagged = play("", "あ@\nisskip %1\nend", waitMenu(Skip));
   EXPECT_EQ(unflagged->engine().variables.getNum(1), 1);
 }
 
 TEST(MenuBar, ClickPageIsRefusedWhileAutoClickRuns) {
-  auto played = play("", "autoclick 100000\nあ@\nend", "+10 menu 40007\n");
+  auto played = play("", "autoclick 100000\nあ@\nend", menuAfter(10, ClickPage));
   EXPECT_FALSE(played->engine().text.clickPage);
   EXPECT_TRUE(checked(played->engine(), ClickDefault));
 }
 
 // Dialogs answered headless: ok keeps the values as they stand, cancel abandons, type moves.
 TEST(SettingsDialogs, TextSpeedTakesThePositionOnlyWhenConfirmed) {
-  auto typed = play("", "あ@\nend", "wait menu 40030\n+0 type 55\nwait click 1 1\n");
+  auto typed = play("", "あ@\nend", waitMenu(TextSpeedDialog) + "+0 type 55\nwait click 1 1\n");
   EXPECT_EQ(typed->engine().text.textSpeed, 55);
   EXPECT_EQ(typed->engine().text.speedSlots[0], 55);
-  auto cancelled = play("", "あ@\nend", "wait menu 40030\n+0 answer cancel\nwait click 1 1\n");
+  auto cancelled = play("", "あ@\nend", waitMenu(TextSpeedDialog) + "+0 answer cancel\nwait click 1 1\n");
   EXPECT_EQ(cancelled->engine().text.textSpeed, 20);
   EXPECT_EQ(cancelled->engine().text.speedSlots[0], 40);
-  auto confirmed = play("", "あ@\nend", "wait menu 40030\n+0 answer ok\nwait click 1 1\n");
+  auto confirmed = play("", "あ@\nend", waitMenu(TextSpeedDialog) + "+0 answer ok\nwait click 1 1\n");
   EXPECT_EQ(confirmed->engine().text.speedSlots[0], 20);
   // Positions outside the range stop at its ends.
-  auto beyond = play("", "あ@\nend", "wait menu 40030\n+0 type 1000\nwait click 1 1\n");
+  auto beyond = play("", "あ@\nend", waitMenu(TextSpeedDialog) + "+0 type 1000\nwait click 1 1\n");
   EXPECT_EQ(beyond->engine().text.textSpeed, 100);
 }
 
 TEST(SettingsDialogs, AutoSpeedBeforeAnyRangeClampsTheTimeToZero) {
-  auto played = play("", "あ@\nend", "wait menu 40031\n+0 answer cancel\nwait click 1 1\n");
+  auto played = play("", "あ@\nend", waitMenu(AutoSpeedDialog) + "+0 answer cancel\nwait click 1 1\n");
   EXPECT_EQ(played->engine().text.autoModeTime, 0);
 }
 
 TEST(SettingsDialogs, VolumeSlidersSetTheAttenuations) {
-  auto played = play("", "あ@\nend", "wait menu 40024\n+0 type 10 20 30\nwait click 1 1\n");
+  auto played = play("", "あ@\nend", waitMenu(VolumeDialog) + "+0 type 10 20 30\nwait click 1 1\n");
   const sound::SoundState& sound = played->engine().sound;
   EXPECT_EQ(sound.volumes.voiceAttenuation, 10);
   EXPECT_EQ(sound.volumes.effectAttenuation, 20);
   EXPECT_EQ(sound.volumes.musicAttenuation, 30);
   EXPECT_EQ(sound.volumes.currentMusicAttenuation, 30);
-  auto cancelled = play("", "あ@\nend", "wait menu 40024\n+0 answer cancel\nwait click 1 1\n");
+  auto cancelled = play("", "あ@\nend", waitMenu(VolumeDialog) + "+0 answer cancel\nwait click 1 1\n");
   EXPECT_EQ(cancelled->engine().sound.volumes.voiceAttenuation, 0);
 }
 
@@ -318,7 +323,7 @@ TEST(SettingsDialogs, ADisabledMusicSliderKeepsTheMusicVolume) {
 }
 
 TEST(SettingsDialogs, VersionBoxShowsBothVersionTexts) {
-  auto played = play("versionstr \"一行目\",\"二行目\"", "あ@\nend", "wait menu 40005\n+0 answer ok\nwait click 1 1\n");
+  auto played = play("versionstr \"一行目\",\"二行目\"", "あ@\nend", waitMenu(Version) + "+0 answer ok\nwait click 1 1\n");
   ASSERT_EQ(played->platform->boxes.size(), 1u);
   EXPECT_EQ(played->platform->boxes[0], "バージョン情報|一行目\n二行目");
 }
@@ -333,19 +338,19 @@ TEST(SettingsDialogs, TheSystemCallsSaveAndLoadDialogsOpenInTheirFormAndChangeNo
 }
 
 TEST(SettingsDialogs, CdDriveDialogChoosesTheDefaultDevice) {
-  auto played = play("", "あ@\nend", "wait menu 40020\n+0 type デフォルト\nwait click 1 1\n");
+  auto played = play("", "あ@\nend", waitMenu(CdDrive) + "+0 type デフォルト\nwait click 1 1\n");
   EXPECT_EQ(played->engine().sound.cd.cdDrive, "");
 }
 
 TEST(SettingsDialogs, VariableEditorOfDebugModeSetsAVariable) {
   auto debugMode = [](GameFolder& game) { game.writeBytes("debug.314", ""); };
-  auto edited = play("", "あ@\nend", "wait menu 40005\n+0 type 7\n+0 type -123\nwait click 1 1\n", debugMode);
+  auto edited = play("", "あ@\nend", waitMenu(Version) + "+0 type 7\n+0 type -123\nwait click 1 1\n", debugMode);
   EXPECT_EQ(edited->engine().variables.getNum(7), -123);
   EXPECT_TRUE(edited->platform->boxes.empty());
   // Cancel in the second entry abandons the edit; a number outside the store changes nothing.
-  auto cancelled = play("", "あ@\nend", "wait menu 40005\n+0 type 7\n+0 answer cancel\nwait click 1 1\n", debugMode);
+  auto cancelled = play("", "あ@\nend", waitMenu(Version) + "+0 type 7\n+0 answer cancel\nwait click 1 1\n", debugMode);
   EXPECT_EQ(cancelled->engine().variables.getNum(7), 0);
-  auto outside = play("", "あ@\nend", "wait menu 40005\n+0 type 5000\n+0 type 1\nwait click 1 1\n", debugMode);
+  auto outside = play("", "あ@\nend", waitMenu(Version) + "+0 type 5000\n+0 type 1\nwait click 1 1\n", debugMode);
   EXPECT_EQ(outside->run.status, base::ExitStatus::Normal);
 }
 
@@ -448,7 +453,8 @@ TEST(MenuCustomisation, DeletemenuLeavesNoMenuStrip) {
 }
 
 TEST(MenuCustomisation, DefaultfontIsTheFaceOfGameAndOfTheDefaultItem) {
-  auto played = play("defaultfont \"ＭＳ 明朝\"\nsetfont \"ＭＳ ゴシック\"", "あ@\nend", "wait menu 0\nwait menu 40004\nwait click 1 1\n");
+  auto played = play("defaultfont \"ＭＳ 明朝\"\nsetfont \"ＭＳ ゴシック\"", "あ@\nend",
+                     waitMenu(kFirstFontItem) + waitMenu(DefaultFont) + "wait click 1 1\n");
   EXPECT_EQ(played->engine().fonts.defaultTextFace, sjis("ＭＳ 明朝"));
   auto atGame = play("defaultfont \"ＭＳ 明朝\"\nsetfont \"ＭＳ ゴシック\"", "end", "");
   EXPECT_EQ(atGame->engine().fonts.defaultTextFace, sjis("ＭＳ 明朝"));

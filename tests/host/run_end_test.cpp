@@ -2,7 +2,10 @@
 // a start that cannot be made, outputs that cannot be written; and the lock that keeps a second
 // copy out.
 
+#include "base/exit_status.h"
 #include "host/process.h"
+#include "host/run.h"
+#include "support/polling.h"
 #include "support/script_cases.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +15,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <thread>
+#include <new>
+#include <stdexcept>
 
 namespace torvane::testing {
 namespace {
@@ -74,11 +80,7 @@ TEST(TimeLimit, AScriptThatWaitsStillEndsByVirtualTime) {
 
 // Waits until the script has made the file, so that the run is past its start.
 void waitForFile(const fs::path& file) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!fs::exists(file)) {
-    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the run never started";
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  ASSERT_TRUE(waitUntil([&] { return fs::exists(file); }, std::chrono::seconds(20))) << "the run never started";
 }
 
 class StopSignal : public ::testing::TestWithParam<int> {};
@@ -277,6 +279,34 @@ TEST(CouldNotStart, IsStatusFiveWithTheReason) {
     EXPECT_EQ(result.status, 5) << test.name;
     EXPECT_TRUE(contains(result.standardError, "torvane: could not start: " + test.reason))
         << test.name << ": " << result.standardError;
+  }
+}
+
+// Only what the system failed to give is a failed start; a fault of the program has its own
+// status, so that a bug is never taken for a missing font.
+TEST(CouldNotStart, IsKeptApartFromAnInternalError) {
+  struct NotAnException {};
+  const struct {
+    const char* name;
+    std::exception_ptr failure;
+    int status;
+    const char* line;
+  } cases[] = {
+      {"a start failure", std::make_exception_ptr(base::StartFailure("cannot open the display: none")), 5,
+       "torvane: could not start: cannot open the display: none\n"},
+      {"no memory", std::make_exception_ptr(std::bad_alloc()), 5, "torvane: could not start: out of memory\n"},
+      {"a logic error", std::make_exception_ptr(std::logic_error("a glyph is drawn before makeGlyphFont")), 6,
+       "torvane: internal error: a glyph is drawn before makeGlyphFont\n"},
+      {"another runtime error", std::make_exception_ptr(std::runtime_error("vector::_M_range_check")), 6,
+       "torvane: internal error: vector::_M_range_check\n"},
+      {"not an exception", std::make_exception_ptr(NotAnException{}), 6,
+       "torvane: internal error: an exception of no known type\n"},
+  };
+  for (const auto& test : cases) {
+    ::testing::internal::CaptureStderr();
+    const int status = host::reportFailure(test.failure);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), test.line) << test.name;
+    EXPECT_EQ(status, test.status) << test.name;
   }
 }
 

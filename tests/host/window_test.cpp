@@ -4,6 +4,7 @@
 #include "support/archive_game.h"
 #include "support/cursor_fixtures.h"
 #include "support/game_folder.h"
+#include "support/menu_input.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +89,7 @@ TEST(FullScreen, MenuCommandsSwitchTheDisplay) {
   GameFolder game;
   game.writeScript("0.txt", gameScript("wait 100\nisfull %1\nwait 1000\nisfull %2\nmov %3,1"));
   RunOptions options;
-  options.input = "+50 menu 40002\n+500 menu 40003\n";
+  options.input = menuAfter(50, host::menu_id::Full) + menuAfter(500, host::menu_id::Window);
   RunResult result = runHeadless(game, options);
   EXPECT_EQ(result.status, 0) << result.standardError;
   EXPECT_EQ(result.variables, "%1=1\n%3=1\n");

@@ -5,12 +5,12 @@
 #include "movie/movie_player.h"
 #include "movie/movie_sound.h"
 #include "support/movie_files.h"
+#include "support/polling.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <vector>
 
 namespace torvane::movie {
@@ -114,9 +114,7 @@ TEST(MovieSound, AMoviesToneIsDecodedAheadOfItsPictures) {
   ASSERT_TRUE(player) << failure;
   // Before the clock runs the worker decodes ahead on its own; this file stores its sound after
   // the pictures of the same moment, so the sound must not be left behind a full picture queue.
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (sound.bufferedMs() < 250 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  testing::waitUntil([&] { return sound.bufferedMs() >= 250; }, std::chrono::seconds(5));
   ASSERT_GE(sound.bufferedMs(), 250);
   player->advanceTo(0);
   EXPECT_LE(sound.positionMs(), kSyncToleranceMs);

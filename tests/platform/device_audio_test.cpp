@@ -8,7 +8,6 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 namespace torvane::platform {
 namespace {
@@ -25,10 +24,10 @@ class CountingSource : public AudioSource {
     std::lock_guard lock(mutex);
     return quiet;
   }
-  // Whether `turns` reaches `count` within a generous time.
-  bool reaches(int count) {
+  // Whether `turns` reaches `count` within `limit`; a generous time by default.
+  bool reaches(int count, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
     std::unique_lock lock(mutex);
-    return changed.wait_for(lock, std::chrono::seconds(10), [&] { return turns >= count; });
+    return changed.wait_for(lock, limit, [&] { return turns >= count; });
   }
   int turnsNow() {
     std::lock_guard lock(mutex);
@@ -46,8 +45,8 @@ TEST(DeviceAudio, TheWorkerSleepsUntilWokenAndTurnsWhileItsSourceHasWork) {
   DeviceAudio device;
   device.start(source, [] { return 0u; });
   ASSERT_TRUE(source.reaches(1)) << "a first turn at the start";
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(source.turnsNow(), 1) << "nothing to do: it sleeps";
+  // A worker that did not sleep would turn again at once: this wait ends at its turn.
+  EXPECT_FALSE(source.reaches(2, std::chrono::milliseconds(50))) << "nothing to do: it sleeps";
   source.wakeWorker();
   ASSERT_TRUE(source.reaches(2)) << "woken, it turns";
   {

@@ -6,10 +6,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <thread>
 
 namespace torvane::platform {
@@ -35,6 +35,27 @@ void pushKey(SDL_Keycode key, SDL_Scancode scancode) {
   }
 }
 
+bool queueEmpty() { return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0; }
+
+// Waits, a few seconds at most, until the dialog has taken every event pushed so far and drawn
+// two frames after them: each marker event is taken only after the frame before it is drawn,
+// and the edit box takes the keyboard focus a frame after the dialog first shows.
+void waitForTheDialog() {
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  for (int frame = 0; frame < 2; ++frame) {
+    SDL_Event marker{};
+    marker.type = SDL_USEREVENT;
+    SDL_PushEvent(&marker);
+    while (!queueEmpty()) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ADD_FAILURE() << "the dialog takes no events";
+        return;
+      }
+      std::this_thread::yield();
+    }
+  }
+}
+
 class SdlTextEntry : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -44,7 +65,7 @@ class SdlTextEntry : public ::testing::Test {
     platform->showWindow();
     // The first dialog builds the Japanese font; later ones open at once.
     std::thread escape([] {
-      std::this_thread::sleep_for(300ms);
+      waitForTheDialog();
       pushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
     });
     platform->textEntry({"warm-up", "", "", std::nullopt});
@@ -54,15 +75,15 @@ class SdlTextEntry : public ::testing::Test {
   // Types after the dialog is up; a dialog still open after a few seconds is cancelled, so a
   // broken dialog fails the test instead of hanging it.
   TextEntryResult enter(const TextEntryRequest& request, const std::function<void()>& typing) {
-    std::atomic<bool> closed = false;
+    std::promise<void> closing;
+    std::future<void> closed = closing.get_future();
     std::thread player([&] {
-      std::this_thread::sleep_for(300ms);
+      waitForTheDialog();
       typing();
-      for (int i = 0; i < 500 && !closed; ++i) std::this_thread::sleep_for(10ms);
-      if (!closed) pushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+      if (closed.wait_for(5s) == std::future_status::timeout) pushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
     });
     TextEntryResult result = platform->textEntry(request);
-    closed = true;
+    closing.set_value();
     player.join();
     return result;
   }
@@ -74,7 +95,7 @@ TEST_F(SdlTextEntry, ReturnConfirmsTheTypedText) {
   TextEntryResult result = enter({"文字列入力", "名前は？", "", std::nullopt}, [] {
     pushText("日本");
     pushText("語");
-    std::this_thread::sleep_for(200ms);
+    waitForTheDialog();  // the text is in the edit box before the key comes
     pushKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
   });
   EXPECT_EQ(result.button, TextEntryButton::Ok);
@@ -92,7 +113,7 @@ TEST_F(SdlTextEntry, EditBoxStartsWithTheDefaultText) {
 TEST_F(SdlTextEntry, TypingReplacesTheSelectedDefault) {
   TextEntryResult result = enter({"文字列入力", "名前", "花子", std::nullopt}, [] {
     pushText("桜");
-    std::this_thread::sleep_for(200ms);
+    waitForTheDialog();  // the text is in the edit box before the key comes
     pushKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
   });
   EXPECT_EQ(result.button, TextEntryButton::Ok);
@@ -102,7 +123,7 @@ TEST_F(SdlTextEntry, TypingReplacesTheSelectedDefault) {
 TEST_F(SdlTextEntry, EscapeCancelsAndKeepsTheText) {
   TextEntryResult result = enter({"数値入力", "数", "", std::nullopt}, [] {
     pushText("12");
-    std::this_thread::sleep_for(200ms);
+    waitForTheDialog();  // the text is in the edit box before the key comes
     pushKey(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
   });
   EXPECT_EQ(result.button, TextEntryButton::Cancel);
@@ -117,7 +138,7 @@ TEST_F(SdlTextEntry, ReturnWhileTheInputMethodComposesIsTheInputMethods) {
     SDL_PushEvent(&editing);
     pushKey(SDLK_RETURN, SDL_SCANCODE_RETURN);  // confirms the composition, not the dialog
     pushText("日本");
-    std::this_thread::sleep_for(200ms);
+    waitForTheDialog();  // the text is in the edit box before the key comes
     pushKey(SDLK_RETURN, SDL_SCANCODE_RETURN);
   });
   EXPECT_EQ(result.button, TextEntryButton::Ok);

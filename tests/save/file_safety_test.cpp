@@ -146,7 +146,9 @@ TEST(FileSafety, ASlotIsSavedWholeOrNotAtAll) {
     save::takeSnapshot(engine);
     {
       FileSizeLimit limit(test.limit);
-      EXPECT_FALSE(save::saveGame(engine, 1));
+      const save::SlotSave result = save::saveGame(engine, 1);
+      EXPECT_FALSE(result.saved);
+      EXPECT_TRUE(result.problem.starts_with("cannot write ")) << "the reason is kept: " << result.problem;
     }
     EXPECT_EQ(engine.returnRegisters.ret_value, 1);
     // Compared whole without printing a megabyte on a failure.
@@ -192,6 +194,21 @@ TEST(FileSafety, WhatIsNotARegularFileAtAKeptFileIsRefusedWithAWarningNeverWaite
     EXPECT_EQ(fs::status(place).type(), test.pipe ? fs::file_type::fifo : fs::file_type::directory);
     EXPECT_FALSE(fs::exists(game.path() / "save3.dat")) << "a slot without its picture";
   }
+}
+
+// The slot screen saves as `savegame` does, and a save it cannot write is reported the same way.
+TEST(FileSafety, ASaveFromTheSlotScreenThatCannotBeWrittenIsWarnedAbout) {
+  GameFolder game;
+  fs::create_directory(game.path() / "save1.dat");
+  game.writeScript("0.txt", gameScript("ページ\nsystemcall save\nmov %1,1"));
+  // The first slot by the keyboard, then yes to the question.
+  RunResult result = runHeadless(game, {.input = "wait key Down\nwait key Return\nwait key Left\nwait key Return\n"});
+  EXPECT_EQ(result.status, 0) << result.standardError;
+  EXPECT_EQ(result.variables, "%1=1\n");
+  EXPECT_NE(result.standardError.find("torvane: warning: cannot write " + (game.path() / "save1.dat").string() +
+                                      ": is a folder\n"),
+            std::string::npos)
+      << result.standardError;
 }
 
 TEST(FileSafety, ASaveFolderOutsideTheGameFolderIsNeitherReadNorWritten) {

@@ -10,22 +10,38 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace torvane::testing {
 namespace {
 
 using base::sjis;
 
-// The file layout: little-endian 32-bit integers and NUL-ended strings.
+// The file layout: little-endian 32-bit integers and NUL-ended strings, each under the name of
+// the item it stands for, so that a difference is reported by item.
 struct Layout {
   std::string bytes;
-  Layout& i32(int32_t value) {
+  std::vector<std::pair<size_t, std::string>> fields;  // where each item starts, and its name
+
+  Layout& i32(const std::string& field, int32_t value) {
+    fields.emplace_back(bytes.size(), field);
     for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>(static_cast<uint32_t>(value) >> shift & 0xFF);
     return *this;
   }
-  Layout& str(const std::string& text) {
+  Layout& str(const std::string& field, const std::string& text) {
+    fields.emplace_back(bytes.size(), field);
     bytes += text;
     bytes += '\0';
     return *this;
+  }
+  // The item the byte at `offset` belongs to.
+  std::string fieldAt(size_t offset) const {
+    std::string name = "(after the last item)";
+    for (const auto& [start, field] : fields)
+      if (start <= offset) name = field;
+    return name;
   }
 };
 
@@ -109,39 +125,70 @@ void setSmallState(Engine& engine) {
   engine.script.cursor = static_cast<int>(engine.script.buffer.find(sjis("丙")));
 }
 
-std::string expectedRecord() {
+// The record of setSmallState's state, item by item in file order.
+Layout expectedRecord() {
   Layout layout;
-  layout.i32(1).i32(0).i32(1).i32(3).i32(0).i32(10).i32(30).i32(20).str("c0.bmp").str("c1.bmp");
-  layout.i32(10).i32(500).str("m.bmp");
-  for (int value : {1, 2, 3, 4, 5, 6, 7, 8}) layout.i32(value);
-  layout.i32(-1).i32(9).i32(11).i32(12).i32(13).i32(14).str("w.bmp");
-  layout.i32(1).i32(0).i32(15).i32(16).i32(17).i32(18);
-  layout.str("*bgcpy").str("l.bmp").str("").str(":c/2,0,0;r2.bmp");
-  layout.i32(19).i32(20).i32(21).i32(22).i32(23).i32(24).i32(0).i32(0).i32(1);
+  layout.i32("format version", 1);
+  layout.i32("text bold", 0).i32("text shadow", 1);
+  layout.i32("length of the log's current page", 3);
+  layout.i32("right-click mode", 0);
+  layout.i32("text colour red", 10).i32("text colour blue", 30).i32("text colour green", 20);
+  layout.str("click-wait cursor", "c0.bmp").str("page-wait cursor", "c1.bmp");
+  layout.i32("window-erase effect", 10).i32("window-erase duration", 500).str("window-erase image", "m.bmp");
+  layout.i32("textLeft", 1).i32("textTop", 2).i32("charsPerLine", 3).i32("lineCount", 4);
+  layout.i32("fontWidth", 5).i32("fontHeight", 6).i32("pitchX", 7).i32("pitchY", 8);
+  layout.i32("windowColour (the image)", -1).i32("textSpeed", 9);
+  layout.i32("windowLeft", 11).i32("windowTop", 12).i32("windowRight", 13).i32("windowBottom", 14);
+  layout.str("windowImageFile", "w.bmp");
+  layout.i32("click-wait cursor relative", 1).i32("page-wait cursor relative", 0);
+  layout.i32("click-wait cursor x", 15).i32("page-wait cursor x", 16);
+  layout.i32("click-wait cursor y", 17).i32("page-wait cursor y", 18);
+  layout.str("bg_name", "*bgcpy");
+  layout.str("left character", "l.bmp").str("centre character", "").str("right character", ":c/2,0,0;r2.bmp");
+  layout.i32("left character x", 19).i32("centre character x", 20).i32("right character x", 21);
+  layout.i32("left character y", 22).i32("centre character y", 23).i32("right character y", 24);
+  layout.i32("left character cell", 0).i32("centre character cell", 0).i32("right character cell", 1);
   for (int sprite = 0; sprite < 1000; ++sprite) {
-    if (sprite == 0) layout.str("s.bmp").i32(1).i32(2).i32(1).i32(0);
-    else if (sprite == 5) layout.str("").i32(3).i32(0).i32(0).i32(0);
-    else layout.str("").i32(0).i32(0).i32(0).i32(0);
+    const std::string name = "sprite " + std::to_string(sprite);
+    if (sprite == 0) layout.str(name, "s.bmp").i32(name + " x", 1).i32(name + " y", 2);
+    else if (sprite == 5) layout.str(name + " (bklg is written empty)", "").i32(name + " x", 3).i32(name + " y", 0);
+    else layout.str(name, "").i32(name + " x", 0).i32(name + " y", 0);
+    layout.i32(name + " visible", sprite == 0 ? 1 : 0).i32(name + " cell", 0);
   }
-  layout.i32(7).str("x").i32(-1).str("");
-  layout.i32(2).i32(100).i32(200);
-  layout.i32(1).i32(1).i32(2).i32(3).i32(2);
-  layout.str("m.mid").str("w.wav").i32(3).i32(1).i32(0).i32(1).i32(1).i32(1).str("b.mp3");
-  layout.i32(0).i32(2);
+  // Below the global border of 2 only.
+  layout.i32("%0", 7).str("$0", "x").i32("%1", -1).str("$1", "");
+  layout.i32("call stack depth", 2).i32("call stack bottom", 100).i32("call stack top", 200);
+  layout.i32("monochrome on", 1);
+  layout.i32("monochrome blue", 1).i32("monochrome green", 2).i32("monochrome red", 3);
+  layout.i32("negative mode", 2);
+  layout.str("MIDI file", "m.mid").str("wave music file", "w.wav").i32("CD track", 3);
+  layout.i32("MIDI loop", 1).i32("wave music loop", 0).i32("CD loop", 1).i32("MP3 loop", 1);
+  layout.i32("MP3 saved", 1).str("MP3 file", "b.mp3");
+  layout.i32("eraseMode", 0).i32("textMode", 2);
   for (int bar = 0; bar < 100; ++bar) {
-    if (bar == 0) layout.i32(1).i32(2).i32(3).i32(4).i32(5).i32(6).i32(0x123456);
-    else layout.i32(0).i32(-1).i32(0).i32(0).i32(0).i32(0).i32(0);
+    const std::string name = "bar " + std::to_string(bar);
+    const int32_t values[7] = {1, 2, 3, 4, 5, 6, 0x123456};
+    const int32_t unused[7] = {0, -1, 0, 0, 0, 0, 0};
+    const char* parts[7] = {" value", " x", " y", " width", " height", " maximum", " colour"};
+    for (int part = 0; part < 7; ++part) layout.i32(name + parts[part], bar == 0 ? values[part] : unused[part]);
   }
   for (int number = 0; number < 100; ++number) {
-    if (number == 99) layout.i32(7).i32(8).i32(9).i32(10).i32(11).i32(0xABCDEF);
-    else layout.i32(0).i32(-1).i32(0).i32(0).i32(0).i32(0);
+    const std::string name = "number display " + std::to_string(number);
+    const int32_t values[6] = {7, 8, 9, 10, 11, 0xABCDEF};
+    const int32_t unused[6] = {0, -1, 0, 0, 0, 0};
+    const char* parts[6] = {" value", " x", " y", " width", " height", " colour"};
+    for (int part = 0; part < 6; ++part) layout.i32(name + parts[part], number == 99 ? values[part] : unused[part]);
   }
-  layout.i32(2).i32(1).i32(0).str("sheet.bmp");
-  layout.i32(41).i32(42);
-  layout.i32(1).i32(1).str("i.wav").str("l.wav").i32(1).i32(12).i32(13).str("face");
-  // Added when saving: the log's two pages, then line 5, statement 2.
-  layout.i32(2).str("p1").str("p2").i32(5).i32(2);
-  return layout.bytes;
+  layout.i32("menu text speed", 2).i32("sprites_hidden", 1).i32("text log on", 0);
+  layout.str("button sheet", "sheet.bmp");
+  layout.i32("?4[0]", 41).i32("?4[1]", 42);
+  layout.i32("effect speed", 1).i32("keepForCharacters", 1);
+  layout.str("loop music intro", "i.wav").str("loop music loop", "l.wav");
+  layout.i32("ruby on", 1).i32("ruby width", 12).i32("ruby height", 13).str("ruby face", "face");
+  // Added when saving.
+  layout.i32("log pages", 2).str("log page 1", "p1").str("log page 2", "p2");
+  layout.i32("save point line", 5).i32("save point statement", 2);
+  return layout;
 }
 
 void prepare(SavedGame& saved) {
@@ -159,10 +206,13 @@ TEST(SaveRecord, HoldsEveryItemInFileOrder) {
   ASSERT_TRUE(save::saveGame(saved.engine(), 1));
   EXPECT_EQ(saved.engine().returnRegisters.ret_value, 0);
   const std::string file = saved.game.readBytes("save1.dat");
-  const std::string expected = expectedRecord();
-  ASSERT_EQ(file.size(), expected.size());
-  const auto difference = std::mismatch(file.begin(), file.end(), expected.begin());
-  EXPECT_EQ(difference.first, file.end()) << "first difference at byte " << (difference.first - file.begin());
+  const Layout layout = expectedRecord();
+  const std::string& expected = layout.bytes;
+  const auto difference = std::mismatch(file.begin(), file.end(), expected.begin(), expected.end());
+  const size_t at = static_cast<size_t>(difference.first - file.begin());
+  EXPECT_TRUE(difference.first == file.end() && difference.second == expected.end())
+      << "first difference at byte " << at << ", in " << layout.fieldAt(at);
+  EXPECT_EQ(file.size(), expected.size());
   // The copied background goes with it as a 24-bit BMP of the screen.
   const std::string picture = saved.game.readBytes("save1.ss");
   EXPECT_EQ(picture.substr(0, 2), "BM");
@@ -257,7 +307,9 @@ TEST(SaveRecord, NothingIsSavedBeforeTheFirstSavePoint) {
   game.writeScript("0.txt", kScript);
   game.writeBytes("save3.dat", "kept");
   InProcessRun run = prepareInProcess(game);
-  EXPECT_FALSE(save::saveGame(*run.engine, 3));
+  const save::SlotSave result = save::saveGame(*run.engine, 3);
+  EXPECT_FALSE(result.saved);
+  EXPECT_EQ(result.problem, "") << "nothing went wrong, so there is nothing to warn about";
   EXPECT_EQ(run.engine->returnRegisters.ret_value, 1);
   EXPECT_EQ(game.readBytes("save3.dat"), "kept");
 }

@@ -1,6 +1,7 @@
 // fileexist, readfile, filecreate, fileremove, and starting programs with winexec and shell.
 
 #include "support/archive_game.h"
+#include "support/polling.h"
 #include "support/script_cases.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 namespace torvane::testing {
 namespace {
@@ -150,7 +150,7 @@ class Shell : public ::testing::Test {
     RunResult result = run(game, "shell \"" + target + "\"", environment);
     EXPECT_EQ(result.status, 0) << result.standardError;
     // The program is not waited for.
-    for (int i = 0; i < 500 && !fs::exists(opened()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    waitUntil([&] { return fs::exists(opened()); }, std::chrono::seconds(5));
     return fs::exists(opened()) ? bin.readBytes("opened") : "(nothing opened)";
   }
   fs::path opened() const { return bin.path() / "opened"; }

@@ -117,11 +117,8 @@ TEST(MidiLoop, TheRingOutSoundsOverTheNextPass) {
   sound::SoundSwitches switches;
   sound::Mixer mixer(volumes, switches);
   std::vector<int16_t> out(2 * 330, 0);
-  {
-    std::lock_guard lock(mixer.mutex);
-    mixer.load(sound::kMidiChannel, song);
-    mixer.start(sound::kMidiChannel, true);
-  }
+  mixer.load(sound::kMidiChannel, song);
+  mixer.start(sound::kMidiChannel, true);
   // In uneven blocks, so that a pass and its ring-out cross block edges.
   for (int at = 0; at < 330; at += 47) mixer.render(out.data() + at * 2, std::min(47, 330 - at));
   for (int frame = 0; frame < 330; ++frame) {

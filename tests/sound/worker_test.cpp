@@ -39,7 +39,7 @@ TEST(SoundWorker, HasWorkOnlyWhileItFollowsAVoiceALoopIntroOrAVolumeComingBack) 
   for (uint32_t now = 20; now <= 60; now += 20) mixer.workerTurn(now);
   EXPECT_EQ(fixture.volumes.currentMusicAttenuation, 6);
   mixer.render(nullptr, platform::kAudioRate);
-  EXPECT_FALSE(mixer.channels[kVoiceChannel].playing);
+  EXPECT_FALSE(mixer.playing(kVoiceChannel));
   ASSERT_TRUE(fixture.quiet().has_value()) << "ended, not yet released";
   mixer.workerTurn(80);
   EXPECT_FALSE(mixer.loaded(kVoiceChannel));
@@ -50,9 +50,11 @@ TEST(SoundWorker, HasWorkOnlyWhileItFollowsAVoiceALoopIntroOrAVolumeComingBack) 
   EXPECT_EQ(fixture.volumes.currentMusicAttenuation, 0);
   EXPECT_EQ(fixture.quiet(), std::nullopt) << "back at its volume";
   fixture.switches.musicDucking = 0;
-  mixer.loopMusicState = 1;
+  mixer.startLoopMusic(silence(10), silence(30));
   EXPECT_TRUE(fixture.quiet().has_value()) << "the loop's intro plays";
-  mixer.loopMusicState = 2;
+  mixer.render(nullptr, platform::kAudioRate / 50);  // 20 ms: past the intro's end
+  mixer.workerTurn(140);
+  ASSERT_EQ(mixer.loopMusicState(), 2);
   EXPECT_EQ(fixture.quiet(), std::nullopt) << "the loop plays by itself";
 }
 

@@ -1,6 +1,7 @@
 #include "support/game_folder.h"
 
 #include "base/cp932.h"
+#include "support/polling.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -14,7 +15,6 @@
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 extern char** environ;
 
@@ -129,18 +129,13 @@ std::string BackgroundRun::standardOutputSoFar() const { return readFile(outputs
 
 RunResult BackgroundRun::finish(int killAfterSeconds) {
   RunResult result;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(killAfterSeconds);
   int status = 0;
-  for (;;) {
-    pid_t done = waitpid(child_, &status, WNOHANG);
-    if (done == child_) break;
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(child_, SIGKILL);
-      waitpid(child_, &status, 0);
-      result.standardError = "killed after " + std::to_string(killAfterSeconds) + " s\n";
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const bool ended = waitUntil([&] { return waitpid(child_, &status, WNOHANG) == child_; },
+                               std::chrono::seconds(killAfterSeconds));
+  if (!ended) {
+    kill(child_, SIGKILL);
+    waitpid(child_, &status, 0);
+    result.standardError = "killed after " + std::to_string(killAfterSeconds) + " s\n";
   }
   child_ = -1;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

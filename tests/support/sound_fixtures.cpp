@@ -89,9 +89,7 @@ double rmsDecibels(const std::vector<int16_t>& samples) {
 }
 
 ChannelView channelView(Engine& engine, int channel) {
-  sound::Mixer& mix = sound::mixer(engine);
-  std::lock_guard lock(mix.mutex);
-  const sound::MixChannel& target = mix.channels[channel];
+  const sound::MixChannel target = sound::mixer(engine).channel(channel);
   return {target.sound != nullptr, target.playing, target.loop, target.starts, target.lastAttenuation, target.gain};
 }
 

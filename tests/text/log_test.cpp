@@ -309,6 +309,7 @@ TEST(Lookback, FindsTheButtonUnderThePointerAfterAWheelTurnUnlessModeLumeto) {
 TEST(Lookback, TheNewerButtonAndAClickElsewhereLeadBackToTheWait) {
   GameFolder game;
   const char* define = writeButtons(game);
+  // The newer button lies at the bottom-right corner; the screen's middle holds no button.
   InProcessRun run = clickWaitOverLog(game, "wait wheel up\nwait key Up\nwait click 635 475\nwait click 300 300\n"
                                             "wait click 1 1\n",
                                       3, define);

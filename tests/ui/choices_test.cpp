@@ -19,18 +19,25 @@ namespace {
 class Choices : public ::testing::TestWithParam<ScriptCase> {};
 TEST_P(Choices, LeaveExpectedOutcome) { expectOutcome(GetParam()); }
 
+// Places in the default window, as "X Y" of an input line: inside the first cell of choice line
+// n (from 0), and right of the two cells of the first line's text.
+#define ON_FIRST_LINE "30 20"
+#define ON_SECOND_LINE "30 50"
+#define ON_THIRD_LINE "30 75"
+#define BESIDE_THE_FIRST_LINE "80 20"
+
 constexpr const char* kTwoChoices = "select \"あい\",*a,\n       \"うえ\",*b\nend\n*a\nmov %1,1\nend\n*b\nmov %1,2";
 
 INSTANTIATE_TEST_SUITE_P(
     Scripts, Choices,
     ::testing::Values(
         ScriptCase{"a_click_on_the_second_line_picks_the_second_choice", "", kTwoChoices, "%1=2\n",
-                   "wait click 30 50\n"},
+                   "wait click " ON_SECOND_LINE "\n"},
         ScriptCase{"a_click_while_the_choices_come_up_is_kept_for_them", "",
                    "windoweffect 10,2000\nselect \"あい\",*a,\"うえ\",*b\nend\n*a\nmov %1,1\nend\n*b\nmov %1,2",
-                   "%1=2\n", "+300 click 30 50\n"},
+                   "%1=2\n", "+300 click " ON_SECOND_LINE "\n"},
         ScriptCase{"a_click_beside_the_choices_picks_nothing", "", kTwoChoices, "%1=1\n",
-                   "wait click 80 20\nwait click 30 20\n"},
+                   "wait click " BESIDE_THE_FIRST_LINE "\nwait click " ON_FIRST_LINE "\n"},
         ScriptCase{"down_from_no_highlight_lights_the_first_choice", "", kTwoChoices, "%1=1\n",
                    "wait key Down\nwait key Return\n"},
         ScriptCase{"up_from_no_highlight_wraps_to_the_last_choice", "", kTwoChoices, "%1=2\n",
@@ -44,20 +51,22 @@ INSTANTIATE_TEST_SUITE_P(
                    "wait key Down\n+50 key Down\n+200 key Return\n"},
         ScriptCase{"choices_begun_inside_a_line_are_hit_right_of_their_first_cell", "",
                    "あい/\nselect \"うえ\",*a,\"おか\",*b\nend\n*a\nmov %1,1\nend\n*b\nmov %1,2", "%1=2\n",
+                   // The choices start at the third cell, x 73: its left edge hits nothing, just right of it
+                   // on the second line hits the second choice.
                    "wait click 73 20\nwait click 74 48\n"},
         ScriptCase{"an_empty_text_hides_its_choice_and_label", "",
                    "select $1,*a,\"う\",*b\nend\n*a\nmov %1,1\nend\n*b\nmov %1,2", "%1=2\n",
-                   "wait click 30 20\n"},
+                   "wait click " ON_FIRST_LINE "\n"},
         ScriptCase{"a_select_with_only_empty_texts_goes_on_at_once", "", "select $1,*a\nmov %1,9\nend\n*a\nmov %1,1",
                    "%1=9\n"},
         ScriptCase{"selnum_stores_the_picked_number", "", "selnum %1,\"あ\",\"い\",\"う\"\nmov %2,1", "%1=2\n%2=1\n",
-                   "wait click 30 75\n"},
+                   "wait click " ON_THIRD_LINE "\n"},
         ScriptCase{"selgosub_calls_the_picked_label", "",
                    "selgosub \"あ\",*sub\nmov %2,1\nend\n*sub\nmov %1,1\nreturn", "%1=1\n%2=1\n",
-                   "wait click 30 20\n"},
+                   "wait click " ON_FIRST_LINE "\n"},
         ScriptCase{"a_right_click_subroutine_offers_the_choice_again", "rgosub *menu",
                    "select \"あ\",*a,\"い\",*b\nend\n*a\nmov %1,1\nend\n*b\nmov %1,2\nend\n*menu\nadd %5,1\nreturn",
-                   "%1=2\n%5=1\n", "wait rclick 5 5\nwait click 30 50\n"},
+                   "%1=2\n%5=1\n", "wait rclick 5 5\nwait click " ON_SECOND_LINE "\n"},
         // %200, global, counts the times the page after the save point was read through.
         ScriptCase{"a_game_loaded_from_the_menu_during_a_choice_goes_on_at_its_page", "rmenu \"ロード\",load",
                    "mov %1,1\n最初のページ@\nadd %200,1\nsavegame 1\nselect \"あ\",*a,\"い\",*b\nend\n"
@@ -81,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "csel \"あ\",*a\n*a\nend\n*customsel\ncselgoto 1", "エラー: cselgotoの選択肢番号1はありません。"},
         ScriptCase{"selgosub_with_a_full_stack_overflows", "",
                    "*again\ngosub *deeper\n*deeper\ninc %1\nif %1 < 1000 goto *again\nselgosub \"あ\",*a\n*a\nend",
-                   "スタックエラー: gosub文のせいでスタックが溢れました。", "wait click 30 20\n"}),
+                   "スタックエラー: gosub文のせいでスタックが溢れました。", "wait click " ON_FIRST_LINE "\n"}),
     CaseName{});
 
 std::string manyChoices(int count) {
@@ -105,12 +114,13 @@ TEST(ChoiceLimits, FiftyChoicesAreOfferedAndFiftyOneAreAnError) {
 TEST(ChoiceColours, TheChoiceUnderThePointerIsLitAndTheOthersAreNot) {
   GameFolder game;
   game.writeScript("0.txt", gameScript("select \"■\",*a,\"■\",*a\n*a\nend", "selectcolor #ff0000,#00ff00"));
-  ScreenshotRun lit = runForScreenshot(game, {.input = "wait move 30 20\n"});
+  ScreenshotRun lit = runForScreenshot(game, {.input = "wait move " ON_FIRST_LINE "\n"});
   EXPECT_EQ(lit.result.status, 4);
   EXPECT_EQ(lit.image.at(34, 29), rgbOf(0xFF0000));
   EXPECT_EQ(lit.image.at(34, 57), rgbOf(0x00FF00));
 
-  ScreenshotRun movedOn = runForScreenshot(game, {.input = "wait move 30 20\nwait move 30 50\n"});
+  ScreenshotRun movedOn =
+      runForScreenshot(game, {.input = "wait move " ON_FIRST_LINE "\nwait move " ON_SECOND_LINE "\n"});
   EXPECT_EQ(movedOn.image.at(34, 29), rgbOf(0x00FF00));
   EXPECT_EQ(movedOn.image.at(34, 57), rgbOf(0xFF0000));
 }
@@ -121,7 +131,8 @@ TEST(ChoiceVoices, OpenOverAndClickVoicesPlay) {
   game.writeScript("0.txt", gameScript("select \"あ\",*a,\"い\",*a\n*a\nend",
                                        "selectvoice \"open.wav\",\"over.wav\",\"click.wav\""));
   InProcessRun run = runInProcess(game, std::make_unique<platform::HeadlessPlatform>(
-                                            platform::parseInputScript("wait move 30 20\nwait move 30 50\nwait click 30 50\n"),
+                                            platform::parseInputScript("wait move " ON_FIRST_LINE "\nwait move " ON_SECOND_LINE
+                                                                       "\nwait click " ON_SECOND_LINE "\n"),
                                             platform::TimeLimit()));
   EXPECT_FALSE(run.error);
   EXPECT_EQ(run.engine->sound.music.waveFile, "click.wav");
@@ -132,7 +143,8 @@ TEST(ChoiceSkip, SkipModeIsOffAfterAChoice) {
   GameFolder game;
   game.writeScript("0.txt", gameScript("select \"あ\",*a\n*a\nisskip %1\nmov %2,1"));
   InProcessRun run = prepareInProcess(game, std::make_unique<platform::HeadlessPlatform>(
-                                                platform::parseInputScript("wait click 30 20\n"), platform::TimeLimit()));
+                                                platform::parseInputScript("wait click " ON_FIRST_LINE "\n"),
+                                                platform::TimeLimit()));
   ASSERT_FALSE(run.error);
   script::resetGame(*run.engine);
   run.engine->script.skipMode = true;

@@ -3,7 +3,9 @@
 //
 // The menu font is 26 × 26 on a 26 × 28 pitch over a 640 × 480 screen: a menu of three
 // two-character entries spans x 294 … 345 with rows at y 212, 240 and 268; "はい" covers x
-// 216 … 293 and "いいえ" x 372 … 449, both from y 268 over 28 pixels.
+// 216 … 293 and "いいえ" x 372 … 449, both from y 268 over 28 pixels. A menu of one entry has its
+// row at y 240. The slot screen's nine labels of 34 bytes span x 99 … 541, slot n (from 0) from
+// y 156 + 28 n.
 
 #include "base/cp932.h"
 #include "support/in_process.h"
@@ -27,15 +29,26 @@ TEST_P(SystemMenu, LeavesExpectedOutcome) { expectOutcome(GetParam()); }
 constexpr const char* kMenu = "rmenu \"ログ\",lookback,\"リセ\",reset,\"終了\",end";
 constexpr const char* kPage = "mov %1,1\nあ@\nmov %2,1";
 
+// Places on those screens, as "X Y" of an input line; "1 1" is a corner with nothing on it.
+#define ON_FIRST_OF_THREE "300 215"
+#define ON_SECOND_OF_THREE "300 243"
+#define ON_THIRD_OF_THREE "300 271"
+#define ON_THE_ONLY_ENTRY "300 245"
+#define ON_YES "220 270"
+#define ON_NO "380 270"
+#define ON_FIRST_SLOT "110 160"
+#define ON_SECOND_SLOT "110 188"
+
 INSTANTIATE_TEST_SUITE_P(
     Scripts, SystemMenu,
     ::testing::Values(
         ScriptCase{"end_from_the_menu_asks_and_yes_ends", kMenu, kPage, "%1=1\n",
-                   "wait rclick 1 1\nwait click 300 271\nwait click 220 270\n"},
+                   "wait rclick 1 1\nwait click " ON_THIRD_OF_THREE "\nwait click " ON_YES "\n"},
         ScriptCase{"no_to_end_goes_back_to_the_menu", kMenu, kPage, "%1=1\n%2=1\n",
-                   "wait rclick 1 1\nwait click 300 271\nwait click 380 270\nwait rclick 1 1\nwait click 1 1\n"},
+                   "wait rclick 1 1\nwait click " ON_THIRD_OF_THREE "\nwait click " ON_NO
+                   "\nwait rclick 1 1\nwait click 1 1\n"},
         ScriptCase{"reset_from_the_menu_starts_the_game_again", kMenu, "add %200,1\nif %200 == 2 end\nあ@\n",
-                   "%200=2\n", "wait rclick 1 1\nwait click 300 243\nwait click 220 270\n"},
+                   "%200=2\n", "wait rclick 1 1\nwait click " ON_SECOND_OF_THREE "\nwait click " ON_YES "\n"},
         ScriptCase{"the_menu_and_the_question_work_with_the_keyboard_alone", kMenu, kPage, "%1=1\n",
                    "wait key Escape\nwait key Up\nwait key Return\nwait key Left\nwait key Return\n"},
         ScriptCase{"right_or_left_twice_comes_back_to_yes", kMenu, kPage, "%1=1\n",
@@ -46,25 +59,26 @@ INSTANTIATE_TEST_SUITE_P(
                    "wait rclick 1 1\nwait click 1 1\nwait click 1 1\n"},
         ScriptCase{"roff_ignores_right_clicks_and_systemcall_still_works", "roff",
                    "add %200,1\nif %200 == 2 end\nあ@\nsystemcall reset\n", "%200=2\n",
-                   "wait rclick 1 1\nwait click 1 1\nwait click 220 270\n"},
+                   "wait rclick 1 1\nwait click 1 1\nwait click " ON_YES "\n"},
         ScriptCase{"rmode_0_ignores_right_clicks", kMenu, "rmode 0\nあ@\nmov %2,1", "%2=1\n",
                    "wait rclick 1 1\nwait click 1 1\n"},
         ScriptCase{"a_choice_in_the_text_window_reaches_the_menu", kMenu,
                    "select \"あ\",*a\nend\n*a\nmov %1,1", "%1=1\n",
-                   "wait rclick 1 1\nwait rclick 1 1\nwait click 30 20\n"},
+                   "wait rclick 1 1\nwait rclick 1 1\nwait click 30 20\n"},  // on the first choice's line
         ScriptCase{"with_rgosub_a_systemcall_with_an_action_does_nothing", "rgosub *menu",
                    "systemcall reset\nmov %1,1\nend\n*menu\nmov %2,1\nreturn", "%1=1\n"},
         ScriptCase{"cancelling_the_slot_screen_closes_it", "", "systemcall save\nmov %1,1", "%1=1\n",
                    "wait rclick 1 1\n"},
         ScriptCase{"no_to_saving_shows_the_slot_screen_again", "", "systemcall save\nmov %1,1", "%1=1\n",
-                   "wait click 110 160\nwait click 380 270\nwait key Escape\n"},
+                   "wait click " ON_FIRST_SLOT "\nwait click " ON_NO "\nwait key Escape\n"},
         ScriptCase{"yes_to_saving_leaves_the_slot_screen", "", "systemcall save\nmov %1,1", "%1=1\n",
                    "wait key Down\nwait key Return\nwait key Left\nwait key Return\n"},
         ScriptCase{"the_lookback_entry_shows_the_log_and_the_wait_goes_on", "rmenu \"ログ\",lookback",
                    "あ\\\nい@\nmov %2,1", "%2=1\n",
-                   "wait click 1 1\nwait rclick 1 1\nwait click 300 245\nwait rclick 1 1\nwait click 1 1\n"},
+                   "wait click 1 1\nwait rclick 1 1\nwait click " ON_THE_ONLY_ENTRY
+                   "\nwait rclick 1 1\nwait click 1 1\n"},
         ScriptCase{"the_second_lookback_entry_clears_the_page_and_the_wait_goes_on", "rmenu \"ログ\",lookback2",
-                   "あ@\nmov %2,1", "%2=1\n", "wait rclick 1 1\nwait click 300 245\nwait click 1 1\n"},
+                   "あ@\nmov %2,1", "%2=1\n", "wait rclick 1 1\nwait click " ON_THE_ONLY_ENTRY "\nwait click 1 1\n"},
         ScriptCase{"systemcall_wants_a_known_name", "", "systemcall jump",
                    "エラー: systemcall命令へのパラメータが間違っています。"},
         ScriptCase{"rmenu_wants_a_known_name", "rmenu \"あ\",jump", "mov %1,1",
@@ -131,7 +145,7 @@ TEST(SlotScreen, LoadingAnEmptySlotIsRefusedWithTheInvalidVoice) {
                                        "menuselectvoice \"open.wav\",\"cancel.wav\",\"over.wav\",\"click.wav\","
                                        "\"invalid.wav\",\"yes.wav\",\"no.wav\""));
   InProcessRun run = runInProcess(game, std::make_unique<platform::HeadlessPlatform>(
-                                            platform::parseInputScript("wait click 110 160\nwait rclick 1 1\n"),
+                                            platform::parseInputScript("wait click " ON_FIRST_SLOT "\nwait rclick 1 1\n"),
                                             platform::TimeLimit()));
   EXPECT_FALSE(run.error);
   EXPECT_EQ(run.engine->variables.getNum(1), 1);
@@ -145,7 +159,8 @@ TEST(SlotScreen, SavingAsksAboutTheSlotByItsLabel) {
   game.writeScript("0.txt", gameScript("systemcall save\nmov %1,1",
                                        "menuselectvoice \"open.wav\",\"\",\"\",\"click.wav\",\"\",\"yes.wav\",\"\""));
   InProcessRun run = runInProcess(game, std::make_unique<platform::HeadlessPlatform>(
-                                            platform::parseInputScript("wait click 110 188\nwait click 220 270\n"),
+                                            platform::parseInputScript("wait click " ON_SECOND_SLOT
+                                                                       "\nwait click " ON_YES "\n"),
                                             platform::TimeLimit()));
   EXPECT_FALSE(run.error);
   EXPECT_EQ(run.engine->variables.getNum(1), 1);
@@ -171,7 +186,7 @@ TEST(MenuVoices, TheMenuPlaysOpenOverAndCancel) {
                                                            "\nmenuselectvoice \"open.wav\",\"cancel.wav\",\"over.wav\","
                                                            "\"click.wav\",\"\",\"\",\"\""));
   InProcessRun run = runInProcess(game, std::make_unique<platform::HeadlessPlatform>(
-                                            platform::parseInputScript("wait rclick 1 1\nwait move 300 215\n"
+                                            platform::parseInputScript("wait rclick 1 1\nwait move " ON_FIRST_OF_THREE "\n"
                                                                        "wait rclick 1 1\nwait click 1 1\n"),
                                             platform::TimeLimit()));
   EXPECT_FALSE(run.error);

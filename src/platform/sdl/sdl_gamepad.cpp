@@ -3,9 +3,9 @@
 
 #include "platform/sdl/sdl_platform.h"
 
-#include <SDL.h>
+#include "base/warnings.h"
 
-#include <cstdio>
+#include <SDL.h>
 
 namespace torvane::platform {
 namespace {
@@ -44,7 +44,7 @@ void SdlPlatform::gamepadEvent(const SDL_Event& event, MessageQueue& queue) {
       // `which` is a device index here; every later event names the joystick instance.
       SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which);
       if (!controller) {
-        std::fprintf(stderr, "torvane: cannot open a game controller: %s\n", SDL_GetError());
+        base::warnPlain(std::string("cannot open a game controller: ") + SDL_GetError());
         return;
       }
       const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));

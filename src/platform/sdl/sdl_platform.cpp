@@ -1,6 +1,8 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include "base/cp932.h"
+#include "base/exit_status.h"
+#include "base/warnings.h"
 #include "platform/forked_helper.h"
 #include "platform/speechd_speech.h"
 #include "platform/stop_signals.h"
@@ -13,7 +15,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -155,7 +156,7 @@ void SdlPlatform::openDebugWindow(int belowTop) {
     debugWindow_ = std::make_unique<DebugWindow>(window_, belowTop);
   } catch (const std::runtime_error& error) {
     // An author's aid the display cannot give is reported and left out; the game goes on.
-    std::fprintf(stderr, "torvane: %s\n", error.what());
+    base::warnPlain(error.what());
   }
 }
 
@@ -172,10 +173,10 @@ SdlPlatform::SdlPlatform(TimeLimit timeLimit) : timeLimit_(timeLimit), startNano
   // catches them itself and ends without asking.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-    throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
+    throw base::StartFailure(std::string("cannot open the display: ") + SDL_GetError());
   // Controllers already plugged in arrive as device-added events, as later ones do.
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
-    std::fprintf(stderr, "torvane: no game controllers: %s\n", SDL_GetError());
+    base::warnPlain(std::string("no game controllers: ") + SDL_GetError());
 }
 
 SdlPlatform::~SdlPlatform() {
@@ -200,7 +201,7 @@ void SdlPlatform::createWindow(int width, int height) {
   // coordinates shows the game at a whole multiple, sharp, instead of blown up by the compositor.
   window_ = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!window_) throw std::runtime_error(std::string("cannot create the window: ") + SDL_GetError());
+  if (!window_) throw base::StartFailure(std::string("cannot create the window: ") + SDL_GetError());
   // No vertical sync: the engine presents after every character and effect step, and waiting for
   // the display each time would slow text, skipping and effects to the refresh rate. Presents are
   // spaced out instead (showPendingFrame).
@@ -213,7 +214,7 @@ void SdlPlatform::createWindow(int width, int height) {
     renderer_ = createSoftwareRenderer(window_);
     softwareRenderer_ = renderer_ != nullptr;
   }
-  if (!renderer_) throw std::runtime_error(std::string("cannot create a renderer: ") + SDL_GetError());
+  if (!renderer_) throw base::StartFailure(std::string("cannot create a renderer: ") + SDL_GetError());
   sizeWindowForGame(width, height);
   recreateTexture(width, height);
 }
@@ -225,8 +226,8 @@ void SdlPlatform::sizeWindowForGame(int width, int height) {
   if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) == 0) {
     scale = fittingScale(windowScale_, usable.w, usable.h, width, height);
     if (scale != windowScale_ && !warnedAboutScale_) {
-      std::fprintf(stderr, "torvane: a window %d times the game does not fit the screen; using %d\n", windowScale_,
-                   scale);
+      base::warnPlain("a window " + std::to_string(windowScale_) + " times the game does not fit the screen; using " +
+                      std::to_string(scale));
       warnedAboutScale_ = true;
     }
   }
@@ -244,7 +245,7 @@ void SdlPlatform::recreateTexture(int width, int height) {
   gameHeight_ = height;
   // Four bytes a pixel: the renderers copy it without converting each pixel on every frame.
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-  if (!texture_) throw std::runtime_error(std::string("cannot create the screen texture: ") + SDL_GetError());
+  if (!texture_) throw base::StartFailure(std::string("cannot create the screen texture: ") + SDL_GetError());
   void* pixels = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
@@ -719,7 +720,7 @@ std::optional<uint32_t> SdlPlatform::quietMilliseconds(bool, bool) {
 
 void SdlPlatform::setClipboardText(std::string_view utf8) {
   if (SDL_SetClipboardText(std::string(utf8).c_str()) != 0)
-    std::fprintf(stderr, "torvane: warning: cannot set the clipboard: %s\n", SDL_GetError());
+    base::warn(std::string("cannot set the clipboard: ") + SDL_GetError());
 }
 
 Speech& SdlPlatform::speech() {
