@@ -6,7 +6,7 @@
 #include "graphics/scene.h"
 #include "graphics/window_layer.h"
 #include "engine/engine.h"
-#include "host/message_pump.h"
+#include "loop/message_pump.h"
 #include "plugin/layers.h"
 
 #include <algorithm>
@@ -207,7 +207,7 @@ void show_dirty(Engine& engine) {
 namespace {
 
 bool inputWaiting(const Engine& engine) {
-  return std::any_of(engine.host.queue.begin(), engine.host.queue.end(),
+  return std::any_of(engine.loop.queue.begin(), engine.loop.queue.end(),
                      [](const platform::Message& message) { return message.kind != platform::MessageKind::Timer; });
 }
 
@@ -261,15 +261,15 @@ std::optional<uint32_t> nextIdleTickChange(Engine& engine) {
     const std::optional<uint32_t> change = isLayerSprite(sprite)
                                                ? plugin::nextLayerTick(engine, plugin::layerOfSpriteName(sprite.name))
                                                : next_cell_change(sprite.surface);
-    due = host::earlier(due, change, now);
+    due = loop::earlier(due, change, now);
   }
   for (const CharacterSlot& character : graphics.characters)
-    if (!character.name.empty()) due = host::earlier(due, next_cell_change(character.surface), now);
+    if (!character.name.empty()) due = loop::earlier(due, next_cell_change(character.surface), now);
   return due;
 }
 
 void idleTick(Engine& engine) {
-  host::pollPlatform(engine);
+  loop::pollPlatform(engine);
   if (inputWaiting(engine)) return;
   const uint32_t now = engine.platform.milliseconds();
   GraphicsState& graphics = engine.graphics;

@@ -2,7 +2,7 @@
 
 #include "base/sjis_text.h"
 #include "engine/engine.h"
-#include "host/message_pump.h"
+#include "loop/message_pump.h"
 #include "movie/playback.h"
 #include "sound/cd_player.h"
 #include "sound/mixer.h"
@@ -49,7 +49,7 @@ void stopMusicPlayerNow(Engine& engine) {
 
 void beginFade(Engine& engine, MusicFade::Kind kind, int from, int to, int durationMs) {
   MusicFade& fade = engine.sound.fade;
-  bool skipping = engine.script.skipMode || host::skipKeyHeld(engine);
+  bool skipping = engine.script.skipMode || loop::skipKeyHeld(engine);
   fade = {kind, from, to, engine.platform.milliseconds(), static_cast<uint32_t>(skipping ? durationMs / 8 : durationMs)};
 }
 
@@ -85,7 +85,7 @@ void stepFade(Engine& engine) {
 
 // The script waits while the fade runs; the engine timer's sound tick moves it on.
 void waitForFade(Engine& engine) {
-  while (engine.sound.fade.kind != MusicFade::Kind::None) host::pumpOne(engine);
+  while (engine.sound.fade.kind != MusicFade::Kind::None) loop::pumpOne(engine);
 }
 
 // Stops the music player and/or the loop music, fading them out together when a fade-out is

@@ -3,7 +3,7 @@
 
 #include "base/file_bytes.h"
 #include "host/menu_bar.h"
-#include "host/menu_ids.h"
+#include "loop/menu_ids.h"
 #include "host/player_comforts.h"
 #include "host/display_mode.h"
 #include "host/window_proc.h"
@@ -310,7 +310,7 @@ TEST(MuteWhenInactive, SilentWhileTheFocusIsAwayWithTheSwitchOn) {
   muted.play("wave \"tone.wav\"\nwait 2500", "", "+0 menu 40102\n+500 focus out\n+1000 focus in\n");
   ASSERT_EQ(muted.error(), "");
   EXPECT_NEAR(longestSilenceMs(muted.captured), 1000, 20);
-  EXPECT_TRUE(host::isChecked(muted.engine().host.menu.bar, host::menu_id::MuteWhenInactive));
+  EXPECT_TRUE(host::isChecked(muted.engine().host.menu.bar, loop::menu_id::MuteWhenInactive));
   EXPECT_EQ(muted.engine().sound.volumes.effectAttenuation, 0) << "the player's volumes stay";
   EXPECT_FALSE(muted.engine().sound.mixer->muted);
 
