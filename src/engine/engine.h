@@ -38,6 +38,8 @@ namespace torvane {
 // What a lower layer calls in the layers above it; the host connects them when the engine is made.
 struct LayerHooks {
   loop::LoopHooks loop;
+  graphics::GraphicsHooks graphics;
+  sound::SoundHooks sound;
   text::TextHooks text;
   ui::UiHooks ui;
 };

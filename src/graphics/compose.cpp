@@ -7,7 +7,6 @@
 #include "graphics/window_layer.h"
 #include "engine/engine.h"
 #include "loop/message_pump.h"
-#include "plugin/layers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -101,8 +100,8 @@ void drawSprites(Engine& engine, Surface& target, const ClipRect& rect, const Dr
     SpriteSlot& sprite = engine.graphics.sprites[static_cast<size_t>(number)];
     if (!spriteIsDrawn(sprite, number, plan)) continue;
     if (isLayerSprite(sprite)) {
-      plugin::drawLayer(engine, plugin::layerOfSpriteName(sprite.name), target.pixels.data(), rect.left, rect.top,
-                        rect.right, rect.bottom);
+      engine.hooks.graphics.drawLayer(engine, sprite.name, target.pixels.data(), rect.left, rect.top, rect.right,
+                                      rect.bottom);
       continue;
     }
     draw_sprite(sprite.surface, target, rect, sprite.x, sprite.y);
@@ -259,7 +258,7 @@ std::optional<uint32_t> nextIdleTickChange(Engine& engine) {
     const SpriteSlot& sprite = graphics.sprites[static_cast<size_t>(number)];
     if (sprite.name.empty() || sprite.visible == 0) continue;
     const std::optional<uint32_t> change = isLayerSprite(sprite)
-                                               ? plugin::nextLayerTick(engine, plugin::layerOfSpriteName(sprite.name))
+                                               ? engine.hooks.graphics.nextLayerTick(engine, sprite.name)
                                                : next_cell_change(sprite.surface);
     due = loop::earlier(due, change, now);
   }
@@ -278,7 +277,7 @@ void idleTick(Engine& engine) {
     SpriteSlot& sprite = graphics.sprites[static_cast<size_t>(number)];
     if (sprite.name.empty() || sprite.visible == 0) continue;
     if (isLayerSprite(sprite)) {
-      if (!plugin::tickLayer(engine, plugin::layerOfSpriteName(sprite.name), now)) continue;
+      if (!engine.hooks.graphics.tickLayer(engine, sprite.name, now)) continue;
       dirty_add_screen(engine);
       changed = true;
       continue;

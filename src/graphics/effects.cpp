@@ -8,7 +8,7 @@
 #include "graphics/screen.h"
 #include "engine/engine.h"
 #include "loop/message_pump.h"
-#include "plugin/effect_plugin.h"
+#include "graphics/effect_plugin.h"
 #include "script/error.h"
 #include "script/lexer.h"
 

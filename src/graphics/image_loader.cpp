@@ -2,7 +2,7 @@
 
 #include "archive/archive_set.h"
 #include "archive/lzss.h"
-#include "archive/spb.h"
+#include "graphics/spb.h"
 #include "base/cp932.h"
 #include "base/file_bytes.h"
 #include "base/sjis_text.h"
@@ -150,7 +150,7 @@ Found decodeFile(Engine& engine, Surface& surface, const fs::path& path, const s
     std::string failure;
     std::optional<std::vector<uint8_t>> bytes = base::readFileBytes(path, &failure);
     if (!bytes) reportDamagedFile(name, failure);
-    else if (std::optional<Surface> image = archive::spbDecode(*bytes)) take_image(surface, std::move(*image));
+    else if (std::optional<Surface> image = spbDecode(*bytes)) take_image(surface, std::move(*image));
     else reportDamagedFile(name, "not an SPB image");
     return Found::CheckTheImage;
   }
@@ -216,7 +216,7 @@ void loadArchivedBmp(Engine& engine, Surface& surface, const archive::ArchiveEnt
     return;
   }
   if (entry.type == 1) {
-    if (std::optional<Surface> image = archive::spbDecode(asBytes(*stored))) take_image(surface, std::move(*image));
+    if (std::optional<Surface> image = spbDecode(asBytes(*stored))) take_image(surface, std::move(*image));
     else reportDamagedFile(name, "the archived SPB image is damaged");
     return;
   }

@@ -8,6 +8,7 @@
 #include "host/settings_dialogs.h"
 #include "host/window_proc.h"
 #include "movie/playback.h"
+#include "plugin/layers.h"
 #include "save/persistent.h"
 #include "sound/players.h"
 #include "ui/system_menu.h"
@@ -53,6 +54,19 @@ void connectUi(ui::UiHooks& hooks) {
   hooks.openLoadDialog = [](Engine& engine) { saveLoadDialog(engine, SaveLoadForm::Load); };
 }
 
+void connectGraphics(graphics::GraphicsHooks& hooks) {
+  hooks.drawLayer = [](Engine& engine, const std::string& spriteName, uint8_t* pixels, int left, int top, int right,
+                       int bottom) {
+    plugin::drawLayer(engine, plugin::layerOfSpriteName(spriteName), pixels, left, top, right, bottom);
+  };
+  hooks.tickLayer = [](Engine& engine, const std::string& spriteName, uint32_t now) {
+    return plugin::tickLayer(engine, plugin::layerOfSpriteName(spriteName), now);
+  };
+  hooks.nextLayerTick = [](Engine& engine, const std::string& spriteName) {
+    return plugin::nextLayerTick(engine, plugin::layerOfSpriteName(spriteName));
+  };
+}
+
 void connectText(text::TextHooks& hooks) {
   hooks.rightClickMenu = [](Engine& engine) { ui::rightClick(engine, ui::kUserRightClick); };
   hooks.saveGlobalData = save::saveGlobalData;
@@ -63,6 +77,8 @@ void connectText(text::TextHooks& hooks) {
 
 void connectLayers(Engine& engine) {
   connectLoop(engine.hooks.loop);
+  connectGraphics(engine.hooks.graphics);
+  engine.hooks.sound.mixMovieSound = movie::mixMovieSound;
   connectText(engine.hooks.text);
   connectUi(engine.hooks.ui);
 }

@@ -3,7 +3,6 @@
 #include "base/sjis_text.h"
 #include "engine/engine.h"
 #include "loop/message_pump.h"
-#include "movie/playback.h"
 #include "sound/cd_player.h"
 #include "sound/mixer.h"
 #include "sound/sound_files.h"
@@ -175,7 +174,7 @@ Mixer& mixer(Engine& engine) {
       sound.mixer->setMusicVolume(sound.volumes.currentMusicAttenuation);
       sound.mixer->movieGraphOpen = &engine.movie.movieGraphOpen;
       sound.mixer->addOtherSound = [&engine](int16_t* stereo, int frames) {
-        movie::mixMovieSound(engine, stereo, frames);
+        engine.hooks.sound.mixMovieSound(engine, stereo, frames);
       };
     }
     engine.movie.sound.setAttenuation(sound.volumes.currentMusicAttenuation);

@@ -2,7 +2,7 @@
 // current folder and, when its parameters are "fill WIDTH HEIGHT", fills the whole screen
 // buffer of that size with 0x40 so the host's copy afterwards can be told apart.
 
-#include "plugin/effect_plugin.h"
+#include "graphics/effect_plugin.h"
 
 #include <cstdio>
 #include <cstring>
