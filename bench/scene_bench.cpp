@@ -1,5 +1,6 @@
 // Composition of a full 800 × 600 scene and one step of the cross-fade, each next to memcpy of
-// the bytes it writes.
+// the bytes it writes; and a compose over a background set from a paletted picture next to the
+// same picture in 24 bits.
 
 #include "graphics/blend_kernels.h"
 #include "graphics/compose.h"
@@ -8,11 +9,13 @@
 #include "graphics/screen.h"
 #include "engine/engine.h"
 #include "platform/headless/headless_platform.h"
+#include "support/picture_files.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <vector>
@@ -103,6 +106,39 @@ void BM_MemcpyOfComposeBytes(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * scene.bytesWritten));
 }
 BENCHMARK(BM_MemcpyOfComposeBytes)->Unit(benchmark::kMillisecond);
+
+// A 640 × 480 background set by `bg` from a picture of that depth (8: paletted, 24: true colour),
+// then the whole screen composed over it, as every frame of a still scene is.
+void BM_ComposeOverBackground(benchmark::State& state) {
+  const int bitsPerPixel = static_cast<int>(state.range(0));
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "torvane-bench-background";
+  std::filesystem::create_directories(folder);
+  testing::BmpOptions picture;
+  picture.width = 640;
+  picture.height = 480;
+  picture.bitsPerPixel = bitsPerPixel;
+  picture.paletteColour = [](int i) { return static_cast<uint32_t>((i * 37 & 0xFF) << 16 | (i * 91 & 0xFF) << 8 | i); };
+  picture.pixel = [bitsPerPixel](int x, int y) {
+    const uint32_t index = static_cast<uint32_t>((x / 3 + y * 5) & 0xFF);
+    return bitsPerPixel == 8 ? index : static_cast<uint32_t>((index * 37 & 0xFF) << 16 | (index * 91 & 0xFF) << 8 | index);
+  };
+  std::ofstream(folder / "background.bmp", std::ios::binary) << testing::bmpFile(picture);
+  platform::HeadlessPlatform platform{{}, platform::TimeLimit()};
+  Engine engine(platform, folder);
+  engine.script.screenWidth = 640;
+  engine.script.screenHeight = 480;
+  graphics::setSceneStartValues(engine);
+  graphics::createScreenSurfaces(engine);
+  graphics::loadBackgroundImage(engine, "background.bmp");
+  for (auto _ : state) {
+    graphics::compose(engine);
+    benchmark::DoNotOptimize(engine.graphics.scene.pixels.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 640 * 480 * 3);
+  state.SetLabel(bitsPerPixel == 8 ? "paletted picture" : "24-bit picture");
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_ComposeOverBackground)->Arg(8)->Arg(24)->Unit(benchmark::kMicrosecond);
 
 // The pixel work of one cross-fade step over the whole screen: half of every row's bytes.
 void BM_CrossFadeStep(benchmark::State& state) {

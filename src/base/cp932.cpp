@@ -3,8 +3,8 @@
 #include <iconv.h>
 
 #include <array>
+#include <cstdint>
 #include <mutex>
-#include <unordered_map>
 
 namespace torvane::base {
 namespace {
@@ -15,10 +15,18 @@ constexpr char32_t kReplacement = 0xFFFD;
 struct Cp932Table {
   std::array<char32_t, 256> single{};
   std::array<char32_t, 65536> pair{};  // indexed by lead << 8 | trail
-  std::unordered_map<char32_t, unsigned> fromUnicode;  // value: byte, or lead << 8 | trail
+  // By code point (the code page maps only into the basic plane): the byte, or lead << 8 | trail.
+  std::array<uint16_t, 65536> fromUnicode;
+  static constexpr uint16_t kNotMapped = 0xFFFF;  // no lead byte is 0xFF
+
+  bool mapped(char32_t unicode) const { return unicode < fromUnicode.size() && fromUnicode[unicode] != kNotMapped; }
+  void map(char32_t unicode, unsigned code) {
+    if (unicode < fromUnicode.size() && !mapped(unicode)) fromUnicode[unicode] = static_cast<uint16_t>(code);
+  }
 
   Cp932Table() {
     pair.fill(kReplacement);
+    fromUnicode.fill(kNotMapped);
     iconv_t toUnicode = iconv_open("UTF-32LE", "CP932");
     iconv_t toSjis = iconv_open("CP932", "UTF-32LE");
     for (unsigned byte = 0; byte < 256; ++byte) {
@@ -45,12 +53,12 @@ struct Cp932Table {
       }
     }
     for (unsigned byte = 0; byte < 256; ++byte)
-      if (single[byte] != kReplacement) fromUnicode.try_emplace(single[byte], byte);
+      if (single[byte] != kReplacement) map(single[byte], byte);
     // Where several pairs map to one character, keep the one the converter itself chooses.
     for (unsigned code = 0x8140; code <= 0xFCFC; ++code) {
       char32_t unicode = pair[code];
-      if (unicode == kReplacement || fromUnicode.count(unicode)) continue;
-      fromUnicode.emplace(unicode, preferredPair(toSjis, unicode, code));
+      if (unicode == kReplacement || mapped(unicode)) continue;
+      map(unicode, preferredPair(toSjis, unicode, code));
     }
     if (toUnicode != reinterpret_cast<iconv_t>(-1)) iconv_close(toUnicode);
     if (toSjis != reinterpret_cast<iconv_t>(-1)) iconv_close(toSjis);
@@ -151,20 +159,22 @@ std::string sjisToUtf8(std::string_view sjis) {
 }
 
 std::string utf8ToSjis(std::string_view utf8) {
-  const auto& fromUnicode = table().fromUnicode;
+  const Cp932Table& codes = table();
   std::string out;
   out.reserve(utf8.size());
   size_t position = 0;
   while (position < utf8.size()) {
     char32_t code = nextCodePoint(utf8, position);
-    auto found = fromUnicode.find(code);
-    if (found == fromUnicode.end()) {
+    if (!codes.mapped(code)) {
       out += '?';
-    } else if (found->second > 0xFF) {
-      out += static_cast<char>(found->second >> 8);
-      out += static_cast<char>(found->second & 0xFF);
+      continue;
+    }
+    const unsigned sjis = codes.fromUnicode[code];
+    if (sjis > 0xFF) {
+      out += static_cast<char>(sjis >> 8);
+      out += static_cast<char>(sjis & 0xFF);
     } else {
-      out += static_cast<char>(found->second);
+      out += static_cast<char>(sjis);
     }
   }
   return out;

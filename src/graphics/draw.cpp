@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -208,6 +209,14 @@ void drawMapped(Surface& source, Surface& destination, int cx, int cy, int64_t l
 
 }  // namespace
 
+ClipRect clipOfSize(int x, int y, int width, int height) {
+  auto lastOf = [](int start, int size) {
+    int64_t last = static_cast<int64_t>(start) + size - 1;
+    return static_cast<int>(std::clamp<int64_t>(last, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  };
+  return {x, y, lastOf(x, width), lastOf(y, height)};
+}
+
 void draw_sprite(Surface& source, Surface& destination, std::optional<ClipRect> clip, int x, int y) {
   if (!isDrawableDestination(destination)) return;
   // The clip never reaches outside the destination.
@@ -293,22 +302,63 @@ void stretch_copy(const Surface& source, int sourceX, int sourceY, int sourceWid
   }
 }
 
+namespace {
+
+// One row of colours of any depth, as pixelColour gives them: 24-bit rows are copied, paletted
+// ones looked up, other depths black.
+void copyRowToTruecolour(const Surface& source, const uint8_t* from, int fromX, int count, uint8_t* to) {
+  if (source.bitsPerPixel == 24) {
+    std::memcpy(to, from + static_cast<size_t>(fromX) * 3, static_cast<size_t>(count) * 3);
+    return;
+  }
+  if (source.bitsPerPixel != 8) {
+    std::memset(to, 0, static_cast<size_t>(count) * 3);
+    return;
+  }
+  const uint8_t* palette = source.palette.data();
+  const int entries = std::min(source.palette_size, static_cast<int>(source.palette.size() / 4));
+  for (int column = 0; column < count; ++column, to += 3) {
+    const int index = from[fromX + column];
+    if (index < entries) std::memcpy(to, palette + index * 4, 3);
+    else std::memset(to, 0, 3);
+  }
+}
+
+}  // namespace
+
 void copy_to_truecolour(const Surface& source, int sourceX, int sourceY, int width, int height, Surface& destination,
                         int x, int y) {
   if (!source.hasImage() || !destination.hasImage() || destination.bitsPerPixel != 24) return;
-  for (int row = 0; row < height; ++row) {
-    int fromY = sourceY + row, toY = y + row;
-    if (fromY < 0 || fromY >= source.height || toY < 0 || toY >= destination.height) continue;
-    for (int column = 0; column < width; ++column) {
-      int fromX = sourceX + column, toX = x + column;
-      if (fromX < 0 || fromX >= source.width || toX < 0 || toX >= destination.width) continue;
-      pixelColour(source, fromX, fromY, destination.rowFromTop(toY) + toX * 3);
-    }
+  // The columns and rows inside both images; everything else is left out.
+  const int64_t firstColumn = std::max<int64_t>({0, -static_cast<int64_t>(sourceX), -static_cast<int64_t>(x)});
+  const int64_t endColumn = std::min<int64_t>({width, static_cast<int64_t>(source.width) - sourceX,
+                                               static_cast<int64_t>(destination.width) - x});
+  const int64_t firstRow = std::max<int64_t>({0, -static_cast<int64_t>(sourceY), -static_cast<int64_t>(y)});
+  const int64_t endRow = std::min<int64_t>({height, static_cast<int64_t>(source.height) - sourceY,
+                                            static_cast<int64_t>(destination.height) - y});
+  if (firstColumn >= endColumn) return;
+  const int count = static_cast<int>(endColumn - firstColumn);
+  for (int64_t row = firstRow; row < endRow; ++row) {
+    const uint8_t* from = source.rowFromTop(static_cast<int>(sourceY + row));
+    uint8_t* to = destination.rowFromTop(static_cast<int>(y + row)) + (x + firstColumn) * 3;
+    copyRowToTruecolour(source, from, static_cast<int>(sourceX + firstColumn), count, to);
   }
+}
+
+void convert_to_truecolour(Surface& surface) {
+  if (!surface.hasImage() || (surface.bitsPerPixel == 24 && surface.palette_size == 0)) return;
+  Surface converted = Surface::create24(surface.width, surface.height);
+  copy_to_truecolour(surface, 0, 0, surface.width, surface.height, converted, 0, 0);
+  take_image(surface, std::move(converted));
 }
 
 void fill(Surface& surface, uint8_t red, uint8_t green, uint8_t blue) {
   if (surface.bitsPerPixel != 24) return;
+  // Black, white and greys are one byte throughout the row.
+  if (red == green && green == blue) {
+    for (int y = 0; y < surface.height; ++y) std::memset(surface.rowFromTop(y), red, static_cast<size_t>(surface.width) * 3);
+    return;
+  }
   for (int y = 0; y < surface.height; ++y) {
     uint8_t* pixel = surface.rowFromTop(y);
     for (int x = 0; x < surface.width; ++x, pixel += 3) {

@@ -16,6 +16,10 @@ struct ClipRect {
   int bottom = 0;
 };
 
+// The rectangle of width × height pixels at (x, y); an edge beyond the range of int is kept at
+// its end, which lies outside every picture anyway.
+ClipRect clipOfSize(int x, int y, int width, int height);
+
 // (x, y) is where the cell's top-left corner goes; no clip = the whole destination. A cell
 // number past the last cell is stored back as the last cell.
 void draw_sprite(Surface& source, Surface& destination, std::optional<ClipRect> clip, int x, int y);
@@ -29,6 +33,9 @@ void draw_matrix(Surface& source, Surface& destination, int cx, int cy, int a, i
 // Copies a w × h rectangle of an image of any depth into a 24-bit Surface, clipped to both.
 void copy_to_truecolour(const Surface& source, int sourceX, int sourceY, int width, int height, Surface& destination,
                         int x, int y);
+// Turns an image of another depth into a 24-bit one of the same size and colours, keeping its
+// tag, key and animation fields.
+void convert_to_truecolour(Surface& surface);
 // Nearest-neighbour stretch of a rectangle of an image of any depth onto a 24-bit Surface,
 // clipped to both.
 void stretch_copy(const Surface& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight,

@@ -34,6 +34,9 @@ void loadBackgroundImage(Engine& engine, const std::string& name) {
   background.spec.clear();  // always a fresh load: the surface may hold a centred copy
   load_image(engine, background, name);
   background.trans_mode = kCopy;
+  // The background is copied into every compose: a paletted picture is turned into the screen's
+  // format once here rather than looked up pixel by pixel every frame.
+  convert_to_truecolour(background);
   const int width = engine.script.screenWidth, height = engine.script.screenHeight;
   const int imageWidth = cell_width(background), imageHeight = background.height;
   if (!background.hasImage() || (imageWidth == width && imageHeight == height)) return;

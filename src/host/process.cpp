@@ -1,5 +1,7 @@
 #include "host/process.h"
 
+#include "platform/stop_signals.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -108,7 +110,10 @@ std::optional<InstanceLock> InstanceLock::acquire(const fs::path& gameFolder) {
       }
       fail(std::string("cannot be locked: ") + std::strerror(lockError));
     }
-    if (namesFile(folderDescriptor, name, descriptor)) return InstanceLock(folderDescriptor, descriptor, name);
+    if (namesFile(folderDescriptor, name, descriptor)) {
+      platform::removeLockFileAtAbruptEnd(folderDescriptor, name, descriptor);
+      return InstanceLock(folderDescriptor, descriptor, name);
+    }
     close(descriptor);
   }
   fail("keeps being replaced");
@@ -125,6 +130,7 @@ InstanceLock::~InstanceLock() { release(); }
 
 void InstanceLock::release() {
   if (descriptor_ < 0) return;
+  platform::forgetLockFileAtAbruptEnd();
   // Removed while still locked, and only if the name is still this file: a copy that opened it
   // meanwhile finds it gone once it gets the lock, and tries again.
   if (namesFile(folderDescriptor_, name_, descriptor_)) unlinkat(folderDescriptor_, name_.c_str(), 0);
@@ -143,9 +149,11 @@ TempFolder::TempFolder() {
     throw std::runtime_error("cannot create a temporary folder under " + systemTempFolder().string() + ": " +
                              std::strerror(errno));
   path_ = buffer.data();
+  platform::removeFolderAtAbruptEnd(path_.string());
 }
 
 TempFolder::~TempFolder() {
+  platform::forgetFolderAtAbruptEnd();
   std::error_code error;
   fs::remove_all(path_, error);
 }

@@ -165,8 +165,12 @@ int playGame(Options& options) {
   }
   std::optional<InstanceLock> lock = InstanceLock::acquire(gameFolder);
   if (!lock) {
-    platform->messageBox("同時に二つ実行しないでください", "起動エラー", platform::MessageBoxButtons::Ok,
-                         platform::MessageBoxIcon::Error);
+    try {
+      platform->messageBox("同時に二つ実行しないでください", "起動エラー", platform::MessageBoxButtons::Ok,
+                           platform::MessageBoxIcon::Error);
+    } catch (const base::ProgramExit&) {
+      // A stop signal closed the box; the start failed all the same.
+    }
     return couldNotStart("another copy of the game is running");
   }
   if (chdir(gameFolder.c_str()) != 0) {

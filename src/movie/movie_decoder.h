@@ -1,7 +1,8 @@
 #pragma once
 // One movie file read through FFmpeg: its pictures scaled to a chosen size as 24-bit BGR rows
 // (top row first), its sound resampled to 16-bit interleaved PCM. Nothing here knows the
-// engine; a damaged file ends the stream or is refused when opened, never more.
+// engine; a damaged file ends the stream or is refused when opened, never more. The decoding
+// lives in the movie module, loaded at the first movie; without it every open fails and says so.
 
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace torvane::movie {
+
+struct MovieCodec;
 
 struct SoundFormat {
   int sampleRate = 44100;
@@ -58,8 +61,9 @@ class MovieDecoder {
   struct Streams;
 
  private:
-  explicit MovieDecoder(std::unique_ptr<Streams> streams);
-  std::unique_ptr<Streams> streams_;
+  MovieDecoder(const MovieCodec& codec, Streams* streams);
+  const MovieCodec& codec_;
+  Streams* streams_;  // the module's, given back to it when the decoder ends
 };
 
 }  // namespace torvane::movie

@@ -11,6 +11,8 @@
 #include "script/lexer.h"
 #include "sound/mixer.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstring>
 #include <iostream>
@@ -26,6 +28,9 @@ OpenMovie::OpenMovie() = default;
 
 OpenMovie::~OpenMovie() {
   player.reset();
+  // The decoder's threads leave their frames in memory pools of their own; the pages go back to
+  // the system once the movie is over.
+  malloc_trim(0);
   std::error_code ignored;
   if (tempFile) fs::remove(*tempFile, ignored);
 }

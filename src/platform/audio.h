@@ -1,5 +1,5 @@
 #pragma once
-// Sound at the platform's edge: decoding files into PCM, MIDI songs, and the output that pulls
+// Sound at the platform's edge: decoding files and MIDI songs into PCM, and the output that pulls
 // the engine's mixed frames. The engine mixes its channels itself; a backend only asks for
 // frames (from the device, or as virtual time passes) and runs the sound worker's turns.
 
@@ -20,12 +20,21 @@ inline constexpr uint32_t kWorkerPeriodMs = 10;
 // A whole sound decoded to interleaved 16-bit stereo at kAudioRate.
 struct PcmSound {
   std::vector<int16_t> samples;
+  // Looping, the sound starts again after this many frames (0: after all of them); what it holds
+  // past that rings on over the next pass (a MIDI song's last notes fading).
+  size_t loopFrames = 0;
   size_t frames() const { return samples.size() / 2; }
+  size_t passFrames() const { return loopFrames > 0 && loopFrames < frames() ? loopFrames : frames(); }
 };
 
 // Decodes WAV (PCM, µ-law, A-law, IMA and MS ADPCM), OGG Vorbis, MP3 or FLAC held in memory.
-// Null with a reason when the bytes are no sound the decoder reads.
+// Null with a reason when the bytes are no sound the decoder reads; a sound that decoded only in
+// part (a file cut short) comes with the reason too.
 std::shared_ptr<const PcmSound> decodeSound(std::span<const uint8_t> bytes, std::string& reason);
+
+// A MIDI file synthesised whole: it lasts until its last notes have faded, and repeats at the
+// song's own end. Null with a reason when the synthesiser reads no song in the bytes.
+std::shared_ptr<const PcmSound> renderMidi(std::span<const uint8_t> bytes, std::string& reason);
 
 // What the backend pulls frames from and runs the sound worker's turns on.
 class AudioSource {
@@ -55,17 +64,6 @@ class AudioSource {
  private:
   std::function<void()> wake_;
   std::function<void()> outputWanted_;
-};
-
-// A MIDI file, loaded and played through the mixer's synthesiser.
-class MidiSong {
- public:
-  virtual ~MidiSong() = default;
-  virtual void play(bool loop) = 0;
-  virtual void stop() = 0;
-  virtual bool playing() = 0;
-  // 0 … 128, the synthesiser's own scale.
-  virtual void setVolume(int volume) = 0;
 };
 
 }  // namespace torvane::platform

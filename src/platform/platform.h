@@ -171,8 +171,6 @@ class Platform {
   // kWorkerPeriodMs; in the window when the source has work or wakes the worker), until stopAudio.
   virtual void startAudio(AudioSource& source) = 0;
   virtual void stopAudio() = 0;
-  // Null with a reason when the bytes are no MIDI file the synthesiser reads.
-  virtual std::unique_ptr<MidiSong> loadMidi(std::vector<uint8_t> bytes, std::string& reason) = 0;
 
   // The menu bar in its strip above the game area; choosing an item posts its command id.
   virtual void setMenuBar(const std::vector<MenuEntry>& items, MenuStrip strip) = 0;

@@ -211,7 +211,7 @@ void RenderSprite(int32_t number, int32_t cell, int32_t alpha, int32_t x, int32_
     graphics::Surface& surface = sprite->surface;
     surface.cell = cell;
     surface.alpha = alpha;
-    graphics::ClipRect clip{x, y, x + graphics::cell_width(surface) - 1, y + surface.height - 1};
+    graphics::ClipRect clip = graphics::clipOfSize(x, y, graphics::cell_width(surface), surface.height);
     graphics::draw_sprite(surface, engine.graphics.scene, clip, x, y);
   });
 }

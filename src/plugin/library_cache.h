@@ -31,6 +31,7 @@ class LibraryCache {
   struct Library {
     std::string name;
     void* handle = nullptr;  // null: could not be loaded, and stays so
+    int descriptor = -1;     // the file as checked and loaded, open while it is loaded
   };
   void* load(const std::string& libraryName);
 

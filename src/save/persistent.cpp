@@ -33,7 +33,11 @@ constexpr int32_t kStoredZeroAutoTime = 99999;
 // A value cut off by the end of the file counts as missing.
 int32_t wholeI32(base::ByteReader& reader) { return reader.remaining() >= 4 ? reader.i32le() : (reader.skip(4), 0); }
 
+// These files are written at every end of a run, most often with the bytes read at its start: a
+// file that already holds them is left as it is, which spares the synchronised write.
 void write(Engine& engine, const char* name, Place place, std::span<const uint8_t> bytes) {
+  const std::optional<std::vector<uint8_t>> kept = readKeptFile(engine, name, place);
+  if (kept && std::equal(kept->begin(), kept->end(), bytes.begin(), bytes.end())) return;
   std::string problem = writeKeptFile(engine, name, place, bytes);
   if (!problem.empty()) warnUnsaved(problem);
 }

@@ -94,10 +94,8 @@ void cdPlayTrack(Engine& engine, int track) {
   std::optional<std::vector<uint8_t>> bytes = base::readFileBytes(*path);
   std::string reason = "cannot be read";
   std::shared_ptr<const platform::PcmSound> sound = bytes ? platform::decodeSound(*bytes, reason) : nullptr;
-  if (!sound) {
-    warnSound(name, reason);
-    return;
-  }
+  if (!reason.empty()) warnSound(name, reason);
+  if (!sound) return;
   Mixer& mix = mixer(engine);
   std::lock_guard lock(mix.mutex);
   mix.load(kCdChannel, std::move(sound));

@@ -28,16 +28,30 @@ void Mixer::render(int16_t* stereo, int frames) {
   if (muted) std::fill_n(stereo, static_cast<size_t>(frames) * 2, int16_t{0});
 }
 
+namespace {
+
+void addFrames(int32_t* sum, const int16_t* source, int frames, float gain) {
+  for (int i = 0; i < frames * 2; ++i) sum[i] += static_cast<int32_t>(source[i] * gain);
+}
+
+}  // namespace
+
 void Mixer::mixChannel(MixChannel& channel, int32_t* sum, int frames) {
   int frame = channel.startOffset;
   channel.startOffset = 0;
   if (!channel.playing || !channel.sound) return;
-  const size_t length = channel.sound->frames();
+  mixRingOut(channel, sum, frame, frames);
+  const size_t length = channel.loop ? channel.sound->passFrames() : channel.sound->frames();
   const int16_t* samples = channel.sound->samples.data();
   for (;;) {
     if (channel.position >= length) {
       if (channel.loop && length > 0) {
         channel.position = 0;
+        // What sounds past the pass rings on under the next one.
+        if (length < channel.sound->frames()) {
+          channel.ringPosition = length;
+          mixRingOut(channel, sum, frame, frames);
+        }
       } else {
         endChannel(channel, frame);
         return;
@@ -45,15 +59,21 @@ void Mixer::mixChannel(MixChannel& channel, int32_t* sum, int frames) {
     }
     if (frame >= frames) return;
     int run = static_cast<int>(std::min<size_t>(length - channel.position, static_cast<size_t>(frames - frame)));
-    if (sum) {
-      const int16_t* source = samples + channel.position * 2;
-      int32_t* target = sum + static_cast<size_t>(frame) * 2;
-      const float gain = channel.gain;
-      for (int i = 0; i < run * 2; ++i) target[i] += static_cast<int32_t>(source[i] * gain);
-    }
+    if (sum) addFrames(sum + static_cast<size_t>(frame) * 2, samples + channel.position * 2, run, channel.gain);
     channel.position += static_cast<size_t>(run);
     frame += run;
   }
+}
+
+void Mixer::mixRingOut(MixChannel& channel, int32_t* sum, int from, int frames) {
+  if (channel.ringPosition == 0 || from >= frames) return;
+  const size_t length = channel.sound->frames();
+  int run = static_cast<int>(std::min<size_t>(length - channel.ringPosition, static_cast<size_t>(frames - from)));
+  if (sum)
+    addFrames(sum + static_cast<size_t>(from) * 2, channel.sound->samples.data() + channel.ringPosition * 2, run,
+              channel.gain);
+  channel.ringPosition += static_cast<size_t>(run);
+  if (channel.ringPosition >= length) channel.ringPosition = 0;
 }
 
 // A chained channel starts at the very frame this one ended.
@@ -79,6 +99,7 @@ void Mixer::load(int channel, std::shared_ptr<const platform::PcmSound> sound) {
 void Mixer::start(int channel, bool loop) {
   MixChannel& target = channels[channel];
   target.ended = false;
+  target.ringPosition = 0;
   target.loop = loop;
   target.playing = target.sound != nullptr;
   if (target.playing) {
@@ -94,6 +115,7 @@ void Mixer::stop(int channel) {
   target.loop = false;
   target.sound.reset();
   target.position = 0;
+  target.ringPosition = 0;
   wakeWorker();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The sound channels and their mixing: 52 DirectSound channels (0 voice, 1 … 49 effects, 50 and
 // 51 the loop music's intro and loop) and one channel each for the wave channel, the music
-// player and the CD tracks. The backend pulls frames on its own thread (or on virtual time) and
+// player, the CD tracks and MIDI. The backend pulls frames on its own thread (or on virtual time) and
 // runs the sound worker's turns; the script thread changes the channels under the same lock.
 
 #include "platform/audio.h"
@@ -27,11 +27,13 @@ inline constexpr int kLoopChannel = 51;
 inline constexpr int kWaveChannel = 52;
 inline constexpr int kMusicChannel = 53;
 inline constexpr int kCdChannel = 54;
-inline constexpr int kMixerChannels = 55;
+inline constexpr int kMidiChannel = 55;
+inline constexpr int kMixerChannels = 56;
 
 struct MixChannel {
   std::shared_ptr<const platform::PcmSound> sound;  // null: nothing loaded
   size_t position = 0;                              // next frame to play
+  size_t ringPosition = 0;  // looping: the next frame of the last pass's ring-out (0: none)
   bool playing = false;
   bool loop = false;
   bool ended = false;  // the end was reached since the channel was last started
@@ -86,6 +88,7 @@ class Mixer : public platform::AudioSource {
 
  private:
   void mixChannel(MixChannel& channel, int32_t* sum, int frames);
+  void mixRingOut(MixChannel& channel, int32_t* sum, int from, int frames);
   void endChannel(MixChannel& channel, int frame);
   bool duckingStep(uint32_t nowMs);
   void switchLoopMusic();

@@ -332,6 +332,7 @@ void playWave(Engine& engine, const std::string& name, bool loop, bool quietUnde
 // --- MIDI --------------------------------------------------------------------------------------
 
 void stopMidi(Engine& engine) {
+  if (engine.sound.midi) engine.sound.midi->stop();
   engine.sound.midi.reset();
   engine.sound.music.midiFile.clear();
   engine.sound.music.midiLoop = false;
@@ -339,18 +340,18 @@ void stopMidi(Engine& engine) {
 
 void playMidi(Engine& engine, const std::string& name, bool loop) {
   SoundState& sound = engine.sound;
-  sound.midi.reset();
+  stopMidi(engine);
   sound.music.midiFile = name;
   sound.music.midiLoop = loop;
   std::optional<std::vector<uint8_t>> bytes = readSoundFile(engine, name, {Player::Midi});
   if (!bytes) return;
-  mixer(engine);
   std::string reason;
-  sound.midi = engine.platform.loadMidi(std::move(*bytes), reason);
-  if (!sound.midi) {
+  std::shared_ptr<const platform::PcmSound> song = platform::renderMidi(*bytes, reason);
+  if (!song) {
     warnSound(name, reason);
     return;
   }
+  sound.midi = std::make_unique<MidiSong>(mixer(engine), std::move(song));
   sound.midi->play(loop);
 }
 

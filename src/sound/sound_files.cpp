@@ -93,7 +93,7 @@ std::shared_ptr<const platform::PcmSound> loadSound(Engine& engine, const std::s
   if (!bytes) return nullptr;
   std::string reason;
   std::shared_ptr<const platform::PcmSound> sound = platform::decodeSound(*bytes, reason);
-  if (!sound) warnSound(name, reason);
+  if (!reason.empty()) warnSound(name, reason);
   return sound;
 }
 

@@ -28,7 +28,8 @@ struct SoundFileOptions {
 // load errors are suppressed: then nothing.
 std::optional<std::vector<uint8_t>> readSoundFile(Engine& engine, const std::string& name, SoundFileOptions options);
 
-// The file decoded; a file the decoder refuses is reported on stderr and gives nothing.
+// The file decoded; a file the decoder refuses is reported on stderr and gives nothing, one it
+// decodes only in part is reported and plays that part.
 std::shared_ptr<const platform::PcmSound> loadSound(Engine& engine, const std::string& name, SoundFileOptions options);
 
 

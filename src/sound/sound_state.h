@@ -3,6 +3,7 @@
 // switches, the CD player and the channel mixer.
 
 #include "platform/audio.h"
+#include "sound/midi_song.h"
 #include "sound/mixer.h"
 
 #include <cstdint>
@@ -96,7 +97,8 @@ struct SoundState {
   bool musicPlayerHoldsVoice = false;  // the last file of the music player was an `mv` voice
   MusicFade fade;
   bool inTimerTick = false;  // a restart inside the tick never runs the tick again
-  std::unique_ptr<platform::MidiSong> midi;
+  // Stopped with stopMidi, which also clears it; the mixer outlives it.
+  std::unique_ptr<MidiSong> midi;
   // Created when the sound starts; the backend pulls its frames from then on.
   std::unique_ptr<Mixer> mixer;
 };

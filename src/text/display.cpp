@@ -9,6 +9,7 @@
 #include "script/labels.h"
 #include "script/lexer.h"
 #include "text/click_wait.h"
+#include "text/dash_join.h"
 #include "text/log_state.h"
 #include "text/wait_state.h"
 #include "text/text_log.h"
@@ -121,6 +122,7 @@ class LineWalk {
   bool drewSomething_ = false;
   bool noClickStr_ = false;
   bool noClosingBreak_ = false;
+  bool dashJoinsNext_ = false;  // the cell just drawn is a dash stretched to meet the next one
   // Ruby group in progress.
   bool inRubyBase_ = false;
   bool inRubyReading_ = false;
@@ -336,22 +338,27 @@ Flow LineWalk::character() {
   const std::string_view current = line_.substr(at_, 2);
   at_ += 2;
 
+  const Lookahead ahead = lookAhead(line_, at_);
+  const size_t k = kinsokuRun(ahead);
+  const int length = text_.vertical ? text_.lineCount : text_.charsPerLine;
+  const bool breaksAfter = static_cast<int64_t>(text_.column) + 1 + static_cast<int64_t>(k) >= length;
+
   const bool timed = !instant_ && !engine_.script.skipMode;
   const uint32_t start = timed ? engine_.platform.milliseconds() : 0;
   const GlyphShadow shadow = GlyphShadow::from(text_.shadow, text_.shadowOffsetSet, text_.shadowDX, text_.shadowDY);
+  const DashJoin join = dashJoinFor(!text_.vertical && isJoiningDash(first, second), dashJoinsNext_,
+                                    !breaksAfter && joiningDashAt(line_, at_), text_.pitchX - text_.fontWidth);
+  dashJoinsNext_ = join.right;
   engine_.glyphs.drawCell(first, second, x, y, text_.openLink ? text_.linkColour : text_.colour, shadow,
-                          engine_.screenSurface, &pageLayers(engine_));
+                          engine_.screenSurface, &pageLayers(engine_), join);
   drewSomething_ = true;
   if (!instant_) bringToWindow();
   if (!instant_ && !text_.skipToPageEnd) delayAfterCharacter(start);
 
-  const Lookahead ahead = lookAhead(line_, at_);
   moveAlong(text_.vertical ? text_.pitchY : text_.pitchX);
   text_.column = wrap32(static_cast<int64_t>(text_.column) + 1);
 
-  const size_t k = kinsokuRun(ahead);
-  const int length = text_.vertical ? text_.lineCount : text_.charsPerLine;
-  if (static_cast<int64_t>(text_.column) + static_cast<int64_t>(k) >= length) {
+  if (breaksAfter) {
     newLine();
     if (text_.indent > 0) {
       text_.column = wrap32(static_cast<int64_t>(text_.column) + text_.indent);

@@ -116,8 +116,10 @@ const CellCoverage& GlyphRenderer::cellCoverage(unsigned char first, unsigned ch
 }
 
 void GlyphRenderer::drawCell(unsigned char first, unsigned char second, int x, int y, TextColour colour,
-                             GlyphShadow shadow, graphics::Surface& screen, TextLayers* layers) {
-  blendCell(screen, layers, cellCoverage(first, second), x, y, colour, shadow);
+                             GlyphShadow shadow, graphics::Surface& screen, TextLayers* layers, DashJoin join) {
+  const CellCoverage& coverage = cellCoverage(first, second);
+  if (join.any()) blendCell(screen, layers, joinedDash(coverage, join), x, y, colour, shadow);
+  else blendCell(screen, layers, coverage, x, y, colour, shadow);
 }
 
 GlyphRect GlyphRenderer::drawRuby(int x, int y, std::string_view reading, int span, TextColour colour,

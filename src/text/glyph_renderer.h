@@ -5,6 +5,7 @@
 // FreeType.
 
 #include "graphics/surface.h"
+#include "text/dash_join.h"
 #include "text/font_match.h"
 #include "text/glyph_blend.h"
 #include "text/glyph_font.h"
@@ -50,8 +51,9 @@ class GlyphRenderer {
 
   // Renders one cell (a double-byte character, or two single-byte ones) with its top-left at
   // (x, y), blends it into the screen with the shadow and records it in `layers` when given.
+  // A dash joined to its neighbours is stretched to meet them.
   void drawCell(unsigned char first, unsigned char second, int x, int y, TextColour colour, GlyphShadow shadow,
-                graphics::Surface& screen, TextLayers* layers);
+                graphics::Surface& screen, TextLayers* layers, DashJoin join = {});
 
   // Renders a ruby reading over the base text that starts at (x, y) and spans `span` pixels,
   // blending into the screen and, when `record` is given, into the text layers. Gives the

@@ -8,6 +8,7 @@
 #include "graphics/window_layer.h"
 #include "engine/engine.h"
 #include "loop/message_pump.h"
+#include "text/dash_join.h"
 #include "text/display.h"
 #include "text/text_log.h"
 #include "sound/players.h"
@@ -177,7 +178,9 @@ class LookbackScreen {
       }
       if (byte == '(' && drawRubyGroup(text, i, x, y)) continue;
       unsigned char second = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-      drawOneCell(byte, second, x, y);
+      const DashJoin join = dashJoinFor(!text_.vertical && isJoiningDash(byte, second), dashJoinsNext_,
+                                        joiningDashAt(text, i + 2), text_.pitchX - text_.fontWidth);
+      drawOneCell(byte, second, x, y, join);
       i += 2;
     }
   }
@@ -187,11 +190,13 @@ class LookbackScreen {
     else x += text_.pitchX;
   }
 
-  void drawOneCell(unsigned char first, unsigned char second, int& x, int& y) {
+  void drawOneCell(unsigned char first, unsigned char second, int& x, int& y, DashJoin join = {}) {
+    dashJoinsNext_ = join.right;
     graphics::ClipRect cell{x, y, x + text_.fontWidth - 1, y + text_.fontHeight - 1};
     if (overlaps(cell, clip_)) {
-      engine_.glyphs.drawCell(first, second, x, y, log_.lookbackColour, shadow_, engine_.screenSurface, nullptr);
-      graphics::paintWindowRect(engine_, {cell.left, cell.top, cell.right + 1, cell.bottom + 1});
+      engine_.glyphs.drawCell(first, second, x, y, log_.lookbackColour, shadow_, engine_.screenSurface, nullptr, join);
+      const int reach = cell.right + 1 + (join.right ? join.rightGap : 0);
+      graphics::paintWindowRect(engine_, {cell.left, cell.top, reach, cell.bottom + 1});
     }
     advance(x, y);
   }
@@ -313,6 +318,7 @@ class LookbackScreen {
   graphics::ClipRect window_;  // the window rectangle, corners included
   GlyphShadow shadow_;
   graphics::ClipRect clip_;
+  bool dashJoinsNext_ = false;  // the cell just drawn is a dash stretched to meet the next one
   int page_ = 1;
   Button hovered_ = Button::None;
   std::array<DrawnButton, 2> drawn_;

@@ -7,6 +7,7 @@
 #include "script/command_table.h"
 #include "script/error.h"
 #include "script/lexer.h"
+#include "text/dash_join.h"
 #include "text/string_sprite_render.h"
 #include "text/text_window.h"
 
@@ -28,6 +29,7 @@ void renderPage(Engine& engine, graphics::Surface& target, const std::string& te
   renderer.makeGlyphFont(windowFace(engine), window.fontWidth, window.fontHeight, window.bold, false);
   const int halvesPerLine = 2 * window.charsPerLine;
   int half = 0, line = 0;
+  bool dashJoinsNext = false;
   for (size_t i = 0; i < text.size() && line < window.lineCount;) {
     const unsigned char first = static_cast<unsigned char>(text[i]);
     const bool doubleByte = isDoubleByteLead(first) && i + 1 < text.size();
@@ -38,12 +40,18 @@ void renderPage(Engine& engine, graphics::Surface& target, const std::string& te
     }
     const unsigned char second = doubleByte ? static_cast<unsigned char>(text[i + 1]) : ' ';
     i += static_cast<size_t>(halves);
-    if (first >= 0x20) {
-      const int64_t x = int64_t{half} * window.pitchX / 2;
-      const int64_t y = int64_t{line} * window.pitchY;
-      if (x < target.width && y < target.height)
-        blendCell(target, nullptr, renderer.cellCoverage(first, second), static_cast<int>(x), static_cast<int>(y), ink,
-                  shadow);
+    const bool nextOnThisLine = half + halves + 2 <= halvesPerLine;
+    const DashJoin join = dashJoinFor(doubleByte && isJoiningDash(first, second), dashJoinsNext,
+                                      nextOnThisLine && joiningDashAt(text, i), window.pitchX - window.fontWidth);
+    dashJoinsNext = join.right;
+    const int64_t x = int64_t{half} * window.pitchX / 2;
+    const int64_t y = int64_t{line} * window.pitchY;
+    if (first >= 0x20 && x < target.width && y < target.height) {
+      const CellCoverage& coverage = renderer.cellCoverage(first, second);
+      if (join.any())
+        blendCell(target, nullptr, joinedDash(coverage, join), static_cast<int>(x), static_cast<int>(y), ink, shadow);
+      else
+        blendCell(target, nullptr, coverage, static_cast<int>(x), static_cast<int>(y), ink, shadow);
     }
     half += halves;
   }

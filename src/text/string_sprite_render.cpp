@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "graphics/draw.h"
+#include "text/dash_join.h"
 
 #include <algorithm>
 #include <cstring>
@@ -66,15 +67,20 @@ void render_line(GlyphRenderer& renderer, graphics::Surface& target, const std::
   const TextColour ink = colour ? *colour : kBlack;
   renderer.makeGlyphFont(style.face, style.width, style.height, style.heavy, style.bold, false);
   int64_t penX = 0;
+  bool dashJoinsNext = false;
   for (size_t i = 0; i < text.size() && penX <= target.width - 1;) {
     if (text[i] == ' ' || text[i] == '\t') {
       ++i;
       continue;
     }
     if (i + 1 >= text.size() || text[i] == '\0' || text[i + 1] == '\0') break;
-    const CellCoverage& coverage =
-        renderer.cellCoverage(static_cast<unsigned char>(text[i]), static_cast<unsigned char>(text[i + 1]));
-    drawCell(target, coverage, static_cast<int>(penX), ink, style);
+    const auto first = static_cast<unsigned char>(text[i]), second = static_cast<unsigned char>(text[i + 1]);
+    const CellCoverage& coverage = renderer.cellCoverage(first, second);
+    const DashJoin join = dashJoinFor(isJoiningDash(first, second), dashJoinsNext, joiningDashAt(text, i + 2),
+                                      style.advance - style.width);
+    dashJoinsNext = join.right;
+    if (join.any()) drawCell(target, joinedDash(coverage, join), static_cast<int>(penX), ink, style);
+    else drawCell(target, coverage, static_cast<int>(penX), ink, style);
     i += 2;
     penX += style.advance;
   }

@@ -325,6 +325,11 @@ TEST(DemoPlayThrough, ASaveFromTheMenuLoadsFromTheTitleAtItsPage) {
   // The scene above the text window, to the last pixel.
   for (int y = 0; y < layout().textTop - layout().pitchY; ++y)
     for (int x = 0; x < kScreenWidth; ++x) ASSERT_EQ(shown.at(x, y), expected.at(x, y)) << x << "," << y;
+  // The page's first characters, in their colours (the click cursor after the text may stand
+  // at another step of its animation).
+  for (int y = layout().textTop; y < layout().textTop + layout().pitchY; ++y)
+    for (int x = layout().textLeft; x < layout().textLeft + 4 * layout().pitchX; ++x)
+      ASSERT_EQ(shown.at(x, y), expected.at(x, y)) << "text at " << x << "," << y;
 
   InProcessRun again = prepareInProcess(demo.game(), std::make_unique<platform::HeadlessPlatform>(
                                                          platform::parseInputScript(load), platform::TimeLimit()));

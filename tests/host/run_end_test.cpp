@@ -14,6 +14,8 @@
 #include <chrono>
 #include <functional>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <thread>
 
 namespace torvane::testing {
@@ -135,6 +137,124 @@ TEST(StopSignalInTheWindow, SigtermEndsTheRunInsteadOfAskingToClose) {
   EXPECT_EQ(result.status, 128 + SIGTERM) << result.standardError;
   EXPECT_EQ(outputs.readBytes("vars"), "%0=1\n");
   EXPECT_EQ(entryCount(folders.temp.path()), 0u);
+}
+
+// Waits up to 20 s for the condition.
+bool eventually(const std::function<bool()>& condition) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+std::string procFile(pid_t pid, const std::string& name) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/" + name);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A copy of the process forked by it and still running the same program (a library's helper,
+// not a program it started); 0 while there is none.
+pid_t forkedCopyOf(pid_t pid) {
+  std::istringstream children(procFile(pid, "task/" + std::to_string(pid) + "/children"));
+  std::error_code error;
+  const fs::path program = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+  for (pid_t child = 0; children >> child;)
+    if (fs::read_symlink("/proc/" + std::to_string(child) + "/exe", error) == program) return child;
+  return 0;
+}
+
+// Ended, whether or not anyone has collected it yet.
+bool processEnded(pid_t pid) {
+  std::string stat = procFile(pid, "stat");
+  size_t afterName = stat.rfind(')');
+  return stat.empty() || (afterName != std::string::npos && stat.substr(afterName + 2, 1) == "Z");
+}
+
+// The process has taken the signal: it is no longer pending.
+bool delivered(pid_t pid, int signal) {
+  std::istringstream status(procFile(pid, "status"));
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("ShdPnd:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) & (1ull << (signal - 1))) == 0;
+  return true;
+}
+
+// An X server of the test's own; its display number is what it prints once it is ready.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() : server_("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp"}) {
+    EXPECT_TRUE(eventually([&] { return server_.standardOutputSoFar().find('\n') != std::string::npos; }))
+        << "the X server never started";
+  }
+  std::string variable() const {
+    std::string number = server_.standardOutputSoFar();
+    return "DISPLAY=:" + number.substr(0, number.find('\n'));
+  }
+
+ private:
+  BackgroundRun server_;
+};
+
+// The window system's message box runs in a helper process. A stop signal while it is shown, or
+// two, end the run as any stop does, and the helper goes with it: no dialog stays on the screen,
+// and nothing holds the lock against the next start.
+class StopSignalDuringAMessageBox : public ::testing::TestWithParam<int> {};
+
+TEST_P(StopSignalDuringAMessageBox, LeavesNoHelperNoLockAndNoTemporaryFolder) {
+  const int signals = GetParam();
+  VirtualDisplay display;
+  GameFolder game, outputs;
+  PrivateFolders folders;
+  game.writeScript("0.txt", gameScript("mov %0,1\nfilecreate \"started\"\nyesnobox %1,\"終了しますか？\",\"終了確認\"\n"
+                                       "mov %2,1\nend"));
+  std::vector<std::string> environment = folders.environment();
+  environment.insert(environment.end(), {display.variable(), "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0"});
+  BackgroundRun run(TORVANE_BINARY, {"--dump-vars", (outputs.path() / "vars").string(), game.path().string()},
+                    environment);
+  waitForFile(game.path() / "started");
+  pid_t helper = 0;
+  ASSERT_TRUE(eventually([&] { return (helper = forkedCopyOf(run.pid())) != 0; })) << "no message box was shown";
+  run.signal(SIGTERM);
+  if (signals == 2) {
+    ASSERT_TRUE(eventually([&] { return delivered(run.pid(), SIGTERM); }));
+    run.signal(SIGTERM);
+  }
+  RunResult result = run.finish(20);
+  EXPECT_EQ(result.status, 128 + SIGTERM) << result.standardError;
+  // A second signal may end the run before its dumps.
+  if (signals == 1) {
+    EXPECT_EQ(outputs.readBytes("vars"), "%0=1\n");
+  }
+  EXPECT_TRUE(eventually([&] { return processEnded(helper); })) << "the message box outlived the run";
+  EXPECT_EQ(entryCount(folders.temp.path()), 0u);
+  EXPECT_EQ(entryCount(folders.runtime.path() / "torvane"), 0u);
+  game.writeScript("0.txt", gameScript("mov %3,1"));
+  RunResult next = runHeadless(game, {.environment = folders.environment()});
+  EXPECT_EQ(next.status, 0) << next.standardError;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StopSignalDuringAMessageBox, ::testing::Values(1, 2),
+                         [](const auto& info) { return info.param == 1 ? "one" : "two"; });
+
+// A plug-in that never returns never lets the run look at the first signal; the second ends the
+// process at once, still without leaving the lock or the temporary folder behind.
+TEST(StopSignal, ASecondOneEndsARunThatNeverLooksAndCleansUp) {
+  GameFolder game, outputs;
+  PrivateFolders folders;
+  fs::copy_file(TORVANE_TEST_EFFECT, game.path() / "testeffect.so");
+  game.writeScript("0.txt", gameScript("mov %0,1\nprint 99,400,\"testeffect.dll/forever\""));
+  BackgroundRun run(TORVANE_BINARY, {"--headless", "--dump-vars", (outputs.path() / "vars").string(), game.path().string()},
+                    folders.environment());
+  waitForFile(game.path() / "effect_call.txt");
+  ASSERT_EQ(entryCount(folders.temp.path()), 1u);
+  run.signal(SIGINT);
+  ASSERT_TRUE(eventually([&] { return delivered(run.pid(), SIGINT); }));
+  run.signal(SIGINT);
+  RunResult result = run.finish(20);
+  EXPECT_EQ(result.status, 128 + SIGINT) << result.standardError;
+  EXPECT_EQ(entryCount(folders.temp.path()), 0u);
+  EXPECT_EQ(entryCount(folders.runtime.path() / "torvane"), 0u);
 }
 
 TEST(CouldNotStart, IsStatusFiveWithTheReason) {

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <limits>
 
 namespace torvane::testing {
 namespace {
@@ -84,6 +87,41 @@ TEST(HostCallbacks, SpriteDrawingsKeepTheCellAndAlphaTheyWereGiven) {
   DrawSP(4, 9, -3, 0, 0);
   EXPECT_EQ(slot.surface.cell, 1);  // clamped to cell_count, which the drawer turns into the last cell
   EXPECT_EQ(slot.surface.alpha, 0);
+}
+
+// Positions at the ends of the int range, where the far edge of the sprite does not fit in an
+// int: nothing is drawn and nothing overflows.
+TEST(HostCallbacks, SpritesDrawnAtTheEndsOfTheIntRangeDrawNothing) {
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max(), kMin = std::numeric_limits<int32_t>::min();
+  const struct {
+    const char* name;
+    std::function<void()> draw;
+    bool onScreen;  // else into the scene
+  } cases[] = {
+      {"RenderSprite x at the end", [] { RenderSprite(4, 1, 200, kMax, 10); }, false},
+      {"RenderSprite y at the end", [] { RenderSprite(4, 1, 200, 10, kMax); }, false},
+      {"RenderSprite both near the end", [] { RenderSprite(4, 1, 200, 2147483600, 2147483600); }, false},
+      {"RenderSprite at the start", [] { RenderSprite(4, 1, 200, kMin, kMin); }, false},
+      {"DrawSP at the end", [] { DrawSP(4, 1, 200, kMax, kMax); }, true},
+      {"DrawSP at the start", [] { DrawSP(4, 1, 200, kMin, kMin); }, true},
+      {"DrawSP2 centred at the end", [] { DrawSP2(4, 1, 200, kMax, kMax, 100, 100, 45); }, true},
+      {"DrawSP2 scaled the most", [] { DrawSP2(4, 1, 200, kMax, kMin, kMax, kMin, kMin); }, true},
+      {"DrawBG2 centred at the end", [] { DrawBG2(kMax, kMax, 100, 100, kMax); }, true},
+  };
+  for (const auto& test : cases) {
+    ArchiveGame game;
+    graphics::createScreenSurfaces(game.engine);
+    graphics::SpriteSlot& slot = game.engine.graphics.sprites[4];
+    slot.name = "x.bmp";
+    slot.surface = graphics::Surface::create24(4, 2);
+    slot.surface.cell_count = 2;
+    std::memset(slot.surface.pixels.data(), 0x7F, slot.surface.pixels.size());
+    game.engine.graphics.background = graphics::Surface::create24(640, 480);
+    std::memset(game.engine.graphics.background.pixels.data(), 0x7F, game.engine.graphics.background.pixels.size());
+    test.draw();
+    const graphics::Surface& target = test.onScreen ? game.engine.screenSurface : game.engine.graphics.scene;
+    EXPECT_EQ(std::count(target.pixels.begin(), target.pixels.end(), 0x7F), 0) << test.name;
+  }
 }
 
 TEST(HostCallbacks, AllocDibGivesFourZerosForAMissingFile) {

@@ -1,8 +1,11 @@
 // An effect plug-in for the tests: writes what it was called with to "effect_call.txt" in the
 // current folder and, when its parameters are "fill WIDTH HEIGHT", fills the whole screen
-// buffer of that size with 0x40 so the host's copy afterwards can be told apart.
+// buffer of that size with 0x40 so the host's copy afterwards can be told apart. With "forever"
+// it never returns, as a plug-in stuck in a loop of its own.
 
 #include "graphics/effect_plugin.h"
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -16,6 +19,8 @@ extern "C" void Effect(void* windowContext, void* screenContext, void* sceneCont
                  rect.bottom, scenePixels[0], scenePixels[1], scenePixels[2], distinctContexts ? 1 : 0);
     std::fclose(record);
   }
+  if (std::strcmp(parameters, "forever") == 0)
+    for (;;) pause();
   int width = 0, height = 0;
   if (std::sscanf(parameters, "fill %d %d", &width, &height) == 2 && width > 0 && height > 0) {
     int stride = (width * 3 + 3) / 4 * 4;

@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 
@@ -245,6 +246,29 @@ TEST(TwoRuns, ReadFlagsLastBetweenRuns) {
   RunResult second = runHeadless(game);
   ASSERT_EQ(second.status, 0) << second.standardError;
   EXPECT_EQ(game.readBytes("kidoku.dat"), flags);
+}
+
+// Each run ends by writing the files kept between runs; one whose bytes did not change is left
+// alone (its old time stays), one that changed is written anew.
+TEST(TwoRuns, KeptFilesAreWrittenOnlyWhenTheirBytesChange) {
+  GameFolder game;
+  const std::string define = "globalon\nkidokuskip";
+  RunResult first = runScript(game, "mov %200,%200\n一行目", define);
+  ASSERT_EQ(first.status, 0) << first.standardError;
+  const fs::file_time_type old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  for (const char* name : {"envdata", "gloval.sav", "kidoku.dat"}) fs::last_write_time(game.path() / name, old);
+
+  RunResult unchanged = runScript(game, "mov %200,%200\n一行目", define);
+  ASSERT_EQ(unchanged.status, 0) << unchanged.standardError;
+  for (const char* name : {"envdata", "gloval.sav", "kidoku.dat"})
+    EXPECT_EQ(fs::last_write_time(game.path() / name), old) << name;
+
+  RunResult changed = runScript(game, "mov %200,7\n一行目", define);
+  ASSERT_EQ(changed.status, 0) << changed.standardError;
+  EXPECT_NE(fs::last_write_time(game.path() / "gloval.sav"), old);
+  EXPECT_EQ(fs::last_write_time(game.path() / "envdata"), old);
+  RunResult read = runScript(game, "", define);
+  EXPECT_EQ(read.variables, "%200=7\n");
 }
 
 TEST(TwoRuns, NameLogsLastWhenTheirSwitchesAreOn) {

@@ -228,7 +228,9 @@ TEST(Midi, PlaysAndStops) {
   ASSERT_TRUE(once.engine().sound.midi);
   EXPECT_TRUE(once.engine().sound.midi->playing());
   once.advance(60);
-  EXPECT_FALSE(once.engine().sound.midi->playing()) << "half a second, on the virtual clock";
+  EXPECT_TRUE(once.engine().sound.midi->playing()) << "the note's release rings past its half second";
+  once.advance(1500);
+  EXPECT_FALSE(once.engine().sound.midi->playing()) << "and ends with it, on the virtual clock";
   SoundGame stopped;
   stopped.file("song.mid", midi);
   stopped.play("playonce \"song.mid\"\nplaystop");

@@ -125,6 +125,8 @@ BackgroundRun::~BackgroundRun() {
 
 void BackgroundRun::signal(int number) const { kill(child_, number); }
 
+std::string BackgroundRun::standardOutputSoFar() const { return readFile(outputs_ / "stdout"); }
+
 RunResult BackgroundRun::finish(int killAfterSeconds) {
   RunResult result;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(killAfterSeconds);

@@ -67,6 +67,9 @@ class BackgroundRun {
   BackgroundRun(const BackgroundRun&) = delete;
   BackgroundRun& operator=(const BackgroundRun&) = delete;
   void signal(int number) const;
+  int pid() const { return child_; }
+  // What the program wrote to its standard output so far.
+  std::string standardOutputSoFar() const;
   // Waits for the end (killing the program after `killAfterSeconds`) and gives its outputs.
   RunResult finish(int killAfterSeconds = 30);
 

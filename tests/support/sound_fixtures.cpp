@@ -2,6 +2,11 @@
 
 #include "sound/players.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
 namespace torvane::testing {
 
 namespace {
@@ -44,6 +49,43 @@ std::string wavFile(int frames, WavFormat format, const std::function<int(int, i
 
 std::string wavOfMilliseconds(int milliseconds, int sample) {
   return wavFile(milliseconds * 441 / 10, {}, [sample](int, int) { return sample; });
+}
+
+std::string ffmpegSound(double seconds, const std::vector<std::string>& codecOptions, const std::string& extension) {
+  GameFolder work;
+  const std::string duration = std::to_string(seconds);
+  std::vector<std::string> arguments = {
+      "-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=" + duration,
+      "-f", "lavfi", "-i", "sine=frequency=660:sample_rate=44100:duration=" + duration,
+      "-filter_complex", "[0][1]join=inputs=2:channel_layout=stereo"};
+  arguments.insert(arguments.end(), codecOptions.begin(), codecOptions.end());
+  arguments.push_back((work.path() / ("sound." + extension)).string());
+  RunResult run = runProgram("/usr/bin/ffmpeg", arguments, 60);
+  if (run.status != 0) throw std::runtime_error("ffmpeg could not make the sound: " + run.standardError);
+  return work.readBytes("sound." + extension);
+}
+
+std::vector<int16_t> ffmpegDecoded(const std::string& bytes, const std::string& extension, bool mono) {
+  GameFolder work;
+  work.writeBytes("sound." + extension, bytes);
+  RunResult run = runProgram("/usr/bin/ffmpeg", {"-v", "error", "-y", "-i", (work.path() / ("sound." + extension)).string(),
+                                                 "-f", "s16le", "-ac", mono ? "1" : "2", "-ar", "44100",
+                                                 (work.path() / "decoded.raw").string()},
+                             60);
+  if (run.status != 0) throw std::runtime_error("ffmpeg could not decode the sound: " + run.standardError);
+  const std::string raw = work.readBytes("decoded.raw");
+  std::vector<int16_t> decoded(raw.size() / 2);
+  std::memcpy(decoded.data(), raw.data(), decoded.size() * 2);
+  if (!mono) return decoded;
+  std::vector<int16_t> stereo;
+  for (int16_t sample : decoded) stereo.insert(stereo.end(), {sample, sample});
+  return stereo;
+}
+
+double rmsDecibels(const std::vector<int16_t>& samples) {
+  double energy = 0;
+  for (int16_t sample : samples) energy += static_cast<double>(sample) * sample;
+  return 10 * std::log10(energy / static_cast<double>(std::max<size_t>(samples.size(), 1)) / (32768.0 * 32768.0));
 }
 
 ChannelView channelView(Engine& engine, int channel) {

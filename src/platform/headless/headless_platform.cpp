@@ -127,41 +127,6 @@ void HeadlessPlatform::renderAudioTo(uint64_t time) {
   }
 }
 
-namespace {
-
-class VirtualMidiSong : public MidiSong {
- public:
-  VirtualMidiSong(HeadlessPlatform& platform, double seconds)
-      : platform_(platform), lengthMs_(static_cast<uint32_t>(seconds * 1000)) {}
-  void play(bool loop) override {
-    playing_ = true;
-    loop_ = loop;
-    startMs_ = platform_.milliseconds();
-  }
-  void stop() override { playing_ = false; }
-  // A song whose length the synthesiser cannot tell plays until it is stopped.
-  bool playing() override {
-    if (playing_ && !loop_ && lengthMs_ > 0 && platform_.milliseconds() - startMs_ >= lengthMs_) playing_ = false;
-    return playing_;
-  }
-  void setVolume(int) override {}
-
- private:
-  HeadlessPlatform& platform_;
-  uint32_t lengthMs_;
-  uint32_t startMs_ = 0;
-  bool playing_ = false;
-  bool loop_ = false;
-};
-
-}  // namespace
-
-std::unique_ptr<MidiSong> HeadlessPlatform::loadMidi(std::vector<uint8_t> bytes, std::string& reason) {
-  double seconds = midiDurationSeconds(std::move(bytes), reason);
-  if (seconds < 0) return nullptr;
-  return std::make_unique<VirtualMidiSong>(*this, seconds);
-}
-
 bool HeadlessPlatform::isDue(const InputEvent& event, bool playerWaiting) const {
   if (event.timing == InputEvent::Timing::Wait) return playerWaiting;
   return now_ >= lastDelivery_ + event.delay;

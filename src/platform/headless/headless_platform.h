@@ -76,7 +76,6 @@ class HeadlessPlatform : public Platform {
   void startAudio(AudioSource& source) override;
   void stopAudio() override { audioSource_ = nullptr; }
   // A song that lasts as long as its file on the virtual clock.
-  std::unique_ptr<MidiSong> loadMidi(std::vector<uint8_t> bytes, std::string& reason) override;
 
   // While set, the mixed output is appended here (interleaved stereo), for tests and benchmarks.
   void captureAudio(std::vector<int16_t>* buffer) { capture_ = buffer; }

@@ -90,6 +90,13 @@ void ImGuiLayer::beginFrame() {
     ImGui_ImplSDLRenderer_DestroyFontsTexture();
   }
   ImGui_ImplSDLRenderer_NewFrame();
+  // Once the renderer holds the font texture, the font file and the atlas pixels (a Japanese
+  // atlas runs to megabytes) are not needed in memory any more.
+  ImFontAtlas& fonts = *ImGui::GetIO().Fonts;
+  if (fonts.TexID && (fonts.TexPixelsAlpha8 || fonts.TexPixelsRGBA32)) {
+    fonts.ClearInputData();
+    fonts.ClearTexData();
+  }
   ImGui_ImplSDL2_NewFrame();
   // The backend reads the pointer from the display server's global state, which SDL's X11
   // driver refreshes only on some events: it went stale once a click had opened a menu, and

@@ -1,13 +1,20 @@
 #include "platform/sdl/sdl_audio.h"
 
+#include "platform/flac_decoder.h"
+#include "platform/midi_file.h"
+#include "platform/wav_preparation.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <mutex>
+#include <optional>
 
 namespace torvane::platform {
 
@@ -37,34 +44,6 @@ void chooseMidiSynthesiser() {
   if (std::filesystem::exists(kFreepatsConfig)) Mix_SetTimidityCfg(kFreepatsConfig);
 }
 
-uint32_t read32(const uint8_t* bytes) {
-  return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
-}
-
-void write32(uint8_t* bytes, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-// A damaged WAV may claim chunks far longer than the file, and the decoder would reserve memory
-// for all of it: such lengths are cut to what the file holds.
-std::vector<uint8_t> withChunksInsideTheFile(std::span<const uint8_t> bytes) {
-  std::vector<uint8_t> fixed(bytes.begin(), bytes.end());
-  if (fixed.size() < 12 || std::memcmp(fixed.data(), "RIFF", 4) != 0 || std::memcmp(fixed.data() + 8, "WAVE", 4) != 0)
-    return fixed;
-  write32(fixed.data() + 4, std::min<uint32_t>(read32(fixed.data() + 4), static_cast<uint32_t>(fixed.size() - 8)));
-  size_t position = 12;
-  while (position + 8 <= fixed.size()) {
-    size_t room = fixed.size() - position - 8;
-    uint32_t length = read32(fixed.data() + position + 4);
-    if (length > room) {
-      write32(fixed.data() + position + 4, static_cast<uint32_t>(room));
-      break;
-    }
-    position += 8 + length + (length & 1);
-  }
-  return fixed;
-}
-
 // WAV, OGG, FLAC, MP3 (tagged, or from its first frame header). Anything else is refused before
 // the decoder sees it: it would try every decoder it has on the bytes.
 bool hasSoundSignature(std::span<const uint8_t> bytes) {
@@ -75,6 +54,45 @@ bool hasSoundSignature(std::span<const uint8_t> bytes) {
   if (startsWith("RIFF") && startsWith("WAVE", 8)) return true;
   if (startsWith("OggS") || startsWith("fLaC") || startsWith("ID3")) return true;
   return bytes.size() >= 2 && bytes[0] == 0xFF && (bytes[1] & 0xE0) == 0xE0;
+}
+
+// Interleaved samples of any rate and channel count (up to 8) as the mixer's stereo at its rate.
+// The one-shot converter, as the mixer's WAV reader uses it: the streaming one loses the last
+// few hundred frames of a resampled sound.
+std::shared_ptr<const PcmSound> inMixerFormat(std::span<const int16_t> samples, int channels, int rate,
+                                              std::string& reason) {
+  SDL_AudioCVT converter;
+  if (SDL_BuildAudioCVT(&converter, AUDIO_S16SYS, static_cast<Uint8>(channels), rate, AUDIO_S16SYS, 2, kAudioRate) < 0) {
+    reason = SDL_GetError();
+    return nullptr;
+  }
+  const size_t bytes = samples.size_bytes();
+  if (bytes * static_cast<size_t>(converter.len_mult) > static_cast<size_t>(std::numeric_limits<int>::max())) {
+    reason = "too long to convert";
+    return nullptr;
+  }
+  std::vector<uint8_t> buffer(bytes * static_cast<size_t>(converter.len_mult));
+  std::memcpy(buffer.data(), samples.data(), bytes);
+  converter.buf = buffer.data();
+  converter.len = static_cast<int>(bytes);
+  if (converter.needed && SDL_ConvertAudio(&converter) < 0) {
+    reason = SDL_GetError();
+    return nullptr;
+  }
+  const size_t converted = converter.needed ? static_cast<size_t>(converter.len_cvt) : bytes;
+  auto sound = std::make_shared<PcmSound>();
+  sound->samples.resize(converted / (2 * sizeof(int16_t)) * 2);
+  std::memcpy(sound->samples.data(), buffer.data(), sound->samples.size() * sizeof(int16_t));
+  return sound;
+}
+
+// FLAC is decoded here, not by the mixer's reader, which trusts the stream header.
+std::shared_ptr<const PcmSound> decodeFlacSound(std::span<const uint8_t> bytes, std::string& reason) {
+  std::optional<DecodedFlac> decoded = decodeFlac(bytes, reason);
+  if (!decoded) return nullptr;
+  std::shared_ptr<const PcmSound> sound = inMixerFormat(decoded->samples, decoded->channels, decoded->rate, reason);
+  if (sound) reason = decoded->problem;
+  return sound;
 }
 
 }  // namespace
@@ -107,15 +125,17 @@ void closeMixer() {
 }
 
 std::shared_ptr<const PcmSound> decodeSound(std::span<const uint8_t> bytes, std::string& reason) {
+  reason.clear();
   if (!openMixer(false)) {
     reason = std::string("no sound decoder: ") + SDL_GetError();
     return nullptr;
   }
+  if (isFlac(bytes)) return decodeFlacSound(bytes, reason);
   if (!hasSoundSignature(bytes)) {
     reason = "not a WAV, OGG, MP3 or FLAC file";
     return nullptr;
   }
-  std::vector<uint8_t> file = withChunksInsideTheFile(bytes);
+  std::vector<uint8_t> file = wavTheDecoderReads(bytes);
   SDL_RWops* stream = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
   // The stream is closed here: the decoder leaves it open on some of its failures.
   Mix_Chunk* chunk = stream ? Mix_LoadWAV_RW(stream, 0) : nullptr;
@@ -133,53 +153,83 @@ std::shared_ptr<const PcmSound> decodeSound(std::span<const uint8_t> bytes, std:
   return sound;
 }
 
-Mix_Music* loadMixMusic(const std::vector<uint8_t>& bytes, std::string& reason) {
+namespace {
+
+// The music player sets the synthesiser to full volume (128); decoded whole it keeps its default
+// amplification (70), so the song is brought up to the level it has when played.
+constexpr double kSynthesiserLevel = 128.0 / 70.0;
+// Past the song's end the synthesiser plays on this long at most: every release of the General
+// MIDI patches is over by then, and a note that is never released is cut there.
+constexpr double kRingOutSeconds = 3.0;
+// The decoder leaves the last block of a song it synthesises whole unwritten: the end of the
+// ring-out, where nothing sounds any more, is dropped.
+constexpr double kUnwrittenSeconds = 0.5;
+// Synthesised into memory, a song takes 10 MB a minute.
+constexpr double kLongestSongSeconds = 10 * 60;
+
+// The synthesiser's own idea of the song's length, from its events.
+std::optional<double> songLength(std::span<const uint8_t> bytes, std::string& reason) {
+  SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  Mix_Music* music = stream ? Mix_LoadMUSType_RW(stream, MUS_MID, 1) : nullptr;
+  if (!music) {
+    reason = stream ? Mix_GetError() : SDL_GetError();
+    return std::nullopt;
+  }
+  double seconds = Mix_MusicDuration(music);
+  Mix_FreeMusic(music);
+  return seconds;
+}
+
+// The samples up to the last one that sounds, but never shorter than the song itself.
+size_t soundingFrames(const std::vector<int16_t>& samples, size_t songFrames) {
+  size_t frames = samples.size() / 2;
+  while (frames > songFrames && samples[frames * 2 - 1] == 0 && samples[frames * 2 - 2] == 0) --frames;
+  return frames;
+}
+
+}  // namespace
+
+std::shared_ptr<const PcmSound> renderMidi(std::span<const uint8_t> bytes, std::string& reason) {
   if (!openMixer(false)) {
     reason = std::string("no synthesiser: ") + SDL_GetError();
     return nullptr;
   }
-  SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  Mix_Music* music = stream ? Mix_LoadMUSType_RW(stream, MUS_MID, 1) : nullptr;
-  if (!music) reason = stream ? Mix_GetError() : SDL_GetError();
-  return music;
-}
-
-namespace {
-
-class DeviceMidiSong : public MidiSong {
- public:
-  DeviceMidiSong(std::vector<uint8_t> bytes, Mix_Music* music) : bytes_(std::move(bytes)), music_(music) {}
-  ~DeviceMidiSong() override {
-    stop();
-    Mix_FreeMusic(music_);
+  // Only a file whose every track can be followed reaches the synthesiser: it would trust
+  // the lengths a damaged one claims.
+  std::optional<RingingMidi> ringing = withRingOut(bytes, kRingOutSeconds);
+  if (!ringing) {
+    reason = "not a MIDI file of format 0 or 1 timed in quarter notes, or a damaged one";
+    return nullptr;
   }
-  // A looping song repeats inside the synthesiser, so it restarts without a gap.
-  void play(bool loop) override { Mix_PlayMusic(music_, loop ? -1 : 0); }
-  void stop() override {
-    if (Mix_PlayingMusic()) Mix_HaltMusic();
+  std::span<const uint8_t> song = ringing->bytes;
+  std::optional<double> length = songLength(song, reason);
+  if (!length) return nullptr;
+  // The song is synthesised into memory: a few bytes can claim days of it.
+  if (*length > kLongestSongSeconds + kRingOutSeconds) {
+    reason = "longer than " + std::to_string(static_cast<int>(kLongestSongSeconds / 60)) + " minutes";
+    return nullptr;
   }
-  bool playing() override { return Mix_PlayingMusic() != 0; }
-  void setVolume(int volume) override { Mix_VolumeMusic(volume); }
-
- private:
-  std::vector<uint8_t> bytes_;  // the stream reads from these while the song plays
-  Mix_Music* music_;
-};
-
-}  // namespace
-
-std::unique_ptr<MidiSong> loadDeviceMidiSong(std::vector<uint8_t> bytes, std::string& reason) {
-  Mix_Music* music = loadMixMusic(bytes, reason);
-  if (!music) return nullptr;
-  return std::make_unique<DeviceMidiSong>(std::move(bytes), music);
-}
-
-double midiDurationSeconds(std::vector<uint8_t> bytes, std::string& reason) {
-  Mix_Music* music = loadMixMusic(bytes, reason);
-  if (!music) return -1;
-  double seconds = Mix_MusicDuration(music);
-  Mix_FreeMusic(music);
-  return seconds > 0 ? seconds : 0;
+  SDL_RWops* stream = SDL_RWFromConstMem(song.data(), static_cast<int>(song.size()));
+  Mix_Chunk* chunk = stream ? Mix_LoadWAV_RW(stream, 0) : nullptr;
+  if (stream) SDL_RWclose(stream);
+  if (!chunk) {
+    reason = Mix_GetError();
+    return nullptr;
+  }
+  std::vector<int16_t> samples(chunk->alen / (2 * sizeof(int16_t)) * 2);
+  const auto* rendered = reinterpret_cast<const int16_t*>(chunk->abuf);
+  for (size_t i = 0; i < samples.size(); ++i)
+    samples[i] = static_cast<int16_t>(std::clamp<long>(std::lround(rendered[i] * kSynthesiserLevel), -32768, 32767));
+  Mix_FreeChunk(chunk);
+  const auto songFrames = static_cast<size_t>(std::llround(ringing->songSeconds * kAudioRate));
+  const auto written =
+      static_cast<size_t>(std::llround((ringing->songSeconds + kRingOutSeconds - kUnwrittenSeconds) * kAudioRate));
+  samples.resize(std::min(samples.size(), written * 2));
+  auto sound = std::make_shared<PcmSound>();
+  samples.resize(std::min(soundingFrames(samples, songFrames), samples.size() / 2) * 2);
+  sound->samples = std::move(samples);
+  sound->loopFrames = songFrames;
+  return sound;
 }
 
 namespace {

@@ -18,12 +18,6 @@ bool openMixer(bool onDevice);
 // Before SDL itself is shut down.
 void closeMixer();
 
-// A MIDI song played by the synthesiser on the device.
-std::unique_ptr<MidiSong> loadDeviceMidiSong(std::vector<uint8_t> bytes, std::string& reason);
-// How long a MIDI file plays (0 when the synthesiser cannot tell); −1 with a reason when it is
-// no MIDI file.
-double midiDurationSeconds(std::vector<uint8_t> bytes, std::string& reason);
-
 // The device's pull of the engine's frames, and the sound worker's thread, which sleeps until
 // its source has work again or wakes it. The device, whose thread runs as long as it is open,
 // opens once the source first wants it.

@@ -1,6 +1,7 @@
 #include "platform/sdl/sdl_platform.h"
 
 #include "base/cp932.h"
+#include "platform/forked_helper.h"
 #include "platform/speechd_speech.h"
 #include "platform/stop_signals.h"
 #include "platform/user_config.h"
@@ -9,10 +10,12 @@
 #include "platform/sdl/imgui_layer.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -74,6 +77,20 @@ bool rendersOnTheProcessor(SDL_Renderer* renderer) {
   const std::string text(reinterpret_cast<const char*>(name));
   return text.find("llvmpipe") != std::string::npos || text.find("softpipe") != std::string::npos ||
          text.find("Software Rasterizer") != std::string::npos || text.find("swrast") != std::string::npos;
+}
+
+// Hardware OpenGL needs a graphics device the process can open. Without one (a virtual X server,
+// a machine without a graphics card) OpenGL could only draw on the processor, and merely trying
+// it maps Mesa's compiler for good: some 80 MB that the software renderer never needs.
+bool mayHaveGraphicsDevice() {
+  if (SDL_GetHint(SDL_HINT_RENDER_DRIVER)) return true;  // the player's choice stands
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+    const std::string name = entry.path().filename().string();
+    if ((name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) && ::access(entry.path().c_str(), R_OK | W_OK) == 0)
+      return true;
+  }
+  return ::access("/dev/nvidia0", R_OK | W_OK) == 0;
 }
 
 SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
@@ -187,7 +204,7 @@ void SdlPlatform::createWindow(int width, int height) {
   // No vertical sync: the engine presents after every character and effect step, and waiting for
   // the display each time would slow text, skipping and effects to the refresh rate. Presents are
   // spaced out instead (showPendingFrame).
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  renderer_ = mayHaveGraphicsDevice() ? SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED) : nullptr;
   if (renderer_ && rendersOnTheProcessor(renderer_)) {
     SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
@@ -326,7 +343,7 @@ bool SdlPlatform::redrawChangedArea() {
 void SdlPlatform::redrawLastFrame() {
   lastPresent_ = milliseconds();
   framePending_ = false;
-  menuRedrawDue_ = false;
+  if (menuFramesDue_ > 0) --menuFramesDue_;
   if (!shown_) return;
   const Viewport viewport = presentation().picture();
   // Whole factors keep the pixels sharp; any other size is smoothed rather than uneven.
@@ -586,8 +603,8 @@ void SdlPlatform::pollMessages(MessageQueue& queue, bool, bool) {
   // The bar answers the pointer between the engine's own frames.
   // (An event that came too soon after the last frame is drawn on the next beat: the pointer's
   // highlight must not wait for the game's next frame.)
-  if (menuStrip_ == MenuStrip::Shown && (menuEvents || menuActive_)) menuRedrawDue_ = true;
-  if (menuRedrawDue_ && milliseconds() - lastPresent_ >= kPresentInterval) redrawLastFrame();
+  if (menuStrip_ == MenuStrip::Shown && menuEvents) menuFramesDue_ = kMenuSettleFrames;
+  if (menuFramesDue_ > 0 && milliseconds() - lastPresent_ >= kPresentInterval) redrawLastFrame();
   if (debugWindow_) debugWindow_->redrawIfDue(milliseconds());
   for (int commandId : chosenCommands_) {
     Message command;
@@ -629,8 +646,9 @@ void SdlPlatform::sleep(uint32_t milliseconds) {
 
 void SdlPlatform::waitForInput(uint32_t milliseconds) {
   uint32_t longest = kLongestWait;
-  // A frame held back, an open menu and the debug window's log are drawn on their own beat.
-  if (framePending_ || menuActive_ || menuRedrawDue_ || debugWindow_) longest = kPresentInterval;
+  // A frame held back, a bar settling after its events and the debug window's log are drawn on
+  // their own beat; an open menu that nothing happens to waits like the game.
+  if (framePending_ || menuFramesDue_ > 0 || debugWindow_) longest = kPresentInterval;
   // The time limit ends the run on time.
   if (const std::optional<uint32_t> limit = timeLimit_.limit()) {
     const uint32_t now = this->milliseconds();
@@ -740,7 +758,15 @@ MessageBoxAnswer SdlPlatform::messageBox(std::string_view textUtf8, std::string_
   SDL_MessageBoxData data{flags, shown_ ? window_ : nullptr, title.c_str(), text.c_str(),
                           static_cast<int>(buttonData.size()), buttonData.data(), nullptr};
   int chosen = -1;
-  if (SDL_ShowMessageBox(&data, &chosen) != 0 || chosen < 0) {
+  int shown = 0;
+  {
+    // Under X11 the box runs in a helper process that a stop signal ends.
+    ForkedHelperScope helper;
+    shown = SDL_ShowMessageBox(&data, &chosen);
+  }
+  // A stop signal ended the box: no answer to act on.
+  checkStopSignal();
+  if (shown != 0 || chosen < 0) {
     // Closing the box without a button answers as Escape would.
     return buttons == MessageBoxButtons::YesNo    ? MessageBoxAnswer::No
            : buttons == MessageBoxButtons::OkCancel ? MessageBoxAnswer::Cancel

@@ -87,10 +87,6 @@ class SdlPlatform : public Platform {
   void endTextField() override;
   void startAudio(AudioSource& source) override;
   void stopAudio() override { audio_.stop(); }
-  std::unique_ptr<MidiSong> loadMidi(std::vector<uint8_t> bytes, std::string& reason) override {
-    audio_.openDevice();
-    return loadDeviceMidiSong(std::move(bytes), reason);
-  }
   void setClipboardText(std::string_view utf8) override;
   // speech-dispatcher, reached at the first text.
   Speech& speech() override;
@@ -184,7 +180,11 @@ class SdlPlatform : public Platform {
   MenuStrip menuStrip_ = MenuStrip::None;
   std::vector<int> chosenCommands_;  // menu items chosen, not yet in the message queue
   bool menuActive_ = false;  // the bar has the keyboard, a menu of it is open or the pointer is on it
-  bool menuRedrawDue_ = false;  // the bar had events since it was last drawn
+  // Frames the bar still draws after its last event: the widgets take a frame or two to settle
+  // (a menu opened by a click is sized on its first frame and shown on the next); after that
+  // an unchanged bar is not drawn again.
+  int menuFramesDue_ = 0;
+  static constexpr int kMenuSettleFrames = 3;
   MenuKeyboard menuKeys_;
   TakenKeys takenKeys_;
   std::set<uint8_t> buttonsTaken_;  // mouse buttons pressed on the bar or its menus, until released

@@ -54,11 +54,17 @@ void SdlPlatform::runModal(const Body& body) {
   takeKeyboardFromMenu();
   const bool wasShown = shown_;
   if (!wasShown) showWindow();
+  // The dialog is drawn after each event until its widgets settle, then sleeps until the next
+  // event (looking up now and then for a stop signal).
+  int framesDue = kMenuSettleFrames;
   for (bool done = false; !done;) {
     ModalInput input;
-    input.close = pendingStopSignal();
     SDL_Event event;
-    bool got = SDL_WaitEventTimeout(&event, 16) != 0;
+    bool got = SDL_WaitEventTimeout(&event, framesDue > 0 ? kPresentInterval : kLongestWait) != 0;
+    input.close = pendingStopSignal();
+    if (got) framesDue = kMenuSettleFrames;
+    if (framesDue == 0 && !input.close) continue;
+    framesDue = std::max(0, framesDue - 1);
     while (got) {
       // The debug window waits while a dialog is open.
       if (debugWindow_ && eventWindowId(event) == debugWindow_->windowId()) {

@@ -19,6 +19,8 @@ constexpr float kDotsPerInch = 96.0f;
 constexpr float kDefaultWidth = 360.0f;
 constexpr float kAutoHeight = 0.0f;  // fitted to the prompt and the edit line
 constexpr float kButtonGapPoints = 20.0f;
+// The edit cursor shows 0.8 s and hides 0.4 s: a frame every 0.1 s keeps its beat.
+constexpr uint32_t kCursorBlinkBeat = 100;
 
 float pointsToPixels(int points) { return static_cast<float>(points) * kDotsPerInch / 72.0f; }
 
@@ -76,11 +78,15 @@ TextEntryResult SdlPlatform::textEntry(const TextEntryRequest& request) {
   // A fresh widget identity each time: ImGui would otherwise reuse the edit state (and text) of
   // the previous dialog.
   const std::string title = request.captionUtf8 + "###textentry" + std::to_string(++dialogSerial_);
+  // Drawn after each event until the widgets settle, and then on the edit cursor's blink beat.
+  int framesDue = kMenuSettleFrames;
   while (event == DialogEvent::None) {
+    SDL_Event input;
+    bool got = SDL_WaitEventTimeout(&input, framesDue > 0 ? kPresentInterval : kCursorBlinkBeat) != 0;
+    if (got) framesDue = kMenuSettleFrames;
+    framesDue = std::max(0, framesDue - 1);
     // A stop signal closes the dialog; the next pump ends the run.
     if (pendingStopSignal()) event = DialogEvent::Cancel;
-    SDL_Event input;
-    bool got = SDL_WaitEventTimeout(&input, 16) != 0;
     while (got) {
       if (input.type == SDL_TEXTEDITING) composing = input.edit.text[0] != '\0';
       if (input.type == SDL_TEXTINPUT) composing = false;

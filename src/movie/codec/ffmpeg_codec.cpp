@@ -1,4 +1,6 @@
-#include "movie/movie_decoder.h"
+// The movie decoder module: the one part of the program that links FFmpeg.
+
+#include "movie/codec_module.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -19,6 +21,9 @@ namespace {
 constexpr int kMaxPictureDimension = 8192;
 constexpr int kMemoryBlockSize = 16384;
 constexpr int64_t kLongestMovieMs = 24 * 3600 * 1000;
+// Without full chroma interpolation and accurate rounding the scaler draws the last two rows of
+// a stretched picture through a coarser path: a white movie ends in two rows of fdfdfd.
+constexpr int kScalerFlags = SWS_BILINEAR | SWS_FULL_CHR_H_INT | SWS_ACCURATE_RND;
 
 std::string errorText(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -210,7 +215,7 @@ VideoFrame takeVideoFrame(Streams& streams) {
     return picture;
   streams.scaler = sws_getCachedContext(streams.scaler, frame->width, frame->height,
                                         static_cast<AVPixelFormat>(frame->format), picture.width, picture.height,
-                                        AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                                        AV_PIX_FMT_BGR24, kScalerFlags, nullptr, nullptr, nullptr);
   if (!streams.scaler) return picture;
   uint8_t* planes[1] = {picture.bgr.data()};
   int strides[1] = {picture.width * 3};
@@ -256,19 +261,11 @@ void flushAtEnd(StreamDecoder& decoder) {
   avcodec_send_packet(decoder.codec, nullptr);
 }
 
-}  // namespace
-
-MovieDecoder::MovieDecoder(std::unique_ptr<Streams> streams) : streams_(std::move(streams)) {}
-MovieDecoder::~MovieDecoder() = default;
-
-std::unique_ptr<MovieDecoder> MovieDecoder::open(const std::filesystem::path& path, int width, int height,
-                                                 SoundFormat format, std::string& failure) {
-  auto streams = openStreams(newStreams(width, height, format), path.c_str(), failure);
-  return streams ? std::unique_ptr<MovieDecoder>(new MovieDecoder(std::move(streams))) : nullptr;
+Streams* openFile(const std::filesystem::path& path, int width, int height, SoundFormat format, std::string& failure) {
+  return openStreams(newStreams(width, height, format), path.c_str(), failure).release();
 }
 
-std::unique_ptr<MovieDecoder> MovieDecoder::openMemory(std::span<const uint8_t> bytes, int width, int height,
-                                                       SoundFormat format, std::string& failure) {
+Streams* openMemory(std::span<const uint8_t> bytes, int width, int height, SoundFormat format, std::string& failure) {
   auto streams = newStreams(width, height, format);
   streams->memory.bytes = bytes;
   auto* buffer = static_cast<uint8_t*>(av_malloc(kMemoryBlockSize));
@@ -280,12 +277,12 @@ std::unique_ptr<MovieDecoder> MovieDecoder::openMemory(std::span<const uint8_t> 
     return nullptr;
   }
   streams->format->pb = streams->io;
-  streams = openStreams(std::move(streams), nullptr, failure);
-  return streams ? std::unique_ptr<MovieDecoder>(new MovieDecoder(std::move(streams))) : nullptr;
+  return openStreams(std::move(streams), nullptr, failure).release();
 }
 
-DecodedItem MovieDecoder::next() {
-  Streams& streams = *streams_;
+void close(Streams* streams) { delete streams; }
+
+DecodedItem next(Streams& streams) {
   for (;;) {
     for (StreamDecoder* decoder : {&streams.video, &streams.sound})
       if (std::optional<DecodedItem> item = receiveFrame(streams, *decoder)) return std::move(*item);
@@ -312,7 +309,17 @@ DecodedItem MovieDecoder::next() {
   }
 }
 
-bool MovieDecoder::hasVideo() const { return streams_->video.codec != nullptr; }
-bool MovieDecoder::hasSound() const { return streams_->sound.codec != nullptr; }
+bool hasVideo(const Streams& streams) { return streams.video.codec != nullptr; }
+bool hasSound(const Streams& streams) { return streams.sound.codec != nullptr; }
+
+}  // namespace
 
 }  // namespace torvane::movie
+
+extern "C" {
+extern const torvane::movie::MovieCodec torvaneMovieCodecV1;
+const torvane::movie::MovieCodec torvaneMovieCodecV1 = {
+    torvane::movie::openFile, torvane::movie::openMemory, torvane::movie::close,
+    torvane::movie::next,     torvane::movie::hasVideo,   torvane::movie::hasSound,
+};
+}

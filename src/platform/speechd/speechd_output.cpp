@@ -1,17 +1,10 @@
-#include "platform/speechd_speech.h"
+// The speech module: the one part of the program that links libspeechd.
 
-#include "platform/speech_worker.h"
+#include "platform/speechd_speech.h"
 
 #include <libspeechd.h>
 
 #include <cstdlib>
-
-#if defined(__SANITIZE_ADDRESS__)
-// libspeechd loses a text of its own when a connection fails; the sanitizer build must not end
-// with an error for it. Its quick unwinding stops in the C library's vasprintf, below
-// libspeechd, so that frame is named too.
-extern "C" const char* __lsan_default_suppressions() { return "leak:spd_open2\nleak:__vasprintf_internal\n"; }
-#endif
 
 namespace torvane::platform {
 namespace {
@@ -30,9 +23,7 @@ class SpeechdOutput : public SpeechOutput {
   SPDConnection* connection_;
 };
 
-}  // namespace
-
-std::unique_ptr<SpeechOutput> connectToSpeechd(std::string& reason) {
+std::unique_ptr<SpeechOutput> connectToDaemon(std::string& reason) {
   char* error = nullptr;
   SPDConnection* connection = spd_open2("torvane", "main", nullptr, SPD_MODE_SINGLE, nullptr, 1, &error);
   if (!connection) {
@@ -46,6 +37,11 @@ std::unique_ptr<SpeechOutput> connectToSpeechd(std::string& reason) {
   return std::make_unique<SpeechdOutput>(connection);
 }
 
-std::unique_ptr<Speech> makeSpeechdSpeech() { return std::make_unique<SpeechWorker>(connectToSpeechd); }
+}  // namespace
 
 }  // namespace torvane::platform
+
+extern "C" {
+extern const torvane::platform::SpeechModule torvaneSpeechdV1;
+const torvane::platform::SpeechModule torvaneSpeechdV1 = {torvane::platform::connectToDaemon};
+}
