@@ -2,7 +2,7 @@
 // the same output (the yardstick of a general-purpose decoder) and memcpy of it (the limit).
 
 #include "archive/lzss.h"
-#include "archive/spb.h"
+#include "graphics/spb.h"
 #include "tools/bmp_file.h"
 #include "tools/lzss_encoder.h"
 #include "tools/spb_encoder.h"
@@ -116,7 +116,7 @@ void BM_SpbDecode_Scene(benchmark::State& state) {
   static const std::vector<uint8_t> stream = torvane::tools::spbEncode(sceneImage());
   const Sample& sample = bmpSample();  // the same pixels as a BMP file
   for (auto _ : state) {
-    std::optional<Surface> image = torvane::archive::spbDecode(stream);
+    std::optional<Surface> image = torvane::graphics::spbDecode(stream);
     benchmark::DoNotOptimize(image->pixels.data());
   }
   report(state, sample, stream);

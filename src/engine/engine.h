@@ -7,6 +7,7 @@
 #include "graphics/graphics_state.h"
 #include "graphics/surface.h"
 #include "host/host_state.h"
+#include "loop/loop_state.h"
 #include "movie/movie_state.h"
 #include "platform/platform.h"
 #include "plugin/host_callbacks.h"
@@ -34,6 +35,15 @@
 
 namespace torvane {
 
+// What a lower layer calls in the layers above it; the host connects them when the engine is made.
+struct LayerHooks {
+  loop::LoopHooks loop;
+  graphics::GraphicsHooks graphics;
+  sound::SoundHooks sound;
+  text::TextHooks text;
+  ui::UiHooks ui;
+};
+
 class Engine {
  public:
   Engine(platform::Platform& platform, std::filesystem::path gameFolder);
@@ -42,9 +52,11 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   platform::Platform& platform;
+  LayerHooks hooks;
   base::GameFiles files;
 
   host::HostState host;
+  loop::LoopState loop;
   script::ScriptState script;
   script::VariableStore variables;
   script::CallStack callStack;

@@ -6,8 +6,7 @@
 #include "graphics/scene.h"
 #include "graphics/window_layer.h"
 #include "engine/engine.h"
-#include "host/message_pump.h"
-#include "plugin/layers.h"
+#include "loop/message_pump.h"
 
 #include <algorithm>
 #include <cstring>
@@ -101,8 +100,8 @@ void drawSprites(Engine& engine, Surface& target, const ClipRect& rect, const Dr
     SpriteSlot& sprite = engine.graphics.sprites[static_cast<size_t>(number)];
     if (!spriteIsDrawn(sprite, number, plan)) continue;
     if (isLayerSprite(sprite)) {
-      plugin::drawLayer(engine, plugin::layerOfSpriteName(sprite.name), target.pixels.data(), rect.left, rect.top,
-                        rect.right, rect.bottom);
+      engine.hooks.graphics.drawLayer(engine, sprite.name, target.pixels.data(), rect.left, rect.top, rect.right,
+                                      rect.bottom);
       continue;
     }
     draw_sprite(sprite.surface, target, rect, sprite.x, sprite.y);
@@ -207,7 +206,7 @@ void show_dirty(Engine& engine) {
 namespace {
 
 bool inputWaiting(const Engine& engine) {
-  return std::any_of(engine.host.queue.begin(), engine.host.queue.end(),
+  return std::any_of(engine.loop.queue.begin(), engine.loop.queue.end(),
                      [](const platform::Message& message) { return message.kind != platform::MessageKind::Timer; });
 }
 
@@ -259,17 +258,17 @@ std::optional<uint32_t> nextIdleTickChange(Engine& engine) {
     const SpriteSlot& sprite = graphics.sprites[static_cast<size_t>(number)];
     if (sprite.name.empty() || sprite.visible == 0) continue;
     const std::optional<uint32_t> change = isLayerSprite(sprite)
-                                               ? plugin::nextLayerTick(engine, plugin::layerOfSpriteName(sprite.name))
+                                               ? engine.hooks.graphics.nextLayerTick(engine, sprite.name)
                                                : next_cell_change(sprite.surface);
-    due = host::earlier(due, change, now);
+    due = loop::earlier(due, change, now);
   }
   for (const CharacterSlot& character : graphics.characters)
-    if (!character.name.empty()) due = host::earlier(due, next_cell_change(character.surface), now);
+    if (!character.name.empty()) due = loop::earlier(due, next_cell_change(character.surface), now);
   return due;
 }
 
 void idleTick(Engine& engine) {
-  host::pollPlatform(engine);
+  loop::pollPlatform(engine);
   if (inputWaiting(engine)) return;
   const uint32_t now = engine.platform.milliseconds();
   GraphicsState& graphics = engine.graphics;
@@ -278,7 +277,7 @@ void idleTick(Engine& engine) {
     SpriteSlot& sprite = graphics.sprites[static_cast<size_t>(number)];
     if (sprite.name.empty() || sprite.visible == 0) continue;
     if (isLayerSprite(sprite)) {
-      if (!plugin::tickLayer(engine, plugin::layerOfSpriteName(sprite.name), now)) continue;
+      if (!engine.hooks.graphics.tickLayer(engine, sprite.name, now)) continue;
       dirty_add_screen(engine);
       changed = true;
       continue;

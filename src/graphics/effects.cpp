@@ -7,8 +7,8 @@
 #include "graphics/mul_table.h"
 #include "graphics/screen.h"
 #include "engine/engine.h"
-#include "host/message_pump.h"
-#include "plugin/effect_plugin.h"
+#include "loop/message_pump.h"
+#include "graphics/effect_plugin.h"
 #include "script/error.h"
 #include "script/lexer.h"
 
@@ -63,7 +63,7 @@ void sleepRest(Engine& engine, uint32_t start, int stepTime) {
 // Shows the step, handles a waiting message and sleeps the rest of the step time.
 void endStep(Engine& engine, uint32_t start, int stepTime) {
   paintWindow(engine);
-  host::pumpOne(engine, host::PumpSleep::No);
+  loop::pumpOne(engine, loop::PumpSleep::No);
   sleepRest(engine, start, stepTime);
 }
 
@@ -157,7 +157,7 @@ void crossFade(EffectRun& run) {
       kernel.alternateRow(run.at(run.screen, run.rect.left, y), run.at(run.scene, run.rect.left, y),
                           run.at(run.work, run.rect.left, y), run.rectBytes(), level, parity);
     paintWindow(run.engine);
-    host::pumpOne(run.engine, host::PumpSleep::No);
+    loop::pumpOne(run.engine, loop::PumpSleep::No);
     if (level == 255) break;
     parity ^= 1;
     const int duration = run.duration;
@@ -254,7 +254,7 @@ void maskWipe(EffectRun& run, const std::string& image) {
         if (mask[i] <= level && mask[i] > previous) std::memcpy(out + i, scene + i, 3);
     }
     paintWindow(run.engine);
-    host::pumpOne(run.engine, host::PumpSleep::No);
+    loop::pumpOne(run.engine, loop::PumpSleep::No);
     previous = level;
     level += steps.next(start, [perLevel](int64_t elapsed) { return elapsed / perLevel; });
   }
@@ -286,7 +286,7 @@ void softMask(EffectRun& run, const std::string& image) {
       }
     }
     paintWindow(run.engine);
-    host::pumpOne(run.engine, host::PumpSleep::No);
+    loop::pumpOne(run.engine, loop::PumpSleep::No);
     level += steps.next(start, [perLevel](int64_t elapsed) { return elapsed / perLevel; });
   }
 }
@@ -331,7 +331,7 @@ void pause(EffectRun& run) {
   copyRect(run, run.screen, run.work, wholeScreen(run));
   for (int step = 0; step < 10; ++step) {
     uint32_t start = now(run.engine);
-    for (int row = 0; row < run.height && host::pumpOne(run.engine, host::PumpSleep::No); ++row) {
+    for (int row = 0; row < run.height && loop::pumpOne(run.engine, loop::PumpSleep::No); ++row) {
     }
     paintWindow(run.engine);
     copyRect(run, run.screen, run.work, wholeScreen(run));
@@ -397,7 +397,7 @@ Ending animate(EffectRun& run, int kind, const std::string& image) {
 
 }  // namespace
 
-bool skippingEffects(Engine& engine) { return engine.script.skipMode || host::skipKeyHeld(engine); }
+bool skippingEffects(Engine& engine) { return engine.script.skipMode || loop::skipKeyHeld(engine); }
 
 void run_effect(Engine& engine, int kind, int duration, const std::string& image, std::optional<ClipRect> rect) {
   const EffectSettings& settings = engine.graphics.effects;

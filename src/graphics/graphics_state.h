@@ -7,8 +7,14 @@
 #include "graphics/surface.h"
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+namespace torvane {
+class Engine;
+}
 
 namespace torvane::graphics {
 
@@ -39,6 +45,15 @@ struct LoaderSettings {
   // Archived JPEG bytes are decoded from memory until that once fails.
   bool directArchiveJpeg = true;
   std::vector<std::string> decoders;  // `spi` entries "library|extension"
+};
+
+// The plug-in layers a sprite can show ("*layer*" names): drawn, ticked and timed by the plug-ins.
+struct GraphicsHooks {
+  void (*drawLayer)(Engine&, const std::string& spriteName, uint8_t* pixels, int left, int top, int right,
+                    int bottom) = nullptr;
+  // Whether the layer changed.
+  bool (*tickLayer)(Engine&, const std::string& spriteName, uint32_t now) = nullptr;
+  std::optional<uint32_t> (*nextLayerTick)(Engine&, const std::string& spriteName) = nullptr;
 };
 
 struct GraphicsState {

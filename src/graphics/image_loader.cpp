@@ -2,7 +2,6 @@
 
 #include "archive/archive_set.h"
 #include "archive/lzss.h"
-#include "archive/spb.h"
 #include "base/cp932.h"
 #include "base/file_bytes.h"
 #include "base/sjis_text.h"
@@ -11,6 +10,7 @@
 #include "graphics/draw.h"
 #include "graphics/image_tag.h"
 #include "graphics/picture_file.h"
+#include "graphics/spb.h"
 #include "graphics/string_sprite.h"
 #include "script/error.h"
 
@@ -144,7 +144,7 @@ Found decodeFile(Engine& engine, Surface& surface, const fs::path& path, const s
     std::string failure;
     std::optional<std::vector<uint8_t>> bytes = base::readFileBytes(path, &failure);
     if (!bytes) base::warnAboutFile(name, failure);
-    else if (std::optional<Surface> image = archive::spbDecode(*bytes)) take_image(surface, std::move(*image));
+    else if (std::optional<Surface> image = spbDecode(*bytes)) take_image(surface, std::move(*image));
     else base::warnAboutFile(name, "not an SPB image");
     return Found::CheckTheImage;
   }
@@ -210,7 +210,7 @@ void loadArchivedBmp(Engine& engine, Surface& surface, const archive::ArchiveEnt
     return;
   }
   if (entry.type == 1) {
-    if (std::optional<Surface> image = archive::spbDecode(asBytes(*stored))) take_image(surface, std::move(*image));
+    if (std::optional<Surface> image = spbDecode(asBytes(*stored))) take_image(surface, std::move(*image));
     else base::warnAboutFile(name, "the archived SPB image is damaged");
     return;
   }

@@ -2,7 +2,7 @@
 
 #include "engine/engine.h"
 #include "host/menu_bar.h"
-#include "host/menu_ids.h"
+#include "loop/menu_ids.h"
 #include "host/window_proc.h"
 
 namespace torvane::host {
@@ -16,21 +16,14 @@ void postPointerAtTop(Engine& engine) {
   move.kind = platform::MessageKind::MouseMove;
   move.x = 0;
   move.y = 1;
-  engine.host.queue.push_back(move);
+  engine.loop.queue.push_back(move);
 }
 
 }  // namespace
 
-void postMenuCommand(Engine& engine, int commandId) {
-  platform::Message command;
-  command.kind = platform::MessageKind::Command;
-  command.commandId = commandId;
-  engine.host.queue.push_back(command);
-}
-
 void enterFullScreen(Engine& engine) {
   HostState& host = engine.host;
-  checkOneOf(engine, menu_id::Full, {menu_id::Window});
+  checkOneOf(engine, loop::menu_id::Full, {loop::menu_id::Window});
   if (host.fullScreen) return;
   // A display that refuses leaves the window as it was.
   if (!engine.platform.setFullScreen(true)) return;
@@ -44,7 +37,7 @@ void leaveFullScreen(Engine& engine) {
   HostState& host = engine.host;
   // Whatever follows, the menu bar is no longer kept off for full screen.
   host.menuOffForFullScreen = false;
-  checkOneOf(engine, menu_id::Window, {menu_id::Full});
+  checkOneOf(engine, loop::menu_id::Window, {loop::menu_id::Full});
   if (!host.fullScreen) return;
   // A display that refuses stays in full screen, and `fullScreen` keeps saying so, so that
   // WINDOW can be chosen again.

@@ -13,7 +13,4 @@ void enterFullScreen(Engine& engine);
 // The menu command WINDOW: back to the window.
 void leaveFullScreen(Engine& engine);
 
-// Appends a menu command to the message queue, as a menu choice would.
-void postMenuCommand(Engine& engine, int commandId);
-
 }  // namespace torvane::host

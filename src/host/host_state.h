@@ -1,7 +1,7 @@
 #pragma once
 // Process-level fields and the input the window procedure records for the waits.
 
-#include "host/menu_bar.h"
+#include "host/menu_state.h"
 #include "platform/dialogs.h"
 #include "platform/message.h"
 #include "platform/platform.h"
@@ -13,11 +13,6 @@
 #include <string>
 
 namespace torvane::host {
-
-struct EngineTimer {
-  bool running = false;
-  uint32_t lastTick = 0;
-};
 
 // Input switches that commands of the script turn on and the waits read.
 struct InputSwitches {
@@ -56,11 +51,6 @@ struct HostState {
   // The two lines of the version box (Shift-JIS); versionstr replaces them.
   std::array<std::string, 2> versionTexts{"Torvane Version 2.6", "Torvane - a visual novel interpreter"};
 
-  platform::MessageQueue queue;
-  EngineTimer engineTimer;
-  // Set while a wait is waiting for the player; headless input lines timed `wait` arrive then.
-  bool waitingForPlayer = false;
-  bool waitEndsByItself = false;  // the wait for the player has a time-out
   // Set while a plug-in's main entry runs: the window does not repaint itself from the ScreenSurface.
   bool paintSuspended = false;
 

@@ -1,8 +1,8 @@
 #include "host/menu_bar.h"
 
 #include "engine/engine.h"
-#include "host/display_mode.h"
-#include "host/menu_ids.h"
+#include "loop/message_pump.h"
+#include "loop/menu_ids.h"
 #include "text/font_match.h"
 
 #include <algorithm>
@@ -43,7 +43,7 @@ MenuLevel* fontPopupOf(MenuLevel& level) {
   for (MenuItem& entry : level) {
     if (!entry.popup) continue;
     bool holdsDefault = std::any_of(entry.items.begin(), entry.items.end(), [](const MenuItem& inner) {
-      return !inner.popup && inner.commandId == menu_id::DefaultFont;
+      return !inner.popup && inner.commandId == loop::menu_id::DefaultFont;
     });
     if (holdsDefault) return &entry.items;
     if (MenuLevel* found = fontPopupOf(entry.items)) return found;
@@ -54,7 +54,7 @@ MenuLevel* fontPopupOf(MenuLevel& level) {
 }  // namespace
 
 MenuLevel standardMenu() {
-  using namespace menu_id;
+  using namespace loop::menu_id;
   return {
       popup("画面", {item("フルスクリーン", Full), item("ウィンドウ", Window, true)}),
       popup("フォント", {item("デフォルト", DefaultFont)}),
@@ -102,7 +102,7 @@ void enumerateFonts(Engine& engine, MenuLevel& popupItems) {
     menu.fontList[id] = face;
     if (containsItem(popupItems, id)) continue;
     auto defaultItem = std::find_if(popupItems.begin(), popupItems.end(), [](const MenuItem& entry) {
-      return !entry.popup && entry.commandId == menu_id::DefaultFont;
+      return !entry.popup && entry.commandId == loop::menu_id::DefaultFont;
     });
     // Above "デフォルト", in the order reported.
     popupItems.insert(defaultItem, MenuItem{face, id, false, false, {}});
@@ -113,30 +113,30 @@ void enumerateFonts(Engine& engine, MenuLevel& popupItems) {
 void enumerateStandardFonts(Engine& engine) {
   MenuState& menu = engine.host.menu;
   menu.menuRebuilt = false;
-  menu.checkedFontItem = menu_id::DefaultFont;
-  setChecked(menu.bar, menu_id::DefaultFont, true);
+  menu.checkedFontItem = loop::menu_id::DefaultFont;
+  setChecked(menu.bar, loop::menu_id::DefaultFont, true);
   if (!menu.standardBar) return;
   if (MenuLevel* fonts = fontPopupOf(menu.bar)) enumerateFonts(engine, *fonts);
 }
 
 void syncMenuChecks(Engine& engine) {
-  using namespace menu_id;
+  using namespace loop::menu_id;
   const MenuState& menu = engine.host.menu;
-  postMenuCommand(engine, engine.host.fullScreen ? Full : Window);
-  postMenuCommand(engine, engine.sound.switches.soundEffectsOn ? WaveOn : WaveOff);
-  postMenuCommand(engine, engine.text.readSkipStop ? ReadSkipStopOn : ReadSkipStopOff);
-  postMenuCommand(engine, engine.sound.cd.cdAudioOn ? CdOn : CdOff);
-  postMenuCommand(engine, engine.text.clickPage ? ClickPage : ClickDefault);
-  if (engine.text.menuSpeed >= 0 && engine.text.menuSpeed <= 2) postMenuCommand(engine, TextSlow + engine.text.menuSpeed);
+  loop::postMenuCommand(engine, engine.host.fullScreen ? Full : Window);
+  loop::postMenuCommand(engine, engine.sound.switches.soundEffectsOn ? WaveOn : WaveOff);
+  loop::postMenuCommand(engine, engine.text.readSkipStop ? ReadSkipStopOn : ReadSkipStopOff);
+  loop::postMenuCommand(engine, engine.sound.cd.cdAudioOn ? CdOn : CdOff);
+  loop::postMenuCommand(engine, engine.text.clickPage ? ClickPage : ClickDefault);
+  if (engine.text.menuSpeed >= 0 && engine.text.menuSpeed <= 2) loop::postMenuCommand(engine, TextSlow + engine.text.menuSpeed);
   engine.host.menu.checkedFontItem = -1;
   const std::string& face = engine.fonts.defaultTextFace;
   if (face == menu.defaultFace) {
-    postMenuCommand(engine, DefaultFont);
+    loop::postMenuCommand(engine, DefaultFont);
     return;
   }
   for (int id = 0; id < menu.fontCount; ++id) {
     if (menu.fontList[id] != face) continue;
-    postMenuCommand(engine, id);
+    loop::postMenuCommand(engine, id);
     return;
   }
 }
@@ -145,10 +145,10 @@ void trimStandardMenu(Engine& engine) {
   if (engine.text.autoModeEnabled) return;
   MenuLevel& bar = engine.host.menu.bar;
   for (size_t position = 0; position < 10 && position < bar.size(); ++position) {
-    if (!bar[position].popup && bar[position].commandId == menu_id::Auto) bar.erase(bar.begin() + position);
+    if (!bar[position].popup && bar[position].commandId == loop::menu_id::Auto) bar.erase(bar.begin() + position);
     if (position >= bar.size()) break;
     MenuItem& now = bar[position];
-    if (now.popup && now.items.size() > 2 && !now.items[2].popup && now.items[2].commandId == menu_id::VolumeDialog)
+    if (now.popup && now.items.size() > 2 && !now.items[2].popup && now.items[2].commandId == loop::menu_id::VolumeDialog)
       now.items.erase(now.items.begin() + 2);
   }
   ++engine.host.menu.revision;

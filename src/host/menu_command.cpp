@@ -5,8 +5,8 @@
 #include "host/display_mode.h"
 #include "host/player_comforts.h"
 #include "host/menu_bar.h"
-#include "host/menu_ids.h"
-#include "host/message_pump.h"
+#include "loop/menu_ids.h"
+#include "loop/message_pump.h"
 #include "host/settings_dialogs.h"
 #include "text/display.h"
 
@@ -15,14 +15,14 @@
 
 namespace torvane::host {
 
-using namespace menu_id;
+using namespace loop::menu_id;
 
 namespace {
 
 void postClose(Engine& engine) {
   platform::Message close;
   close.kind = platform::MessageKind::Close;
-  engine.host.queue.push_back(close);
+  engine.loop.queue.push_back(close);
 }
 
 void defaultFont(Engine& engine) {
@@ -90,7 +90,7 @@ void readSkipStop(Engine& engine, bool on) {
 }
 
 void confirmReset(Engine& engine) {
-  PlayerWait wait(engine);
+  loop::PlayerWait wait(engine);
   auto answer = engine.platform.messageBox("リセットしますか？", "リセット確認", platform::MessageBoxButtons::YesNo,
                                            platform::MessageBoxIcon::Question);
   if (answer == platform::MessageBoxAnswer::Yes) engine.script.resetRequested = true;
@@ -133,7 +133,7 @@ constexpr CommandAction kActions[] = {
     {ReadSkipStopOn, [](Engine& engine) { readSkipStop(engine, true); }},
     {ReadSkipStopOff, [](Engine& engine) { readSkipStop(engine, false); }},
     {Reset, confirmReset},
-    {ToggleFullScreen, [](Engine& engine) { postMenuCommand(engine, engine.host.fullScreen ? Window : Full); }},
+    {ToggleFullScreen, [](Engine& engine) { loop::postMenuCommand(engine, engine.host.fullScreen ? Window : Full); }},
     {TextSpeedDialog, textSpeedDialog},
     {AutoSpeedDialog, autoSpeedDialog},
     {SkipOverRead, skipOverRead},

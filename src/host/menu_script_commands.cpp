@@ -6,8 +6,8 @@
 #include "engine/engine.h"
 #include "host/display_mode.h"
 #include "host/menu_bar.h"
-#include "host/menu_ids.h"
-#include "host/message_pump.h"
+#include "loop/menu_ids.h"
+#include "loop/message_pump.h"
 #include "script/command_table.h"
 #include "script/error.h"
 #include "script/lexer.h"
@@ -31,28 +31,28 @@ struct MenuName {
 
 // The names insertmenu accepts, compared in upper case.
 constexpr MenuName kMenuNames[] = {
-    {"END", menu_id::End},
-    {"FULL", menu_id::Full},
-    {"WINDOW", menu_id::Window},
-    {"VERSION", menu_id::Version},
-    {"SKIP", menu_id::Skip},
-    {"CLICKPAGE", menu_id::ClickPage},
-    {"CLICKDEF", menu_id::ClickDefault},
-    {"TEXTSLOW", menu_id::TextSlow},
-    {"TEXTMIDDLE", menu_id::TextMiddle},
-    {"TEXTFAST", menu_id::TextFast},
-    {"WAVEON", menu_id::WaveOn},
-    {"WAVEOFF", menu_id::WaveOff},
-    {"AUTO", menu_id::Auto},
-    {"CDDRIVE", menu_id::CdDrive},
-    {"CDON", menu_id::CdOn},
-    {"CDOFF", menu_id::CdOff},
-    {"DWAVEVOLUME", menu_id::VolumeDialog},
-    {"KIDOKUON", menu_id::ReadSkipStopOn},
-    {"KIDOKUOFF", menu_id::ReadSkipStopOff},
-    {"RESET", menu_id::Reset},
-    {"TEXTSPEED", menu_id::TextSpeedDialog},
-    {"AUTOSPEED", menu_id::AutoSpeedDialog},
+    {"END", loop::menu_id::End},
+    {"FULL", loop::menu_id::Full},
+    {"WINDOW", loop::menu_id::Window},
+    {"VERSION", loop::menu_id::Version},
+    {"SKIP", loop::menu_id::Skip},
+    {"CLICKPAGE", loop::menu_id::ClickPage},
+    {"CLICKDEF", loop::menu_id::ClickDefault},
+    {"TEXTSLOW", loop::menu_id::TextSlow},
+    {"TEXTMIDDLE", loop::menu_id::TextMiddle},
+    {"TEXTFAST", loop::menu_id::TextFast},
+    {"WAVEON", loop::menu_id::WaveOn},
+    {"WAVEOFF", loop::menu_id::WaveOff},
+    {"AUTO", loop::menu_id::Auto},
+    {"CDDRIVE", loop::menu_id::CdDrive},
+    {"CDON", loop::menu_id::CdOn},
+    {"CDOFF", loop::menu_id::CdOff},
+    {"DWAVEVOLUME", loop::menu_id::VolumeDialog},
+    {"KIDOKUON", loop::menu_id::ReadSkipStopOn},
+    {"KIDOKUOFF", loop::menu_id::ReadSkipStopOff},
+    {"RESET", loop::menu_id::Reset},
+    {"TEXTSPEED", loop::menu_id::TextSpeedDialog},
+    {"AUTOSPEED", loop::menu_id::AutoSpeedDialog},
 };
 
 std::string upper(std::string text) {
@@ -113,7 +113,7 @@ void insertmenuCommand(Engine& engine) {
   target->insert(target->begin(), MenuItem{caption, 0, false, true, {}});
   if (name == "font") {
     MenuLevel& fonts = target->front().items;
-    fonts.push_back(MenuItem{sjis("デフォルト"), menu_id::DefaultFont, true, false, {}});
+    fonts.push_back(MenuItem{sjis("デフォルト"), loop::menu_id::DefaultFont, true, false, {}});
     enumerateFonts(engine, fonts);
   }
 }
@@ -139,12 +139,12 @@ void postAndSettle(Engine& engine, int commandId) {
   constexpr int kRounds = 50;
   auto settle = [&] {
     for (int round = 0; round < kRounds; ++round) {
-      pumpOne(engine, PumpSleep::No);
+      loop::pumpOne(engine, loop::PumpSleep::No);
       engine.platform.sleep(1);
     }
   };
   settle();
-  postMenuCommand(engine, commandId);
+  loop::postMenuCommand(engine, commandId);
   settle();
 }
 
@@ -158,15 +158,15 @@ constexpr script::CommandRow kRows[] = {
     {"deletemenu", deletemenuCommand},                            // no menu bar at all
     {"insertmenu", insertmenuCommand},                            // add an item or popup to the rebuilt bar
     {"killmenu", killmenuCommand},                                // remove an item of the bar by position
-    {"menu_automode", postCommand<menu_id::Auto>},                // as the AUTO item
-    {"menu_cd_off", postCommand<menu_id::CdOff>},                 // as the CDOFF item
-    {"menu_cd_on", postCommand<menu_id::CdOn>},                   // as the CDON item
-    {"menu_click_def", postCommand<menu_id::ClickDefault>},       // as the CLICKDEF item
-    {"menu_click_page", postCommand<menu_id::ClickPage>},         // as the CLICKPAGE item
-    {"menu_dwavvol", postCommand<menu_id::VolumeDialog>},         // open the volume dialog
-    {"menu_end", postCommand<menu_id::End>},                      // ask to end, as the END item
-    {"menu_full", postCommand<menu_id::Full>},                    // full screen
-    {"menu_window", postCommand<menu_id::Window>},                // back to the window
+    {"menu_automode", postCommand<loop::menu_id::Auto>},                // as the AUTO item
+    {"menu_cd_off", postCommand<loop::menu_id::CdOff>},                 // as the CDOFF item
+    {"menu_cd_on", postCommand<loop::menu_id::CdOn>},                   // as the CDON item
+    {"menu_click_def", postCommand<loop::menu_id::ClickDefault>},       // as the CLICKDEF item
+    {"menu_click_page", postCommand<loop::menu_id::ClickPage>},         // as the CLICKPAGE item
+    {"menu_dwavvol", postCommand<loop::menu_id::VolumeDialog>},         // open the volume dialog
+    {"menu_end", postCommand<loop::menu_id::End>},                      // ask to end, as the END item
+    {"menu_full", postCommand<loop::menu_id::Full>},                    // full screen
+    {"menu_window", postCommand<loop::menu_id::Window>},                // back to the window
     {"mode_ext", modeExtCommand},                                 // keep the auto-mode and volume items
     {"resetmenu", resetmenuCommand},                              // start an empty menu bar of the script's own
 };

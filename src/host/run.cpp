@@ -12,7 +12,7 @@
 #include "host/startup.h"
 #include "host/window_memory.h"
 #include "host/menu_bar.h"
-#include "host/menu_ids.h"
+#include "loop/menu_ids.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/stop_signals.h"
@@ -93,7 +93,7 @@ void restoreWindowMemory(Engine& engine, const Options& options, const WindowMem
   host.fullScreenAtShow = options.fullScreen || kept.fullScreen;
   if (!options.windowScale) host.placementAtShow = kept.placement;
   host.muteWhenInactive = kept.muteWhenInactive;
-  setChecked(host.menu.bar, menu_id::MuteWhenInactive, kept.muteWhenInactive);
+  setChecked(host.menu.bar, loop::menu_id::MuteWhenInactive, kept.muteWhenInactive);
 }
 
 // Written only when something changed, so runs that change nothing leave no file behind.

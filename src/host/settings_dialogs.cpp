@@ -2,7 +2,7 @@
 
 #include "base/cp932.h"
 #include "engine/engine.h"
-#include "host/message_pump.h"
+#include "loop/message_pump.h"
 #include "script/variable_editor.h"
 #include "sound/cd_player.h"
 #include "sound/players.h"
@@ -45,7 +45,7 @@ std::optional<int> runSpeedSlider(Engine& engine, const char* titleUtf8, const c
   request.minimumEndUtf8 = "速い";
   request.maximumEndUtf8 = "遅い";
   request.sliders = {{"", minimum, maximum, value, true}};
-  PlayerWait wait(engine);
+  loop::PlayerWait wait(engine);
   platform::SliderDialogResult result = engine.platform.sliderDialog(request);
   if (result.cancelled || result.positions.empty()) return std::nullopt;
   return result.positions[0];
@@ -59,7 +59,7 @@ void versionItem(Engine& engine) {
     return;
   }
   const auto& texts = engine.host.versionTexts;
-  PlayerWait wait(engine);
+  loop::PlayerWait wait(engine);
   engine.platform.messageBox(base::sjisToUtf8(texts[0] + "\n" + texts[1]), "バージョン情報",
                              platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Information);
 }
@@ -76,7 +76,7 @@ void cdDriveDialog(Engine& engine) {
     request.entriesUtf8.push_back(base::sjisToUtf8(drive));
     request.selected = 1;
   }
-  PlayerWait wait(engine);
+  loop::PlayerWait wait(engine);
   platform::ListDialogResult result = engine.platform.listDialog(request);
   if (!result.ok || result.selected < 0 || result.selected >= static_cast<int>(request.entriesUtf8.size())) return;
   sound::cdSetDrive(engine, result.selected == 0 ? std::string() : base::utf8ToSjis(request.entriesUtf8[result.selected]));
@@ -94,7 +94,7 @@ void volumeDialog(Engine& engine) {
   // Without its music slider the dialog is narrower.
   if (musicSliderDisabled) request.widthPixels = 140;
   request.moved = [&engine](const std::vector<int>& positions) { takeVolumes(engine, positions, false); };
-  PlayerWait wait(engine);
+  loop::PlayerWait wait(engine);
   platform::SliderDialogResult result = engine.platform.sliderDialog(request);
   if (result.cancelled || result.positions.size() != 3) return;
   takeVolumes(engine, result.positions, true);
@@ -120,7 +120,7 @@ void saveLoadDialog(Engine& engine, SaveLoadForm form) {
   platform::ListDialogRequest request;
   request.titleUtf8 = form == SaveLoadForm::Save ? "セーブメニュー" : "ロードメニュー";
   request.okUtf8 = form == SaveLoadForm::Save ? "セーブ" : "ロード";
-  PlayerWait wait(engine);
+  loop::PlayerWait wait(engine);
   engine.platform.listDialog(request);
 }
 

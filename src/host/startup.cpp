@@ -7,7 +7,7 @@
 #include "host/display_mode.h"
 #include "engine/engine.h"
 #include "host/menu_bar.h"
-#include "host/message_pump.h"
+#include "loop/message_pump.h"
 #include "host/window_proc.h"
 #include "save/persistent.h"
 #include "save/save_files.h"
@@ -129,7 +129,7 @@ void initialise(Engine& engine, save::Initialisation initialisation) {
   }
   presentScreen(engine);
   engine.platform.sleep(500);
-  startEngineTimer(engine);
+  loop::startEngineTimer(engine);
 }
 
 }  // namespace
@@ -143,7 +143,7 @@ void gameLoop(Engine& engine) {
       if (engine.script.quitting) throw base::ProgramExit{base::ExitStatus::Normal};
     }
     if (!engine.host.fullScreen) engine.platform.hideWindow();
-    stopEngineTimer(engine);
+    loop::stopEngineTimer(engine);
     // The re-initialisation reads the read flags and name logs again: they must be the newest.
     save::saveGlobalData(engine);
     reinitialiseEngine(engine);

@@ -7,9 +7,10 @@
 #include "graphics/screen.h"
 #include "host/display_mode.h"
 #include "engine/engine.h"
+#include "host/menu_bar.h"
 #include "host/menu_command.h"
-#include "host/menu_ids.h"
-#include "host/message_pump.h"
+#include "loop/menu_ids.h"
+#include "loop/message_pump.h"
 #include "host/player_comforts.h"
 #include "movie/playback.h"
 #include "script/debug_window.h"
@@ -31,10 +32,10 @@ void onChar(Engine& engine, const platform::Message& message) {
   engine.host.clickX = static_cast<int>(message.character);
   switch (message.character) {
     case 'n':
-      postMenuCommand(engine, menu_id::Skip);
+      loop::postMenuCommand(engine, loop::menu_id::Skip);
       break;
     case 'k':
-      postMenuCommand(engine, menu_id::SkipOverRead);
+      loop::postMenuCommand(engine, loop::menu_id::SkipOverRead);
       break;
     case ' ':
     case '\r':
@@ -111,7 +112,7 @@ Handling onKeyUp(Engine& engine, const platform::Message& message) {
 void onRestored(Engine& engine) {
   if (!engine.host.fullScreen || engine.platform.isFullScreen()) return;
   engine.host.fullScreen = false;
-  postMenuCommand(engine, menu_id::Full);
+  loop::postMenuCommand(engine, loop::menu_id::Full);
 }
 
 }  // namespace
@@ -122,14 +123,14 @@ void presentScreen(Engine& engine) {
 }
 
 void confirmClose(Engine& engine) {
-  stopEngineTimer(engine);
+  loop::stopEngineTimer(engine);
   auto answer = [&] {
-    PlayerWait wait(engine);
+    loop::PlayerWait wait(engine);
     return engine.platform.messageBox("終了しますか？", "終了確認", platform::MessageBoxButtons::YesNo,
                                       platform::MessageBoxIcon::Question);
   }();
   if (answer != platform::MessageBoxAnswer::Yes) {
-    startEngineTimer(engine);
+    loop::startEngineTimer(engine);
     return;
   }
   engine.script.quitting = true;

@@ -6,7 +6,7 @@
 #include "engine/engine.h"
 #include "graphics/screen.h"
 #include "graphics/video_layer.h"
-#include "host/message_pump.h"
+#include "loop/message_pump.h"
 #include "movie/movie_player.h"
 #include "script/error.h"
 #include "script/lexer.h"
@@ -116,8 +116,8 @@ bool atEnd(Engine& engine, OpenMovie& movie) {
 // A movie that cannot be decoded shows nothing and never ends by itself: the player is waited
 // for, as at a click wait, until the click that ends it or a reset.
 void waitForTheEndingClick(Engine& engine) {
-  host::PlayerWait playerWait(engine);
-  while (!engine.host.clickFlag && !engine.script.resetRequested) host::pumpOneUntil(engine, std::nullopt);
+  loop::PlayerWait playerWait(engine);
+  while (!engine.host.clickFlag && !engine.script.resetRequested) loop::pumpOneUntil(engine, std::nullopt);
 }
 
 // The synchronous movie's loop: the script waits in it while messages are still handled. It
@@ -133,7 +133,7 @@ void runGraphMovie(Engine& engine, OpenMovie& movie, bool click, bool loop) {
       if (!loop) return;
       rewind(engine, movie);
     }
-    host::pumpOne(engine);
+    loop::pumpOne(engine);
     if ((click && engine.host.clickFlag) || engine.script.resetRequested) return;
     sleepTowardsEnd(engine, movie, kGraphPollMs);
   }
@@ -257,7 +257,7 @@ void playAvi(Engine& engine, const std::string& name, bool click) {
   for (;;) {
     showCurrentPicture(engine, avi);
     if (atEnd(engine, avi)) break;
-    host::pumpOne(engine);
+    loop::pumpOne(engine);
     if (engine.host.clickFlag && click) break;
     sleepTowardsEnd(engine, avi, kAviPollMs);
   }

@@ -11,7 +11,7 @@
 #include "graphics/offscreen.h"
 #include "graphics/scene.h"
 #include "graphics/screen.h"
-#include "host/message_pump.h"
+#include "loop/message_pump.h"
 #include "plugin/plugin_api.h"
 #include "script/error.h"
 
@@ -119,7 +119,7 @@ void TorvRefreshWindow(void) {
 int32_t TorvDoEvents(void) {
   if (torvane::plugin::callbackEngine && torvane::plugin::callbackEngine->plugins.pending) return 1;
   withEngine([](Engine& engine) {
-    while (torvane::host::pumpOne(engine, torvane::host::PumpSleep::No)) {
+    while (torvane::loop::pumpOne(engine, torvane::loop::PumpSleep::No)) {
     }
   });
   Engine* engine = torvane::plugin::callbackEngine;

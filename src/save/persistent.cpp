@@ -8,10 +8,9 @@
 #include "engine/engine.h"
 #include "sound/players.h"
 #include "sound/cd_player.h"
-#include "host/display_mode.h"
-#include "host/menu_bar.h"
-#include "host/menu_ids.h"
-#include "host/message_pump.h"
+#include "host/menu_state.h"
+#include "loop/menu_ids.h"
+#include "loop/message_pump.h"
 #include "save/save_files.h"
 
 #include <algorithm>
@@ -129,7 +128,7 @@ int32_t volume(int32_t stored) { return std::clamp(stored, 0, 100); }
 
 // The default-font item for "ＭＳ ゴシック", else the font-menu entry of that face, if any.
 std::optional<int> fontCommandOf(const Engine& engine, const std::string& face) {
-  if (face == sjis("ＭＳ ゴシック")) return host::menu_id::DefaultFont;
+  if (face == sjis("ＭＳ ゴシック")) return loop::menu_id::DefaultFont;
   const host::MenuState& menu = engine.host.menu;
   for (int i = 0; i < menu.fontCount; ++i)
     if (menu.fontList[static_cast<size_t>(i)] == face) return i;
@@ -197,16 +196,16 @@ void loadEnvironment(Engine& engine) {
     text.faceName = file->face;
   }
   // The rest goes through the menu's own commands, so its check marks follow.
-  using namespace host::menu_id;
-  if (file->fullScreen == 1) host::postMenuCommand(engine, Full);
-  if (file->soundEffectsOn == 0) host::postMenuCommand(engine, WaveOff);
-  if (file->cdOn == 0) host::postMenuCommand(engine, CdOff);
-  if (file->readSkipStop == 0) host::postMenuCommand(engine, ReadSkipStopOff);
-  if (file->clickPage == 1) host::postMenuCommand(engine, ClickPage);
-  if (file->menuSpeed >= 0 && file->menuSpeed <= 2) host::postMenuCommand(engine, TextSlow + file->menuSpeed);
-  if (std::optional<int> font = fontCommandOf(engine, file->face)) host::postMenuCommand(engine, *font);
+  using namespace loop::menu_id;
+  if (file->fullScreen == 1) loop::postMenuCommand(engine, Full);
+  if (file->soundEffectsOn == 0) loop::postMenuCommand(engine, WaveOff);
+  if (file->cdOn == 0) loop::postMenuCommand(engine, CdOff);
+  if (file->readSkipStop == 0) loop::postMenuCommand(engine, ReadSkipStopOff);
+  if (file->clickPage == 1) loop::postMenuCommand(engine, ClickPage);
+  if (file->menuSpeed >= 0 && file->menuSpeed <= 2) loop::postMenuCommand(engine, TextSlow + file->menuSpeed);
+  if (std::optional<int> font = fontCommandOf(engine, file->face)) loop::postMenuCommand(engine, *font);
   // The menu commands posted above take effect before the game starts.
-  for (int turn = 0; turn < 100; ++turn) host::pumpOne(engine);
+  for (int turn = 0; turn < 100; ++turn) loop::pumpOne(engine);
 }
 
 void loadReadFlags(Engine& engine) {

@@ -3,7 +3,7 @@
 #include "base/cp932.h"
 #include "base/sjis_text.h"
 #include "engine/engine.h"
-#include "host/message_pump.h"
+#include "loop/message_pump.h"
 #include "script/error_report.h"
 
 namespace torvane::script {
@@ -51,7 +51,7 @@ void debugLog(Engine& engine, std::string_view text) {
 
 void debugStep(Engine& engine) {
   if (!engine.debugWindow.open || !debugWindowOpen(engine) || !engine.platform.debugStepChecked()) return;
-  host::PlayerWait wait(engine);
+  loop::PlayerWait wait(engine);
   engine.platform.messageBox("ステップ実行中", "ステップ実行", platform::MessageBoxButtons::Ok,
                              platform::MessageBoxIcon::None);
 }

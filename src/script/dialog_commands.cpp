@@ -3,7 +3,7 @@
 #include "base/cp932.h"
 #include "base/sjis_text.h"
 #include "engine/engine.h"
-#include "host/message_pump.h"
+#include "loop/message_pump.h"
 #include "script/arguments.h"
 #include "script/command_table.h"
 #include "script/input_dialog.h"
@@ -20,14 +20,14 @@ namespace {
 // A modal box: the engine timer does not run while it is shown, and the player is waited for.
 MessageBoxAnswer showBox(Engine& engine, const std::string& message, const std::string& title,
                          MessageBoxButtons buttons) {
-  bool timerWasRunning = engine.host.engineTimer.running;
-  host::stopEngineTimer(engine);
+  bool timerWasRunning = engine.loop.engineTimer.running;
+  loop::stopEngineTimer(engine);
   MessageBoxAnswer answer = [&] {
-    host::PlayerWait wait(engine);
+    loop::PlayerWait wait(engine);
     return engine.platform.messageBox(base::sjisToUtf8(message), base::sjisToUtf8(title), buttons,
                                       platform::MessageBoxIcon::None);
   }();
-  if (timerWasRunning) host::startEngineTimer(engine);
+  if (timerWasRunning) loop::startEngineTimer(engine);
   return answer;
 }
 

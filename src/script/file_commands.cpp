@@ -5,7 +5,7 @@
 #include "base/cp932.h"
 #include "base/warnings.h"
 #include "engine/engine.h"
-#include "host/message_pump.h"
+#include "loop/message_pump.h"
 #include "platform/child_process.h"
 #include "script/arguments.h"
 #include "script/command_table.h"
@@ -111,7 +111,7 @@ void winexecCommand(Engine& engine) {
   if (!child || wait == 0) return;
   // The wait ends when the program ends; the window keeps answering meanwhile.
   while (!child->waitForExit(0)) {
-    if (!host::pumpOne(engine, host::PumpSleep::No)) child->waitForExit(kChildWaitSlice);
+    if (!loop::pumpOne(engine, loop::PumpSleep::No)) child->waitForExit(kChildWaitSlice);
   }
 }
 

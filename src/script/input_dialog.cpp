@@ -3,7 +3,7 @@
 #include "base/cp932.h"
 #include "base/sjis_text.h"
 #include "engine/engine.h"
-#include "host/message_pump.h"
+#include "loop/message_pump.h"
 
 namespace torvane::script {
 
@@ -49,7 +49,7 @@ std::optional<InputRejection> checkInputAnswer(const InputDialogSettings& settin
 
 bool runInputDialog(Engine& engine, InputCancel cancel) {
   InputDialogSettings& settings = engine.inputDialog;
-  host::PlayerWait wait(engine);
+  loop::PlayerWait wait(engine);
   platform::TextEntryRequest request = makeRequest(settings);
   for (;;) {
     platform::TextEntryResult result = engine.platform.textEntry(request);

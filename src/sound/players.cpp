@@ -4,8 +4,7 @@
 #include "base/sjis_text.h"
 #include "base/warnings.h"
 #include "engine/engine.h"
-#include "host/message_pump.h"
-#include "movie/playback.h"
+#include "loop/message_pump.h"
 #include "sound/cd_player.h"
 #include "sound/mixer.h"
 #include "sound/sound_files.h"
@@ -34,7 +33,7 @@ void stopMusicPlayerNow(Engine& engine) { mixer(engine).stop(kMusicChannel); }
 
 void beginFade(Engine& engine, MusicFade::Kind kind, int from, int to, int durationMs) {
   MusicFade& fade = engine.sound.fade;
-  bool skipping = engine.script.skipMode || host::skipKeyHeld(engine);
+  bool skipping = engine.script.skipMode || loop::skipKeyHeld(engine);
   fade = {kind, from, to, engine.platform.milliseconds(), static_cast<uint32_t>(skipping ? durationMs / 8 : durationMs)};
 }
 
@@ -67,7 +66,7 @@ void stepFade(Engine& engine) {
 
 // The script waits while the fade runs; the engine timer's sound tick moves it on.
 void waitForFade(Engine& engine) {
-  while (engine.sound.fade.kind != MusicFade::Kind::None) host::pumpOne(engine);
+  while (engine.sound.fade.kind != MusicFade::Kind::None) loop::pumpOne(engine);
 }
 
 // Stops the music player and/or the loop music, fading them out together when a fade-out is
@@ -120,7 +119,7 @@ Mixer& mixer(Engine& engine) {
     engine.movie.sound.setFormat({platform::kAudioRate, 2});
     sound.mixer->setMusicVolume(sound.volumes.currentMusicAttenuation);
     sound.mixer->addOtherSound(&engine.movie.movieGraphOpen, [&engine](int16_t* stereo, int frames) {
-      movie::mixMovieSound(engine, stereo, frames);
+      engine.hooks.sound.mixMovieSound(engine, stereo, frames);
     });
     engine.movie.sound.setAttenuation(sound.volumes.currentMusicAttenuation);
     engine.platform.startAudio(*sound.mixer);

@@ -11,7 +11,16 @@
 #include <string>
 #include <vector>
 
+namespace torvane {
+class Engine;
+}
+
 namespace torvane::sound {
+
+// The movie's sound, mixed into the music stream's frames.
+struct SoundHooks {
+  void (*mixMovieSound)(Engine&, int16_t* stereo, int frames) = nullptr;
+};
 
 // What music plays now; names in Shift-JIS as the script gave them, empty and −1 for nothing.
 struct MusicState {

@@ -4,10 +4,9 @@
 #include "base/scoped_value.h"
 #include "graphics/compose.h"
 #include "graphics/image_loader.h"
-#include "host/display_mode.h"
 #include "engine/engine.h"
-#include "host/menu_ids.h"
-#include "host/message_pump.h"
+#include "loop/menu_ids.h"
+#include "loop/message_pump.h"
 #include "script/arguments.h"
 #include "script/command_table.h"
 #include "script/error.h"
@@ -43,9 +42,9 @@ void lrclickCommand(Engine& engine) {
   host.clickFlag = false;
   host.rightClickFlag = false;
   {
-    host::PlayerWait playerWait(engine);
+    loop::PlayerWait playerWait(engine);
     while (!engine.script.resetRequested) {
-      host::pumpOne(engine);
+      loop::pumpOne(engine);
       // Checked before the tick: it polls for input, and headless input that has run out
       // would end the run although the click has come.
       if (host.clickFlag || host.rightClickFlag) break;
@@ -71,7 +70,7 @@ void clickposCommand(Engine& engine) {
 void autoclickCommand(Engine& engine) {
   TextWaitState& waits = engine.waits;
   waits.autoClick = true;
-  host::postMenuCommand(engine, host::menu_id::ClickDefault);
+  loop::postMenuCommand(engine, loop::menu_id::ClickDefault);
   waits.autoClickTime = script::readNumExpr(engine);
   if (waits.autoClickTime == 0) waits.autoClick = false;
 }

@@ -7,11 +7,9 @@
 #include "graphics/image_loader.h"
 #include "graphics/screen.h"
 #include "engine/engine.h"
-#include "host/message_pump.h"
-#include "save/persistent.h"
+#include "loop/message_pump.h"
 #include "sound/players.h"
 #include "text/text_log.h"
-#include "ui/system_menu.h"
 
 namespace torvane::text {
 
@@ -74,7 +72,7 @@ class CursorOnScreen {
 
 void waitForEscapeRelease(Engine& engine) {
   while (engine.platform.isKeyHeld(platform::key::Escape) && !engine.script.resetRequested)
-    host::pumpOneUntil(engine, std::nullopt);
+    loop::pumpOneUntil(engine, std::nullopt);
 }
 
 enum class WaitEnd { Finished, AtOnce };
@@ -84,7 +82,7 @@ constexpr uint32_t kGlobalsSaveAfter = 1000;
 // A wait that auto click or auto mode ends by itself does not wait for the player. Auto mode
 // can be switched on or off while the wait runs (the AUTO item, a click that ends it), so this
 // is looked at again after every message taken.
-void markPlayerWait(Engine& engine, std::optional<host::PlayerWait>& playerWait) {
+void markPlayerWait(Engine& engine, std::optional<loop::PlayerWait>& playerWait) {
   if (engine.waits.autoClick || engine.script.autoMode) playerWait.reset();
   else if (!playerWait) playerWait.emplace(engine);
 }
@@ -92,24 +90,24 @@ void markPlayerWait(Engine& engine, std::optional<host::PlayerWait>& playerWait)
 // One turn of the wait. Without auto click or auto mode nothing but the player, the global-data
 // save and the cursor's next cell ends a quiet stretch, so the turns in between are slept through.
 bool pumpTurn(Engine& engine, uint32_t start, bool globalsSaved, const std::optional<CursorOnScreen>& cursor) {
-  if (engine.waits.autoClick || engine.script.autoMode) return host::pumpOne(engine);
+  if (engine.waits.autoClick || engine.script.autoMode) return loop::pumpOne(engine);
   std::optional<uint32_t> wakeBy = cursor ? cursor->nextChange() : std::nullopt;
-  if (!globalsSaved) wakeBy = host::earlier(wakeBy, start + kGlobalsSaveAfter + 1, engine.platform.milliseconds());
-  return host::pumpOneUntil(engine, wakeBy);
+  if (!globalsSaved) wakeBy = loop::earlier(wakeBy, start + kGlobalsSaveAfter + 1, engine.platform.milliseconds());
+  return loop::pumpOneUntil(engine, wakeBy);
 }
 
 WaitEnd runWaitLoop(Engine& engine, std::optional<CursorOnScreen>& cursor) {
   TextWaitState& waits = engine.waits;
   host::HostState& host = engine.host;
   const uint32_t start = engine.platform.milliseconds();
-  std::optional<host::PlayerWait> playerWait;
+  std::optional<loop::PlayerWait> playerWait;
   bool globalsSaved = false;
   while (!engine.script.resetRequested) {
     markPlayerWait(engine, playerWait);
     const uint32_t elapsed = engine.platform.milliseconds() - start;
     // A player who stops reading here may well end the program in a way that saves nothing.
     if (!globalsSaved && elapsed > kGlobalsSaveAfter) {
-      save::saveGlobalData(engine);
+      engine.hooks.text.saveGlobalData(engine);
       globalsSaved = true;
     }
     if (engine.script.autoMode && !sound::voiceIsPlaying(engine) && elapsed >= autoModeDelay(engine)) break;
@@ -117,7 +115,7 @@ WaitEnd runWaitLoop(Engine& engine, std::optional<CursorOnScreen>& cursor) {
     const bool pumped = pumpTurn(engine, start, globalsSaved, cursor);
     markPlayerWait(engine, playerWait);  // before the idle tick pumps again
     if (!waits.autoClick) {
-      if (host.clickFlag || host::skipKeyHeld(engine)) {
+      if (host.clickFlag || loop::skipKeyHeld(engine)) {
         host.clickFlag = false;
         break;
       }
@@ -129,7 +127,7 @@ WaitEnd runWaitLoop(Engine& engine, std::optional<CursorOnScreen>& cursor) {
       waitForEscapeRelease(engine);
       host.rightClickFlag = false;
       if (engine.subroutines.rightClickMode == 2 && cursor) cursor->remove();
-      ui::rightClick(engine, ui::kUserRightClick);
+      engine.hooks.text.rightClickMenu(engine);
       if (engine.subroutines.rightClickMode == 2 || engine.script.resetRequested || waits.gameLoaded)
         return WaitEnd::AtOnce;
     }
@@ -147,11 +145,11 @@ WaitEnd runWaitLoop(Engine& engine, std::optional<CursorOnScreen>& cursor) {
 void clickWait(Engine& engine, WaitKind kind) {
   TextWaitState& waits = engine.waits;
   waits.systemCallReturned = false;
-  host::pumpOne(engine, host::PumpSleep::No);
-  host::removePendingMessages(engine, isReleaseOrCharacter);
+  loop::pumpOne(engine, loop::PumpSleep::No);
+  loop::removePendingMessages(engine, isReleaseOrCharacter);
   engine.host.clickFlag = false;
   engine.host.rightClickFlag = false;
-  if (!waits.autoClick && (host::skipKeyHeld(engine) || engine.script.skipMode)) return;
+  if (!waits.autoClick && (loop::skipKeyHeld(engine) || engine.script.skipMode)) return;
   access::voicePage(engine);
   // The player is waited for only in the loop, so the stale input thrown away above is never
   // the player's answer.

@@ -4,8 +4,7 @@
 #include "base/wrap.h"
 #include "graphics/compose.h"
 #include "engine/engine.h"
-#include "host/message_pump.h"
-#include "host/window_proc.h"
+#include "loop/message_pump.h"
 #include "script/error.h"
 #include "script/labels.h"
 #include "script/lexer.h"
@@ -138,7 +137,7 @@ void LineWalk::makeFont() {
   engine_.glyphs.makeGlyphFont(face, text_.fontWidth, text_.fontHeight, text_.bold, text_.vertical);
 }
 
-void LineWalk::bringToWindow() { host::presentScreen(engine_); }
+void LineWalk::bringToWindow() { engine_.hooks.loop.present(engine_); }
 
 int LineWalk::readNumber() {
   // Long digit runs wrap to 32 bits, as numbers in script lines do.
@@ -398,7 +397,7 @@ void LineWalk::delayAfterCharacter(uint32_t start) {
     if (engine_.script.resetRequested) return;
     // A held skip key counts in a turn without input too: in the window its repeats and the
     // timer's ticks bring a message at every turn.
-    if (host::skipKeyHeld(engine_) || (host::pumpOneUntil(engine_, start + delay) && endsCharacterDelays())) {
+    if (loop::skipKeyHeld(engine_) || (loop::pumpOneUntil(engine_, start + delay) && endsCharacterDelays())) {
       restOfLine_ = true;
       if (text_.clickSkipPage) text_.skipToPageEnd = true;
       engine_.host.clickFlag = false;
@@ -411,7 +410,7 @@ void LineWalk::delayAfterCharacter(uint32_t start) {
 bool LineWalk::endsCharacterDelays() {
   const platform::MessageKind kind = engine_.host.lastMessage;
   const bool returnChar = kind == platform::MessageKind::Char && engine_.host.lastCharacter == '\r';
-  return kind == platform::MessageKind::LeftButtonUp || host::skipKeyHeld(engine_) || returnChar;
+  return kind == platform::MessageKind::LeftButtonUp || loop::skipKeyHeld(engine_) || returnChar;
 }
 
 void LineWalk::newLine() {

@@ -6,7 +6,6 @@
 #include "base/cp932.h"
 #include "base/wrap.h"
 #include "engine/engine.h"
-#include "save/persistent.h"
 #include "script/arguments.h"
 #include "script/command_table.h"
 #include "script/error.h"
@@ -108,7 +107,7 @@ void automodeTime2Command(Engine& engine) {
 
 void kidokumodeCommand(Engine& engine) { engine.text.readSkipStop = readNumExpr(engine) != 0; }
 
-void kidokuskipCommand(Engine& engine) { save::loadReadFlags(engine); }
+void kidokuskipCommand(Engine& engine) { engine.hooks.text.loadReadFlags(engine); }
 
 void skipoffCommand(Engine& engine) {
   engine.script.skipMode = false;

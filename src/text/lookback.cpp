@@ -7,7 +7,7 @@
 #include "graphics/screen.h"
 #include "graphics/window_layer.h"
 #include "engine/engine.h"
-#include "host/message_pump.h"
+#include "loop/message_pump.h"
 #include "text/dash_join.h"
 #include "text/display.h"
 #include "text/text_log.h"
@@ -68,7 +68,7 @@ class LookbackScreen {
     engine_.glyphs.makeGlyphFont(face, text_.fontWidth, text_.fontHeight, text_.bold, text_.vertical);
     // The hovered button is found again from the pointer itself: the last input may have been
     // a wheel turn or a key, whose message carries no position.
-    if (!engine_.text.noMouseNudge) host::postPointerMove(engine_);
+    if (!engine_.text.noMouseNudge) loop::postPointerMove(engine_);
     drawPage(*pageText(engine_, page));
     drawButtons();
   }
@@ -76,7 +76,7 @@ class LookbackScreen {
   // Step 4: gives false when the screen is to close.
   bool handleTurn() {
     host::HostState& host = engine_.host;
-    const bool pumped = host::pumpOneUntil(engine_, nextKeyRepeat());
+    const bool pumped = loop::pumpOneUntil(engine_, nextKeyRepeat());
     if (pumped && host.lastMessage == MessageKind::MouseMove) {
       Button now = buttonUnderPointer();
       if (now != hovered_) {
@@ -97,7 +97,7 @@ class LookbackScreen {
     }
     if (host.rightClickFlag || engine_.platform.isKeyHeld(platform::key::Escape)) {
       while (engine_.platform.isKeyHeld(platform::key::Escape) && !engine_.script.resetRequested)
-        host::pumpOneUntil(engine_, std::nullopt);
+        loop::pumpOneUntil(engine_, std::nullopt);
       host.rightClickFlag = false;
       return false;
     }
@@ -339,13 +339,13 @@ int lookback(Engine& engine) {
   LookbackScreen screen(engine);
   // The window effects of opening and closing are not the player's to answer.
   auto busy = [&](auto step) {
-    host::PlayerWait notWaiting(engine, false);
+    loop::PlayerWait notWaiting(engine, false);
     step();
   };
   busy([&] { screen.show(1, true); });
   bool reset = false;
   {
-    host::PlayerWait playerWait(engine);
+    loop::PlayerWait playerWait(engine);
     while (!(reset = engine.script.resetRequested) && screen.handleTurn()) {
     }
   }

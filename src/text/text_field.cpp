@@ -5,7 +5,7 @@
 #include "graphics/compose.h"
 #include "graphics/screen.h"
 #include "engine/engine.h"
-#include "host/message_pump.h"
+#include "loop/message_pump.h"
 #include "script/arguments.h"
 #include "script/command_table.h"
 #include "script/lexer.h"
@@ -186,7 +186,7 @@ class FieldView {
 // Waits until the player confirms the field; false when a reset ends the wait first.
 bool editUntilConfirmed(Engine& engine, FieldView& view, TextFieldEdit& edit) {
   FieldOutcome outcome = FieldOutcome::Editing;
-  const host::KeyboardFocus focus = [&](const platform::Message& message) {
+  const loop::KeyboardFocus focus = [&](const platform::Message& message) {
     if (message.kind == platform::MessageKind::KeyDown) outcome = edit.keyDown(message.virtualKey);
     if (message.kind == platform::MessageKind::Char) edit.typed(message.character);
   };
@@ -206,7 +206,7 @@ bool editUntilConfirmed(Engine& engine, FieldView& view, TextFieldEdit& edit) {
     view.keepOnTop();
     const uint32_t nextBlink =
         start + ((engine.platform.milliseconds() - start) / kCaretBlinkMilliseconds + 1) * kCaretBlinkMilliseconds;
-    host::pumpOneWithFocusUntil(engine, focus, nextBlink, kTurnAfterPump);
+    loop::pumpOneWithFocusUntil(engine, focus, nextBlink, kTurnAfterPump);
     graphics::idleTick(engine);
     engine.platform.sleep(kTurnAfterPump);
   }
@@ -227,7 +227,7 @@ void textfieldCommand(Engine& engine) {
 
   TextFieldEdit edit(engine.variables.getStr(variable));
   FieldView view(engine, {left, top, right, bottom}, fontWidth, fontHeight);
-  host::PlayerWait playerWait(engine);
+  loop::PlayerWait playerWait(engine);
   for (;;) {
     if (!editUntilConfirmed(engine, view, edit)) return;
     std::string answer = base::truncateSjis(edit.text(), kFieldTextCapacity);

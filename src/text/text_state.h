@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+namespace torvane {
+class Engine;
+}
+
 namespace torvane::text {
 
 // Bits of `linePageMode`: both commands may be in force at once.
@@ -30,6 +34,16 @@ struct TextLink {
   int startX = 0;
   int startY = 0;
   int endX = 0;
+};
+
+// What the waits and commands of the text reach in the layers above it.
+struct TextHooks {
+  // The right-click system menu, opened from a click wait.
+  void (*rightClickMenu)(Engine&) = nullptr;
+  // Writes the global variables and read flags now.
+  void (*saveGlobalData)(Engine&) = nullptr;
+  // Reads the read flags back from their file.
+  void (*loadReadFlags)(Engine&) = nullptr;
 };
 
 struct TextState {

@@ -9,7 +9,6 @@
 #include "graphics/image_loader.h"
 #include "graphics/scene.h"
 #include "engine/engine.h"
-#include "host/window_proc.h"
 #include "script/command_table.h"
 #include "script/error.h"
 #include "script/lexer.h"
@@ -91,7 +90,7 @@ void setWindow(Engine& engine, bool keepLog) {
     text.windowRight = base::wrap32(int64_t{text.windowLeft} + graphics::cell_width(text.windowImage) - 1);
     text.windowBottom = base::wrap32(int64_t{text.windowTop} + text.windowImage.height - 1);
   }
-  host::presentScreen(engine);
+  engine.hooks.loop.present(engine);
 }
 
 void setwindowCommand(Engine& engine) { setWindow(engine, false); }
@@ -118,7 +117,7 @@ void setwindow2Command(Engine& engine) {
   graphics::dirty_add(engine, text.windowLeft, text.windowTop, text.windowRight, text.windowBottom);
   const graphics::DirtyRect dirty = engine.graphics.sceneSettings.dirty;
   graphics::run_effect(engine, 1, 0, {}, graphics::ClipRect{dirty.left, dirty.top, dirty.right, dirty.bottom});
-  host::presentScreen(engine);
+  engine.hooks.loop.present(engine);
 }
 
 

@@ -3,7 +3,7 @@
 
 #include "base/cp932.h"
 #include "engine/engine.h"
-#include "host/message_pump.h"
+#include "loop/message_pump.h"
 #include "script/command_table.h"
 #include "script/error.h"
 #include "script/labels.h"
@@ -24,7 +24,7 @@ bool isReleaseOrCharacter(const platform::Message& message) {
 
 // A left-button release still waiting in the queue fires the trap too; it is taken out.
 bool takeWaitingRelease(Engine& engine) {
-  auto& queue = engine.host.queue;
+  auto& queue = engine.loop.queue;
   auto found = std::find_if(queue.begin(), queue.end(),
                             [](const platform::Message& message) { return message.kind == MessageKind::LeftButtonUp; });
   if (found == queue.end()) return false;
@@ -110,7 +110,7 @@ void readClickTrapArgument(Engine& engine) {
     waits.trap.label = script::readLabel(engine);
     waits.trap.state = TrapState::Armed;
     waits.timerTrap.on = false;
-    host::removePendingMessages(engine, isReleaseOrCharacter);
+    loop::removePendingMessages(engine, isReleaseOrCharacter);
     return;
   }
   applyTrapWord(engine, readTrapWord(engine), waits.trap.label, waits.trap.state);

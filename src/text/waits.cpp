@@ -3,7 +3,7 @@
 #include "graphics/compose.h"
 #include "graphics/scene.h"
 #include "engine/engine.h"
-#include "host/message_pump.h"
+#include "loop/message_pump.h"
 #include "script/arguments.h"
 #include "script/command_table.h"
 #include "script/lexer.h"
@@ -15,7 +15,7 @@ namespace torvane::text {
 using platform::MessageKind;
 
 void timedWait(Engine& engine, uint32_t milliseconds, Interruptible interruptible) {
-  host::removePendingMessages(engine, [](const platform::Message& message) {
+  loop::removePendingMessages(engine, [](const platform::Message& message) {
     return message.kind == MessageKind::LeftButtonUp || message.kind == MessageKind::Char;
   });
   const bool canInterrupt = interruptible == Interruptible::Yes;
@@ -25,14 +25,14 @@ void timedWait(Engine& engine, uint32_t milliseconds, Interruptible interruptibl
     if (engine.script.resetRequested) return;
     // In skip mode, or with the skip key held, an interruptible wait ends after this turn. A
     // held key repeats and the timer ticks, so the key is seen even in a turn without input.
-    const bool lastTurn = canInterrupt && (engine.script.skipMode || host::skipKeyHeld(engine));
-    if (lastTurn ? host::pumpOne(engine) : host::pumpOneUntil(engine, deadline)) {
+    const bool lastTurn = canInterrupt && (engine.script.skipMode || loop::skipKeyHeld(engine));
+    if (lastTurn ? loop::pumpOne(engine) : loop::pumpOneUntil(engine, deadline)) {
       if (canInterrupt && engine.host.lastMessage == MessageKind::LeftButtonUp) return;
       // A press and release of Return ends either kind of wait.
       if (engine.platform.isKeyHeld(platform::key::Return)) returnSeenPressed = true;
       else if (returnSeenPressed) return;
     }
-    if (canInterrupt && (engine.script.skipMode || host::skipKeyHeld(engine))) return;
+    if (canInterrupt && (engine.script.skipMode || loop::skipKeyHeld(engine))) return;
     graphics::idleTick(engine);
   }
 }
@@ -99,7 +99,7 @@ void gettimerCommand(Engine& engine) {
 void waittimerCommand(Engine& engine) {
   const uint32_t deadline = engine.waits.timerBase + static_cast<uint32_t>(script::readNumExpr(engine));
   while (engine.platform.milliseconds() < deadline && !engine.script.resetRequested) {
-    host::pumpOneUntil(engine, deadline);
+    loop::pumpOneUntil(engine, deadline);
     graphics::idleTick(engine);
   }
 }

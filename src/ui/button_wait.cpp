@@ -7,7 +7,7 @@
 #include "graphics/scene.h"
 #include "graphics/screen.h"
 #include "engine/engine.h"
-#include "host/message_pump.h"
+#include "loop/message_pump.h"
 #include "save/persistent.h"
 #include "sound/mixer.h"
 #include "sound/players.h"
@@ -38,19 +38,19 @@ bool arrowHeld(Engine& engine) {
          platform.isKeyHeld(key::Right);
 }
 
-void removeCharacters(Engine& engine) { host::removePendingMessages(engine, isCharacter); }
+void removeCharacters(Engine& engine) { loop::removePendingMessages(engine, isCharacter); }
 
 // A key that ends the wait is taken once it is released, or after one key step.
 void takeKey(Engine& engine, int virtualKey) {
   const uint32_t start = engine.platform.milliseconds();
   while (engine.platform.isKeyHeld(virtualKey) && engine.platform.milliseconds() - start < kKeyStep &&
          !engine.script.resetRequested)
-    host::pumpOneUntil(engine, start + kKeyStep);
+    loop::pumpOneUntil(engine, start + kKeyStep);
   removeCharacters(engine);
 }
 
 void waitForRelease(Engine& engine, int virtualKey) {
-  while (engine.platform.isKeyHeld(virtualKey) && !engine.script.resetRequested) host::pumpOneUntil(engine, std::nullopt);
+  while (engine.platform.isKeyHeld(virtualKey) && !engine.script.resetRequested) loop::pumpOneUntil(engine, std::nullopt);
   removeCharacters(engine);
 }
 
@@ -64,9 +64,9 @@ class ButtonWait {
     prepare();
     if (mode_ == WaitMode::Text && skippingText()) return 0;
     drawChoiceButtons();
-    if (!engine_.text.noMouseNudge) host::postPointerMove(engine_);
-    host::PlayerWait playerWait(engine_);
-    std::optional<host::SelfEndingWait> timed;
+    if (!engine_.text.noMouseNudge) loop::postPointerMove(engine_);
+    loop::PlayerWait playerWait(engine_);
+    std::optional<loop::SelfEndingWait> timed;
     const bool automatic = mode_ == WaitMode::Text && (engine_.script.autoMode || engine_.waits.autoClick);
     if (settings_.timeoutMs >= 0 || automatic) timed.emplace(engine_);
     start_ = engine_.platform.milliseconds();
@@ -80,14 +80,14 @@ class ButtonWait {
   uint32_t elapsed() { return engine_.platform.milliseconds() - start_; }
 
   bool skippingText() {
-    return (engine_.script.skipMode && !engine_.waits.autoClick) || host::skipKeyHeld(engine_);
+    return (engine_.script.skipMode && !engine_.waits.autoClick) || loop::skipKeyHeld(engine_);
   }
 
   // Steps 1 to 4: the window, skip mode, stale input, and every sprite button shown unlit.
   void prepare() {
     script::ScriptState& script = engine_.script;
     if (mode_ != WaitMode::Text) script.skipMode = false;
-    auto& queue = engine_.host.queue;
+    auto& queue = engine_.loop.queue;
     auto removeFirst = [&](MessageKind kind) {
       auto found = std::find_if(queue.begin(), queue.end(), [kind](const platform::Message& m) { return m.kind == kind; });
       if (found == queue.end()) return false;
@@ -100,11 +100,11 @@ class ButtonWait {
       const bool right = removeFirst(MessageKind::RightButtonUp);
       if (left || right) script.skipMode = script.autoMode = false;
     }
-    host::removePendingMessages(engine_, [](const platform::Message& message) {
+    loop::removePendingMessages(engine_, [](const platform::Message& message) {
       return message.kind == MessageKind::LeftButtonUp || message.kind == MessageKind::RightButtonUp ||
              message.kind == MessageKind::Char;
     });
-    host::pumpOne(engine_, host::PumpSleep::No);
+    loop::pumpOne(engine_, loop::PumpSleep::No);
     engine_.host.clickFlag = false;
     engine_.host.rightClickFlag = false;
     // After the stale input is gone, so what arrives while the window goes is kept for the wait.
@@ -188,14 +188,14 @@ class ButtonWait {
   // voice's end, as does a time-out a voice holds: those look every turn.
   bool pumpTurn() {
     const bool automatic = mode_ == WaitMode::Text && (engine_.script.autoMode || engine_.waits.autoClick);
-    if (automatic || voiceHeldTheTimeout_) return host::pumpOne(engine_);
+    if (automatic || voiceHeldTheTimeout_) return loop::pumpOne(engine_);
     const uint32_t now = engine_.platform.milliseconds();
     std::optional<uint32_t> wakeBy;
     if (!globalsSaved_) wakeBy = start_ + kGlobalsSaveAfter + 1;
     if (settings_.timeoutMs >= 0)
-      wakeBy = host::earlier(wakeBy, start_ + static_cast<uint32_t>(settings_.timeoutMs) + 1, now);
-    if (!settings_.keys.cursor && arrowHeld(engine_)) wakeBy = host::earlier(wakeBy, nextNavTime_ + 1, now);
-    return host::pumpOneUntil(engine_, wakeBy);
+      wakeBy = loop::earlier(wakeBy, start_ + static_cast<uint32_t>(settings_.timeoutMs) + 1, now);
+    if (!settings_.keys.cursor && arrowHeld(engine_)) wakeBy = loop::earlier(wakeBy, nextNavTime_ + 1, now);
+    return loop::pumpOneUntil(engine_, wakeBy);
   }
 
   std::optional<int> modeChanged() const {
@@ -276,7 +276,7 @@ class ButtonWait {
     const ButtonSlot& slot = buttons_.slots[static_cast<size_t>(target)];
     int x = slot.left, y = slot.top;
     if (settings_.transparentHit && slot.sourceY < 0) firstOpaquePixel(slot, x, y);
-    host::movePointer(engine_, x, y);
+    loop::movePointer(engine_, x, y);
   }
 
   void firstOpaquePixel(const ButtonSlot& slot, int& x, int& y) {
@@ -355,7 +355,7 @@ class ButtonWait {
     if (!platform.isKeyHeld(key::Escape)) return std::nullopt;
     waitForRelease(engine_, key::Escape);
     if (settings_.escMovesCursor && hover_ >= 0) {
-      host::movePointer(engine_, settings_.escCursorX, settings_.escCursorY);
+      loop::movePointer(engine_, settings_.escCursorX, settings_.escCursorY);
       return std::nullopt;
     }
     return result::Escape;
@@ -383,7 +383,7 @@ class LinkWait {
   int run() {
     host::HostState& host = engine_.host;
     engine_.script.skipMode = false;
-    host::removePendingMessages(engine_, [](const platform::Message& message) {
+    loop::removePendingMessages(engine_, [](const platform::Message& message) {
       return message.kind == MessageKind::LeftButtonUp || message.kind == MessageKind::Char;
     });
     host.clickFlag = false;
@@ -392,13 +392,13 @@ class LinkWait {
     graphics::release(copy);
     graphics::create_blank(copy, engine_.script.screenWidth, engine_.script.screenHeight, 24);
     graphics::copy_to_truecolour(engine_.screenSurface, 0, 0, copy.width, copy.height, copy, 0, 0);
-    if (!engine_.text.noMouseNudge) host::postPointerMove(engine_);
-    host::PlayerWait playerWait(engine_);
+    if (!engine_.text.noMouseNudge) loop::postPointerMove(engine_);
+    loop::PlayerWait playerWait(engine_);
     while (!engine_.script.resetRequested) {
       walkPointer();
       const std::optional<uint32_t> nextStep =
           lastKeyStep_ && arrowHeld(engine_) ? std::optional<uint32_t>(*lastKeyStep_ + kKeyStep) : std::nullopt;
-      if (host::pumpOneUntil(engine_, nextStep) && host.lastMessage == MessageKind::MouseMove)
+      if (loop::pumpOneUntil(engine_, nextStep) && host.lastMessage == MessageKind::MouseMove)
         hover(linkAt(host.clickX, host.clickY));
       if (host.clickFlag) break;
       if (host.rightClickFlag || engine_.platform.isKeyHeld(key::Escape)) {
@@ -471,7 +471,7 @@ class LinkWait {
     lastKeyStep_ = now;
     const int target = back ? (hover_ <= 0 ? count - 1 : hover_ - 1) : (hover_ + 1 >= count ? 0 : hover_ + 1);
     const text::TextLink& link = links_[static_cast<size_t>(target)];
-    host::movePointer(engine_, link.startX, link.startY);
+    loop::movePointer(engine_, link.startX, link.startY);
   }
 
   Engine& engine_;

@@ -5,7 +5,7 @@
 
 #include "engine/engine.h"
 #include "graphics/surface.h"
-#include "host/message_pump.h"
+#include "loop/message_pump.h"
 #include "script/arguments.h"
 #include "script/command_table.h"
 #include "script/lexer.h"
@@ -87,7 +87,7 @@ void getmouseposCommand(Engine& engine) {
 void movemousecursorCommand(Engine& engine) {
   const int x = script::readNumExpr(engine);
   const int y = script::readNumAfterComma(engine);
-  host::movePointer(engine, x, y);
+  loop::movePointer(engine, x, y);
 }
 
 constexpr script::CommandRow kRows[] = {

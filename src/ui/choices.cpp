@@ -4,7 +4,7 @@
 #include "graphics/compose.h"
 #include "graphics/effects.h"
 #include "engine/engine.h"
-#include "host/message_pump.h"
+#include "loop/message_pump.h"
 #include "text/text_log.h"
 #include "ui/draw_string.h"
 #include "ui/system_menu.h"
@@ -43,10 +43,10 @@ class ChoiceLoop {
 
   int run() {
     host::HostState& host = engine_.host;
-    host::PlayerWait playerWait(engine_);
+    loop::PlayerWait playerWait(engine_);
     while (!engine_.script.resetRequested) {
       stepWithKeys();
-      const bool pumped = host::pumpOneUntil(engine_, nextKeyStep());
+      const bool pumped = loop::pumpOneUntil(engine_, nextKeyStep());
       if (pumped && host.lastMessage == MessageKind::MouseMove) hover(choiceAt(host.clickX, host.clickY));
       if (host.clickFlag) {
         host.clickFlag = false;
@@ -131,18 +131,18 @@ class ChoiceLoop {
     lastKeyStep_ = now;
     int target = up ? (current_ <= 0 ? count_ - 1 : current_ - 1) : (current_ + 1 >= count_ ? 0 : current_ + 1);
     if (menu_) {
-      host::movePointer(engine_, menuLeft(), menuRowTop(target));
+      loop::movePointer(engine_, menuLeft(), menuRowTop(target));
       return;
     }
     const text::TextState& text = engine_.text;
-    host::movePointer(engine_, text.textLeft + startColumn_ * text.pitchX + 1,
+    loop::movePointer(engine_, text.textLeft + startColumn_ * text.pitchX + 1,
                       text.textTop + lines_[static_cast<size_t>(target)] * text.pitchY);
   }
 
   std::optional<int> rightClickOrCancel() {
     host::HostState& host = engine_.host;
     while (engine_.platform.isKeyHeld(platform::key::Escape) && !engine_.script.resetRequested)
-      host::pumpOneUntil(engine_, std::nullopt);
+      loop::pumpOneUntil(engine_, std::nullopt);
     host.rightClickFlag = false;
     if (current_ >= 0) draw(current_, offColour());
     if (menu_) {
@@ -153,7 +153,7 @@ class ChoiceLoop {
     engine_.subroutines.lastWaitKind = script::WaitKind::Choice;
     rightClick(engine_, kUserRightClick);
     if (engine_.subroutines.subroutineEntered || engine_.script.resetRequested || engine_.waits.gameLoaded) return -1;
-    if (!engine_.text.noMouseNudge) host::postPointerMove(engine_);
+    if (!engine_.text.noMouseNudge) loop::postPointerMove(engine_);
     return std::nullopt;
   }
 
@@ -178,7 +178,7 @@ int chooseOne(Engine& engine, const std::vector<std::string>& texts, int startCo
   engine.waits.systemCallReturned = false;
   engine.script.skipMode = false;
   // Stale input goes first, so what arrives while the choices come up is kept for them.
-  host::removePendingMessages(engine, [](const platform::Message& message) {
+  loop::removePendingMessages(engine, [](const platform::Message& message) {
     return message.kind == MessageKind::LeftButtonUp || message.kind == MessageKind::Char;
   });
   engine.host.clickFlag = false;
@@ -186,7 +186,7 @@ int chooseOne(Engine& engine, const std::vector<std::string>& texts, int startCo
   if (choices.menuMode) {
     showTintedScene(engine);
   } else {
-    host::PlayerWait notWaiting(engine, false);
+    loop::PlayerWait notWaiting(engine, false);
     const bool wasShown = engine.text.shown;
     engine.graphics.display.layerVisible = true;
     graphics::compose(engine);
@@ -196,7 +196,7 @@ int chooseOne(Engine& engine, const std::vector<std::string>& texts, int startCo
   }
   ChoiceLoop loop(engine, texts, startColumn, startLine);
   loop.drawAll();
-  if (!engine.text.noMouseNudge) host::postPointerMove(engine);
+  if (!engine.text.noMouseNudge) loop::postPointerMove(engine);
   return loop.run();
 }
 

@@ -6,7 +6,7 @@
 #include "graphics/screen.h"
 #include "engine/engine.h"
 #include "sound/players.h"
-#include "host/message_pump.h"
+#include "loop/message_pump.h"
 #include "text/display.h"
 #include "text/text_window.h"
 
@@ -56,7 +56,7 @@ void playMenuVoice(Engine& engine, const std::string& voice) {
 
 void showTintedScene(Engine& engine) {
   engine.ui.choices.tintPending = false;
-  host::PlayerWait notWaiting(engine, false);
+  loop::PlayerWait notWaiting(engine, false);
   engine.graphics.display.layerVisible = false;
   graphics::compose(engine);
   graphics::Surface& scene = engine.graphics.scene;

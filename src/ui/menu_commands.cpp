@@ -4,9 +4,8 @@
 #include "base/cp932.h"
 #include "base/scoped_value.h"
 #include "engine/engine.h"
-#include "host/display_mode.h"
-#include "host/menu_ids.h"
-#include "host/message_pump.h"
+#include "loop/menu_ids.h"
+#include "loop/message_pump.h"
 #include "script/arguments.h"
 #include "script/command_table.h"
 #include "script/error.h"
@@ -50,10 +49,10 @@ std::optional<int> codeOf(const std::array<ActionName, N>& names, const std::str
 void systemcallCommand(Engine& engine) {
   const std::string name = script::readToken(engine);
   script::skipBlanks(engine);
-  host::removePendingMessages(engine,
+  loop::removePendingMessages(engine,
                               [](const platform::Message& message) { return message.kind == platform::MessageKind::LeftButtonUp; });
   if (name == "automode") {
-    host::postMenuCommand(engine, host::menu_id::Auto);
+    loop::postMenuCommand(engine, loop::menu_id::Auto);
     return;
   }
   const std::optional<int> code = codeOf(kSystemCallNames, name);

@@ -8,11 +8,9 @@
 #include "graphics/compose.h"
 #include "graphics/effects.h"
 #include "engine/engine.h"
-#include "host/settings_dialogs.h"
 #include "save/save_game.h"
-#include "host/display_mode.h"
-#include "host/menu_ids.h"
-#include "host/message_pump.h"
+#include "loop/menu_ids.h"
+#include "loop/message_pump.h"
 #include "script/error.h"
 #include "script/labels.h"
 #include "text/text_log.h"
@@ -35,7 +33,7 @@ constexpr uint32_t kKeyStep = 125;
 
 void waitForEscapeRelease(Engine& engine) {
   while (engine.platform.isKeyHeld(platform::key::Escape) && !engine.script.resetRequested)
-    host::pumpOneUntil(engine, std::nullopt);
+    loop::pumpOneUntil(engine, std::nullopt);
 }
 
 // A column of entries drawn with the menu font that the pointer, the arrow keys, a click and
@@ -72,10 +70,10 @@ class MenuList {
   int run() {
     host::HostState& host = engine_.host;
     const MenuVoices& voices = engine_.ui.choices.menuVoices;
-    host::PlayerWait playerWait(engine_);
+    loop::PlayerWait playerWait(engine_);
     while (!engine_.script.resetRequested) {
       stepWithKeys();
-      const bool pumped = host::pumpOneUntil(engine_, nextKeyStep());
+      const bool pumped = loop::pumpOneUntil(engine_, nextKeyStep());
       if (pumped && host.lastMessage == MessageKind::MouseMove) hover(entryAt(host.clickX, host.clickY));
       if (host.clickFlag) {
         host.clickFlag = false;
@@ -150,7 +148,7 @@ class MenuList {
     if (lastKeyStep_ && now - *lastKeyStep_ < kKeyStep) return;
     lastKeyStep_ = now;
     const ListEntry& target = entries_[static_cast<size_t>(back ? rules_.previous(current_) : rules_.next(current_))];
-    host::movePointer(engine_, target.x, target.y);
+    loop::movePointer(engine_, target.x, target.y);
   }
 
   Engine& engine_;
@@ -178,7 +176,7 @@ void prepareScreen(Engine& engine) {
     engine.ui.choices.tintPending = true;
     return;
   }
-  host::PlayerWait notWaiting(engine, false);
+  loop::PlayerWait notWaiting(engine, false);
   graphics::compose(engine);
   const text::TextState& text = engine.text;
   graphics::run_effect(engine, 1, 0, {}, graphics::ClipRect{text.windowLeft, text.windowTop, text.windowRight,
@@ -234,13 +232,13 @@ class Handler {
     graphics::compose(engine);
     display.hideOverlaysOnErase = false;
     runWindowEffect();
-    host::removePendingMessages(engine, [](const platform::Message& message) {
+    loop::removePendingMessages(engine, [](const platform::Message& message) {
       return message.kind == MessageKind::LeftButtonDown || message.kind == MessageKind::LeftButtonUp;
     });
     host::HostState& host = engine.host;
     host.rightClickFlag = false;
     {
-      host::PlayerWait playerWait(engine);
+      loop::PlayerWait playerWait(engine);
       auto ended = [&] {
         return host.clickFlag || host.rightClickFlag || engine.platform.isKeyHeld(platform::key::Space) ||
                engine.platform.isKeyHeld(platform::key::Escape);
@@ -248,18 +246,18 @@ class Handler {
       // The tick after the ending message could take in input meant for the wait that follows.
       while (!ended()) {
         if (engine.script.resetRequested) return;
-        host::pumpOneUntil(engine, std::nullopt);
+        loop::pumpOneUntil(engine, std::nullopt);
         if (ended()) break;
         graphics::idleTick(engine);
       }
     }
     while ((engine.platform.isKeyHeld(platform::key::Space) || engine.platform.isKeyHeld(platform::key::Escape)) &&
            !engine.script.resetRequested)
-      host::pumpOneUntil(engine, std::nullopt);
+      loop::pumpOneUntil(engine, std::nullopt);
     host.clickFlag = false;
     host.rightClickFlag = false;
     display.layerVisible = layerVisible;
-    host::removePendingMessages(engine,
+    loop::removePendingMessages(engine,
                                 [](const platform::Message& message) { return message.kind == MessageKind::LeftButtonUp; });
     text::setChipsVisible(engine, 1);
     graphics::compose(engine);
@@ -269,7 +267,7 @@ class Handler {
  private:
   // The window's own effects are not the player's to answer.
   void runWindowEffect() {
-    host::PlayerWait notWaiting(engine_, false);
+    loop::PlayerWait notWaiting(engine_, false);
     const graphics::EffectSlot& effect = engine_.graphics.effects.windowEffect;
     graphics::run_effect(engine_, effect.kind, effect.duration, effect.image);
   }
@@ -287,7 +285,7 @@ class Handler {
   }
 
   void refresh() {
-    host::PlayerWait notWaiting(engine_, false);
+    loop::PlayerWait notWaiting(engine_, false);
     graphics::compose(engine_);
     graphics::run_effect(engine_, 1, 0, {});
   }
@@ -318,7 +316,7 @@ class Handler {
         }
         return notConfirmed(fromMenu);
       case kSkip:
-        host::postMenuCommand(engine_, host::menu_id::Skip);
+        loop::postMenuCommand(engine_, loop::menu_id::Skip);
         restoreScreen();
         return false;
       case kResetWithBox:
@@ -335,7 +333,7 @@ class Handler {
       case kSaveDialog:
       case kLoadDialog:
         // The dialog only opens and closes: its list stays empty and nothing is saved or loaded.
-        host::saveLoadDialog(engine_, action == kSaveDialog ? host::SaveLoadForm::Save : host::SaveLoadForm::Load);
+        (action == kSaveDialog ? engine_.hooks.ui.openSaveDialog : engine_.hooks.ui.openLoadDialog)(engine_);
         restoreScreen();
         return false;
       default:
@@ -354,7 +352,7 @@ class Handler {
   }
 
   bool askWithSystemBox() {
-    host::PlayerWait playerWait(engine_);
+    loop::PlayerWait playerWait(engine_);
     return engine_.platform.messageBox("タイトルに戻ります。よろしいですか？", "タイトルに戻る",
                                        platform::MessageBoxButtons::YesNo, platform::MessageBoxIcon::Question) ==
            platform::MessageBoxAnswer::Yes;
@@ -451,7 +449,7 @@ int askYesNo(Engine& engine, const std::string& question) {
                   [&voices](int i) -> const std::string& { return i == 0 ? voices.yes : voices.no; }};
   MenuList list(engine, std::move(entries), std::move(rules));
   list.drawAll();
-  if (!engine.text.noMouseNudge) host::postPointerMove(engine);
+  if (!engine.text.noMouseNudge) loop::postPointerMove(engine);
   const int picked = list.run();
   if (picked < 0) return -1;
   return picked == 0 ? 1 : 0;
@@ -496,7 +494,7 @@ SlotChoice chooseSlot(Engine& engine, bool saving) {
   for (const ListEntry& entry : entries) labels.push_back(entry.text);
   MenuList list(engine, std::move(entries), std::move(rules));
   list.drawAll();
-  if (!engine.text.noMouseNudge) host::postPointerMove(engine);
+  if (!engine.text.noMouseNudge) loop::postPointerMove(engine);
   const int picked = list.run();
   if (picked < 0) return {};
   const size_t prefix = menu.slotName.size() + (n > 9 ? 4 : 2);

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace torvane {
+class Engine;
+}
+
 namespace torvane::ui {
 
 inline constexpr size_t kMaxChoices = 50;
@@ -140,6 +144,12 @@ struct ButtonState {
   std::string sheetName;  // the image specification of the ButtonSheet (graphics.buttonSheet)
   ButtonWaitSettings settings;
   int elapsedAtEnd = 0;  // how long the last button wait lasted
+};
+
+// The host's dialogs the system menu opens.
+struct UiHooks {
+  void (*openSaveDialog)(Engine&) = nullptr;
+  void (*openLoadDialog)(Engine&) = nullptr;
 };
 
 struct UiState {

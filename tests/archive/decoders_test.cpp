@@ -2,7 +2,7 @@
 // authoring encoders, and damaged streams.
 
 #include "archive/lzss.h"
-#include "archive/spb.h"
+#include "graphics/spb.h"
 #include "tools/bit_writer.h"
 #include "tools/lzss_encoder.h"
 #include "tools/spb_encoder.h"
@@ -146,7 +146,7 @@ TEST(SpbDecode, OnePixelImageReadsOneGroupPerPlaneAndStoresNoneOfIt) {
     bits.put(6, 3);  // width 8: four new values, none stored
     for (int i = 0; i < 4; ++i) bits.put(0xEE, 8);
   }
-  std::optional<graphics::Surface> image = spbDecode(bits.finish());
+  std::optional<graphics::Surface> image = graphics::spbDecode(bits.finish());
   ASSERT_TRUE(image);
   EXPECT_EQ(pixel(*image, 0, 0), (std::array<uint8_t, 3>{0x10, 0x20, 0x30}));
 }
@@ -160,7 +160,7 @@ TEST(SpbDecode, CodeSevenThenZeroStepsByOneBitValues) {
     bits.put(0b1110, 4);
     for (uint32_t step : {1u, 0u, 1u, 1u}) bits.put(step, 1);
   }
-  std::optional<graphics::Surface> image = spbDecode(bits.finish());
+  std::optional<graphics::Surface> image = graphics::spbDecode(bits.finish());
   ASSERT_TRUE(image);
   for (auto [x, expected] : {std::pair{0, 100}, {1, 101}, {2, 101}, {3, 102}})
     EXPECT_EQ(pixel(*image, x, 0)[1], expected) << "x " << x;
@@ -174,7 +174,7 @@ TEST(SpbDecode, StepsWrapAroundAndEvenValuesStepDown) {
     bits.put(5, 3);  // width 7
     for (uint32_t step : {21u, 0u, 64u, 3u}) bits.put(step, 7);  // +11, ±0, −32, (+2 below the image)
   }
-  std::optional<graphics::Surface> image = spbDecode(bits.finish());
+  std::optional<graphics::Surface> image = graphics::spbDecode(bits.finish());
   ASSERT_TRUE(image);
   EXPECT_EQ(pixel(*image, 1, 0)[2], 5);  // 250 + 11 wraps
   EXPECT_EQ(pixel(*image, 2, 0)[2], 5);
@@ -192,7 +192,7 @@ TEST(SpbDecode, FourWideImageTurnsAtTheRowEnd) {
     bits.put(6, 3);
     for (uint32_t value : {6u, 7u, 8u, 9u}) bits.put(value, 8);
   }
-  std::optional<graphics::Surface> image = spbDecode(bits.finish());
+  std::optional<graphics::Surface> image = graphics::spbDecode(bits.finish());
   ASSERT_TRUE(image);
   std::vector<int> top, bottom;
   for (int x = 0; x < 4; ++x) top.push_back(pixel(*image, x, 0)[0]), bottom.push_back(pixel(*image, x, 1)[0]);
@@ -202,7 +202,7 @@ TEST(SpbDecode, FourWideImageTurnsAtTheRowEnd) {
 
 TEST(SpbDecode, BitsPastTheEndReadAsOnes) {
   // Only the size: every value is 0xFF, every group code 7 then 1 (width 2), every step 3 (+2).
-  std::optional<graphics::Surface> image = spbDecode(std::vector<uint8_t>{0, 3, 0, 1});
+  std::optional<graphics::Surface> image = graphics::spbDecode(std::vector<uint8_t>{0, 3, 0, 1});
   ASSERT_TRUE(image);
   EXPECT_EQ(pixel(*image, 0, 0), (std::array<uint8_t, 3>{0xFF, 0xFF, 0xFF}));
   EXPECT_EQ(pixel(*image, 1, 0), (std::array<uint8_t, 3>{0x01, 0x01, 0x01}));
@@ -210,14 +210,14 @@ TEST(SpbDecode, BitsPastTheEndReadAsOnes) {
 }
 
 TEST(SpbDecode, RefusesAShortHeaderAndImpossibleSizes) {
-  EXPECT_FALSE(spbDecode(std::vector<uint8_t>{}));
-  EXPECT_FALSE(spbDecode(std::vector<uint8_t>{0, 1, 0}));
-  EXPECT_FALSE(spbDecode(std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
+  EXPECT_FALSE(graphics::spbDecode(std::vector<uint8_t>{}));
+  EXPECT_FALSE(graphics::spbDecode(std::vector<uint8_t>{0, 1, 0}));
+  EXPECT_FALSE(graphics::spbDecode(std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
 }
 
 TEST(SpbDecode, EmptyImagesDecodeToNoPixels) {
   for (auto size : {std::vector<uint8_t>{0, 0, 0, 5}, std::vector<uint8_t>{0, 5, 0, 0}}) {
-    std::optional<graphics::Surface> image = spbDecode(size);
+    std::optional<graphics::Surface> image = graphics::spbDecode(size);
     ASSERT_TRUE(image);
     EXPECT_TRUE(image->pixels.empty());
   }
@@ -242,7 +242,7 @@ class SpbRoundTrip : public ::testing::TestWithParam<std::pair<int, int>> {};
 TEST_P(SpbRoundTrip, DecodesBackToTheSamePixels) {
   auto [width, height] = GetParam();
   graphics::Surface image = sampleImage(width, height);
-  std::optional<graphics::Surface> decoded = spbDecode(tools::spbEncode(image));
+  std::optional<graphics::Surface> decoded = graphics::spbDecode(tools::spbEncode(image));
   ASSERT_TRUE(decoded);
   EXPECT_EQ(decoded->width, width);
   EXPECT_EQ(decoded->height, height);
@@ -260,13 +260,13 @@ TEST(SpbDecode, TruncatedImageKeepsItsSizeAndTheDecodedTop) {
   graphics::Surface image = sampleImage(64, 64);
   std::vector<uint8_t> stream = tools::spbEncode(image);
   for (size_t cut : {size_t{4}, size_t{5}, stream.size() / 3, stream.size() - 1}) {
-    std::optional<graphics::Surface> decoded = spbDecode(std::span(stream).first(cut));
+    std::optional<graphics::Surface> decoded = graphics::spbDecode(std::span(stream).first(cut));
     ASSERT_TRUE(decoded) << cut;
     EXPECT_EQ(decoded->width, 64);
     EXPECT_EQ(decoded->height, 64);
   }
   // The top row of the first plane comes before a cut at the first third.
-  std::optional<graphics::Surface> third = spbDecode(std::span(stream).first(stream.size() / 3));
+  std::optional<graphics::Surface> third = graphics::spbDecode(std::span(stream).first(stream.size() / 3));
   for (int x = 0; x < 64; ++x) EXPECT_EQ(pixel(*third, x, 0)[0], pixel(image, x, 0)[0]) << x;
 }
 

@@ -1,13 +1,17 @@
-// Includes never climb the order base, platform, graphics, text: a folder includes none of the
-// folders after it (graphics meets the text engine only through interfaces of its own).
+// Every folder of src/ has its place in one order and includes none of the folders after it. The
+// shared context (engine/engine.h, the `*_state.h` headers and the plain types they hold) may be
+// included from anywhere, so a state header includes nothing but other state headers, those types
+// and base/platform headers; what a lower layer needs from an upper one is a hook the host fills in.
 
 #include "support/std_regex.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,30 +20,96 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::array<const char*, 4> kOrder = {"base", "platform", "graphics", "text"};
+constexpr std::array<const char*, 17> kOrder = {"base",  "platform", "loop",   "script", "archive", "graphics",
+                                                "sound", "movie",    "access", "text",   "save",    "plugin",
+                                                "ui",    "check",    "host",   "tools",  "engine"};
 
-// Every `#include "folder/…"` of the folder's sources that names a folder after it in the order.
-std::vector<std::string> includesOfHigherFolders(size_t level) {
-  const std::regex include(R"(^\s*#include\s+"([a-z_]+)/)");
-  std::vector<std::string> found;
-  for (const auto& entry : fs::recursive_directory_iterator(fs::path(TORVANE_SOURCE_FOLDER) / kOrder[level])) {
+// Plain types the state headers hold by value.
+const std::set<std::string> kSharedTypes = {"graphics/surface.h", "text/text_layers.h"};
+
+// The statement loop's calls into the layers above it that are not hooks yet: this list only
+// ever shrinks.
+const std::set<std::string> kScriptIncludesStillClimbing = {
+    "script/control_commands.cpp text/display.h", "script/executor.h text/display.h",
+    "script/executor.cpp text/click_wait.h",      "script/executor.cpp text/display.h",
+    "script/executor.cpp text/text_log.h",        "script/executor.cpp text/text_window.h",
+    "script/executor.cpp ui/buttons.h",           "script/executor.cpp sound/players.h",
+    "script/executor.cpp graphics/scene.h",       "script/executor.cpp save/save_record.h",
+    "script/executor_commands.cpp host/menu_bar.h", "script/executor_commands.cpp plugin/layers.h",
+    "script/dispatcher.cpp save/save_record.h",   "script/dispatcher.cpp sound/voice_shortcuts.h",
+    "script/file_commands.cpp archive/archive_set.h", "script/file_commands.cpp sound/cd_player.h",
+    "script/file_commands.cpp sound/players.h"};
+
+const fs::path kSource = TORVANE_SOURCE_FOLDER;
+
+size_t levelOf(const std::string& folder) {
+  return static_cast<size_t>(std::find(kOrder.begin(), kOrder.end(), folder) - kOrder.begin());
+}
+
+bool isStateHeader(const std::string& header) {
+  return header.ends_with("_state.h") || header == "engine/engine.h";
+}
+
+bool isSharedContext(const std::string& header) { return isStateHeader(header) || kSharedTypes.contains(header); }
+
+struct Include {
+  std::string file;    // relative to src/
+  std::string header;  // as written, "folder/name.h"
+  int line = 0;
+};
+
+std::vector<Include> includesOf(const fs::path& folder) {
+  const std::regex include(R"(^\s*#include\s+"(([a-z_]+)/[a-z_/]+\.h)\")");
+  std::vector<Include> found;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
     const std::string extension = entry.path().extension().string();
     if (extension != ".h" && extension != ".cpp") continue;
     std::ifstream in(entry.path());
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
       std::smatch match;
-      if (!std::regex_search(line, match, include)) continue;
-      for (size_t higher = level + 1; higher < kOrder.size(); ++higher)
-        if (match[1] == kOrder[higher]) found.push_back(entry.path().string() + ":" + std::to_string(number) + ": " + line);
+      if (std::regex_search(line, match, include))
+        found.push_back({fs::relative(entry.path(), kSource).generic_string(), match[1], number});
     }
   }
   return found;
 }
 
+std::string folderOf(const std::string& path) { return path.substr(0, path.find('/')); }
+
+std::string describe(const Include& include) {
+  return include.file + ":" + std::to_string(include.line) + ": " + include.header;
+}
+
+TEST(Layering, EveryFolderHasAPlace) {
+  for (const auto& entry : fs::directory_iterator(kSource)) {
+    if (!entry.is_directory()) continue;
+    EXPECT_LT(levelOf(entry.path().filename().string()), kOrder.size()) << entry.path().filename();
+  }
+}
+
 TEST(Layering, NoFolderIncludesOneAboveIt) {
-  for (size_t level = 0; level < kOrder.size(); ++level)
-    EXPECT_EQ(includesOfHigherFolders(level), std::vector<std::string>{}) << kOrder[level];
+  for (const char* folder : kOrder) {
+    std::vector<std::string> climbing;
+    for (const Include& include : includesOf(kSource / folder)) {
+      const std::string to = folderOf(include.header);
+      if (levelOf(to) <= levelOf(folder) || isSharedContext(include.header)) continue;
+      if (kScriptIncludesStillClimbing.contains(include.file + " " + include.header)) continue;
+      climbing.push_back(describe(include));
+    }
+    EXPECT_EQ(climbing, std::vector<std::string>{}) << folder;
+  }
+}
+
+TEST(Layering, StateHeadersHoldOnlySharedContext) {
+  std::vector<std::string> found;
+  for (const Include& include : includesOf(kSource)) {
+    if (!isStateHeader(include.file) || include.file == "engine/engine.h") continue;
+    const std::string to = folderOf(include.header);
+    if (to == "base" || to == "platform" || to == folderOf(include.file) || isSharedContext(include.header)) continue;
+    found.push_back(describe(include));
+  }
+  EXPECT_EQ(found, std::vector<std::string>{});
 }
 
 }  // namespace

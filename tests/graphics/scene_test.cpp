@@ -444,12 +444,12 @@ TEST(CellAnimationTick, GivesUpWhileInputIsWaiting) {
   writeSolidBmp(scene.game, "strip.bmp", 30, 10, 0xFFFFFF);
   runScene(scene, "lsp 2,\":c/3,100,0;strip.bmp\",0,0");
   Engine& engine = scene.engine();
-  engine.host.queue.push_back({platform::MessageKind::LeftButtonDown});
+  engine.loop.queue.push_back({platform::MessageKind::LeftButtonDown});
   scene.run.platform->sleep(200);
   graphics::idleTick(engine);
   EXPECT_EQ(engine.graphics.sprites[2].surface.cell, 0);
-  engine.host.queue.clear();
-  engine.host.queue.push_back({platform::MessageKind::Timer});
+  engine.loop.queue.clear();
+  engine.loop.queue.push_back({platform::MessageKind::Timer});
   graphics::idleTick(engine);
   EXPECT_EQ(engine.graphics.sprites[2].surface.cell, 1);
 }

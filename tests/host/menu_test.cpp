@@ -3,8 +3,8 @@
 
 #include "base/cp932.h"
 #include "host/menu_bar.h"
-#include "host/menu_ids.h"
-#include "host/message_pump.h"
+#include "loop/menu_ids.h"
+#include "loop/message_pump.h"
 #include "host/settings_dialogs.h"
 #include "platform/headless/input_script.h"
 #include "support/in_process.h"
@@ -83,7 +83,7 @@ TEST_P(MenuCommand, ChangesItsState) {
   test.check(played->engine());
 }
 
-using namespace host::menu_id;
+using namespace loop::menu_id;
 
 // Font items use their index into the font list as id: this is the first installed face.
 constexpr int kFirstFontItem = 0;
@@ -210,7 +210,7 @@ TEST(MenuPreferences, ChosenInTheMenuTheySurviveARestart) {
   InProcessRun second = prepareInProcess(game);
   ASSERT_FALSE(second.error);
   Engine& engine = *second.engine;
-  while (!engine.host.queue.empty()) host::pumpOne(engine, host::PumpSleep::No);
+  while (!engine.loop.queue.empty()) loop::pumpOne(engine, loop::PumpSleep::No);
   EXPECT_EQ(engine.text.menuSpeed, 0);
   EXPECT_TRUE(checked(engine, TextSlow));
   EXPECT_FALSE(checked(engine, TextMiddle));

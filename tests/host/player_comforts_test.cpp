@@ -3,7 +3,7 @@
 
 #include "base/file_bytes.h"
 #include "host/menu_bar.h"
-#include "host/menu_ids.h"
+#include "loop/menu_ids.h"
 #include "host/player_comforts.h"
 #include "host/display_mode.h"
 #include "host/window_proc.h"
@@ -235,7 +235,7 @@ TEST_F(KeptWindow, FullScreenComesBackAtTheNextStartAndTheCommandLineWins) {
   std::vector<std::string> problems;
   EXPECT_TRUE(host::parseWindowMemory(kept(), problems).fullScreen);
 
-  EXPECT_EQ(play(waitMenu(host::menu_id::Window) + "wait click 1 1\n").variables, "%1=1\n%2=1\n") << "remembered";
+  EXPECT_EQ(play(waitMenu(loop::menu_id::Window) + "wait click 1 1\n").variables, "%1=1\n%2=1\n") << "remembered";
   EXPECT_FALSE(host::parseWindowMemory(kept(), problems).fullScreen) << "left full screen, so remembered so";
   EXPECT_EQ(play("wait click 1 1\n").variables, "%2=1\n");
   EXPECT_EQ(play("wait click 1 1\n", {"--fullscreen"}).variables, "%1=1\n%2=1\n");
@@ -250,7 +250,7 @@ TEST_F(KeptWindow, ARunThatChangesNothingLeavesNoFile) {
 TEST_F(KeptWindow, ThePlaceOfTheWindowIsKeptThroughHeadlessRuns) {
   fs::create_directories(file().parent_path());
   std::ofstream(file()) << "[window]\nx=40\ny=30\nwidth=1280\nheight=960\nfullscreen=0\n";
-  RunResult result = play(waitMenu(host::menu_id::MuteWhenInactive) + "wait click 1 1\n");
+  RunResult result = play(waitMenu(loop::menu_id::MuteWhenInactive) + "wait click 1 1\n");
   ASSERT_EQ(result.status, 0) << result.standardError;
   std::vector<std::string> problems;
   EXPECT_EQ(host::parseWindowMemory(kept(), problems),
@@ -272,7 +272,7 @@ TEST_F(KeptWindow, ADamagedFileWarnsAndTheGameStarts) {
 TEST_F(KeptWindow, APipeAtTheFileIsRefusedNeverWaitedOnAndLeftoversOfKilledRunsGo) {
   fs::create_directories(file().parent_path());
   ASSERT_EQ(mkfifo(file().c_str(), 0600), 0);
-  RunResult result = play(waitMenu(host::menu_id::MuteWhenInactive) + "wait click 1 1\n");
+  RunResult result = play(waitMenu(loop::menu_id::MuteWhenInactive) + "wait click 1 1\n");
   EXPECT_EQ(result.status, 0) << result.standardError;
   EXPECT_NE(result.standardError.find("torvane: warning: cannot write " + file().string() + ": is not a regular file"),
             std::string::npos)
@@ -283,7 +283,7 @@ TEST_F(KeptWindow, APipeAtTheFileIsRefusedNeverWaitedOnAndLeftoversOfKilledRunsG
   const fs::path killed = file().string() + ".tmp" + std::to_string(endedProcessId());
   const fs::path running = file().string() + ".tmp" + std::to_string(getpid());
   for (const fs::path& leftover : {killed, running}) std::ofstream(leftover) << "[window]\n";
-  ASSERT_EQ(play(waitMenu(host::menu_id::MuteWhenInactive) + "wait click 1 1\n").status, 0);
+  ASSERT_EQ(play(waitMenu(loop::menu_id::MuteWhenInactive) + "wait click 1 1\n").status, 0);
   EXPECT_TRUE(fs::is_regular_file(file()));
   EXPECT_FALSE(fs::exists(killed));
   EXPECT_TRUE(fs::exists(running)) << "a write under way";
@@ -309,10 +309,10 @@ TEST(MuteWhenInactive, SilentWhileTheFocusIsAwayWithTheSwitchOn) {
   muted.capture = true;
   muted.file("tone.wav", wavOfMilliseconds(3000));
   muted.play("wave \"tone.wav\"\nwait 2500", "",
-             menuAfter(0, host::menu_id::MuteWhenInactive) + "+500 focus out\n+1000 focus in\n");
+             menuAfter(0, loop::menu_id::MuteWhenInactive) + "+500 focus out\n+1000 focus in\n");
   ASSERT_EQ(muted.error(), "");
   EXPECT_NEAR(longestSilenceMs(muted.captured), 1000, 20);
-  EXPECT_TRUE(host::isChecked(muted.engine().host.menu.bar, host::menu_id::MuteWhenInactive));
+  EXPECT_TRUE(host::isChecked(muted.engine().host.menu.bar, loop::menu_id::MuteWhenInactive));
   EXPECT_EQ(muted.engine().sound.volumes.effectAttenuation, 0) << "the player's volumes stay";
   EXPECT_FALSE(muted.engine().sound.mixer->muted());
 
@@ -328,8 +328,8 @@ TEST(MuteWhenInactive, SwitchingItOffWhileAwayGivesTheSoundBack) {
   game.capture = true;
   game.file("tone.wav", wavOfMilliseconds(3000));
   game.play("wave \"tone.wav\"\nwait 2500", "",
-            menuAfter(0, host::menu_id::MuteWhenInactive) + "+500 focus out\n" +
-                menuAfter(500, host::menu_id::MuteWhenInactive));
+            menuAfter(0, loop::menu_id::MuteWhenInactive) + "+500 focus out\n" +
+                menuAfter(500, loop::menu_id::MuteWhenInactive));
   EXPECT_NEAR(longestSilenceMs(game.captured), 500, 20);
   EXPECT_FALSE(game.engine().host.muteWhenInactive);
 }

@@ -39,7 +39,7 @@ TimedRun runWaits(const std::string& before, bool fade = true) {
   playInProcess(run);
   EXPECT_FALSE(run.error);
   Engine& engine = *run.engine;
-  return {engine.host.engineTimer.lastTick, engine.platform.milliseconds(), engine.variables.getNum(1),
+  return {engine.loop.engineTimer.lastTick, engine.platform.milliseconds(), engine.variables.getNum(1),
           counter.wakeUps};
 }
 

@@ -3,8 +3,8 @@
 
 #include "host/display_mode.h"
 #include "engine/engine.h"
-#include "host/menu_ids.h"
-#include "host/message_pump.h"
+#include "loop/menu_ids.h"
+#include "loop/message_pump.h"
 #include "host/window_proc.h"
 #include "platform/headless/headless_platform.h"
 #include "script/dispatcher.h"
@@ -52,11 +52,11 @@ class WindowProc : public ::testing::Test {
   }
   // Runs the window procedure on every message in the queue, including those it posts.
   void drainQueue() {
-    for (int guard = 0; guard < 100 && !engine.host.queue.empty(); ++guard) host::pumpOne(engine, host::PumpSleep::No);
+    for (int guard = 0; guard < 100 && !engine.loop.queue.empty(); ++guard) loop::pumpOne(engine, loop::PumpSleep::No);
   }
   std::vector<int> queuedCommands() const {
     std::vector<int> ids;
-    for (const Message& message : engine.host.queue)
+    for (const Message& message : engine.loop.queue)
       if (message.kind == MessageKind::Command) ids.push_back(message.commandId);
     return ids;
   }
@@ -132,7 +132,7 @@ TEST_F(WindowProc, TypedCharactersEndSkipModeAndBlankOrReturnClick) {
 
 TEST_F(WindowProc, LetterNPostsTheSkipCommand) {
   windowProc(engine, typed('n'));
-  EXPECT_EQ(queuedCommands(), std::vector<int>{host::menu_id::Skip});
+  EXPECT_EQ(queuedCommands(), std::vector<int>{loop::menu_id::Skip});
   EXPECT_FALSE(engine.host.clickFlag);
 }
 
@@ -183,18 +183,18 @@ TEST_F(WindowProc, InAWindowThePointerLeavesTheMenuAlone) {
 }
 
 TEST_F(WindowProc, AltReturnTogglesThroughTheAccelerator) {
-  engine.host.queue.push_back(key(MessageKind::KeyDown, platform::key::Return, true));
+  engine.loop.queue.push_back(key(MessageKind::KeyDown, platform::key::Return, true));
   drainQueue();
   EXPECT_TRUE(engine.host.fullScreen);
   EXPECT_TRUE(platform.isFullScreen());
   EXPECT_FALSE(engine.host.clickFlag);
-  engine.host.queue.push_back(key(MessageKind::KeyDown, platform::key::Return, true));
+  engine.loop.queue.push_back(key(MessageKind::KeyDown, platform::key::Return, true));
   drainQueue();
   EXPECT_FALSE(engine.host.fullScreen);
   EXPECT_FALSE(platform.isFullScreen());
   EXPECT_FALSE(engine.host.menuOffForFullScreen);
   // Return without Alt is no accelerator.
-  engine.host.queue.push_back(key(MessageKind::KeyDown, platform::key::Return));
+  engine.loop.queue.push_back(key(MessageKind::KeyDown, platform::key::Return));
   drainQueue();
   EXPECT_FALSE(engine.host.fullScreen);
 }
@@ -202,11 +202,11 @@ TEST_F(WindowProc, AltReturnTogglesThroughTheAccelerator) {
 TEST_F(WindowProc, EnteringTwiceOrLeavingAWindowChangesNothing) {
   host::leaveFullScreen(engine);
   EXPECT_FALSE(engine.host.fullScreen);
-  EXPECT_TRUE(engine.host.queue.empty());
+  EXPECT_TRUE(engine.loop.queue.empty());
   host::enterFullScreen(engine);
-  engine.host.queue.clear();
+  engine.loop.queue.clear();
   host::enterFullScreen(engine);
-  EXPECT_TRUE(engine.host.queue.empty());
+  EXPECT_TRUE(engine.loop.queue.empty());
   EXPECT_TRUE(engine.host.fullScreen);
 }
 
@@ -245,7 +245,7 @@ TEST_F(WindowProc, F10OrALoneAltGivesTheMenuBarTheKeyboard) {
   };
   for (const Case& test : cases) {
     const int before = platform.menuActivations();
-    for (const Message& message : test.messages) engine.host.queue.push_back(message);
+    for (const Message& message : test.messages) engine.loop.queue.push_back(message);
     drainQueue();
     EXPECT_EQ(platform.menuActivations() - before, test.activations) << test.name;
     if (engine.host.fullScreen) {
@@ -261,11 +261,11 @@ TEST_F(WindowProc, NoKeyGivesTheKeyboardToABarThatIsNotShown) {
   // getfunction keeps F10 for the game's button waits; Alt still opens the bar.
   engine.host.switches.getFunction = true;
   for (const Message& message : {key(MessageKind::KeyDown, platform::key::F10), key(MessageKind::KeyUp, platform::key::F10)})
-    engine.host.queue.push_back(message);
+    engine.loop.queue.push_back(message);
   drainQueue();
   EXPECT_EQ(platform.menuActivations(), 0);
-  engine.host.queue.push_back(altDown);
-  engine.host.queue.push_back(altUp);
+  engine.loop.queue.push_back(altDown);
+  engine.loop.queue.push_back(altUp);
   drainQueue();
   EXPECT_EQ(platform.menuActivations(), 1);
   // In full screen a lone Alt first brings the bar back, then gives it the keyboard.
@@ -273,15 +273,15 @@ TEST_F(WindowProc, NoKeyGivesTheKeyboardToABarThatIsNotShown) {
   drainQueue();
   windowProc(engine, mouse(MessageKind::MouseMove, 50, 300));
   ASSERT_TRUE(engine.host.menuOffForFullScreen);
-  engine.host.queue.push_back(altDown);
-  engine.host.queue.push_back(altUp);
+  engine.loop.queue.push_back(altDown);
+  engine.loop.queue.push_back(altUp);
   drainQueue();
   EXPECT_EQ(platform.menuStrip(), platform::MenuStrip::Shown);
   EXPECT_EQ(platform.menuActivations(), 2);
   // After deletemenu there is no bar to give it to.
   engine.host.menuHidden = true;
-  engine.host.queue.push_back(altDown);
-  engine.host.queue.push_back(altUp);
+  engine.loop.queue.push_back(altDown);
+  engine.loop.queue.push_back(altUp);
   drainQueue();
   EXPECT_EQ(platform.menuActivations(), 2);
 }
@@ -294,7 +294,7 @@ TEST_F(WindowProc, RestoringAMinimisedFullScreenEntersFullScreenAgain) {
   EXPECT_FALSE(platform.isFullScreen());
   EXPECT_TRUE(engine.host.fullScreen);
   windowProc(engine, Message{MessageKind::Restored});
-  EXPECT_EQ(queuedCommands(), std::vector<int>{host::menu_id::Full});
+  EXPECT_EQ(queuedCommands(), std::vector<int>{loop::menu_id::Full});
   drainQueue();
   EXPECT_TRUE(engine.host.fullScreen);
   EXPECT_TRUE(platform.isFullScreen());
@@ -302,7 +302,7 @@ TEST_F(WindowProc, RestoringAMinimisedFullScreenEntersFullScreenAgain) {
 
 TEST_F(WindowProc, RestoringAWindowDoesNothing) {
   windowProc(engine, Message{MessageKind::Restored});
-  EXPECT_TRUE(engine.host.queue.empty());
+  EXPECT_TRUE(engine.loop.queue.empty());
   EXPECT_FALSE(engine.host.fullScreen);
 }
 
@@ -311,7 +311,7 @@ TEST(DisplayMode, AltReturnFromTheInputScriptTogglesAndTypesNothing) {
   platform::HeadlessPlatform platform{platform::parseInputScript("+0 keydown Alt\n+0 key Return\n"),
                                       platform::TimeLimit(std::nullopt)};
   Engine engine{platform, game.path()};
-  for (int turn = 0; turn < 10; ++turn) host::pumpOne(engine);
+  for (int turn = 0; turn < 10; ++turn) loop::pumpOne(engine);
   EXPECT_TRUE(engine.host.fullScreen);
   EXPECT_TRUE(platform.isFullScreen());
   EXPECT_FALSE(engine.host.clickFlag);
@@ -338,7 +338,7 @@ TEST(DisplayMode, ARefusingDisplayKeepsTheWindowAsItWas) {
   host::enterFullScreen(engine);
   EXPECT_FALSE(engine.host.fullScreen);
   EXPECT_FALSE(engine.host.menuOffForFullScreen);
-  EXPECT_TRUE(engine.host.queue.empty());
+  EXPECT_TRUE(engine.loop.queue.empty());
 }
 
 TEST(DisplayMode, ADisplayThatWillNotLeaveFullScreenStaysReportedAsFullScreen) {

@@ -89,7 +89,7 @@ TEST(FullScreen, MenuCommandsSwitchTheDisplay) {
   GameFolder game;
   game.writeScript("0.txt", gameScript("wait 100\nisfull %1\nwait 1000\nisfull %2\nmov %3,1"));
   RunOptions options;
-  options.input = menuAfter(50, host::menu_id::Full) + menuAfter(500, host::menu_id::Window);
+  options.input = menuAfter(50, loop::menu_id::Full) + menuAfter(500, loop::menu_id::Window);
   RunResult result = runHeadless(game, options);
   EXPECT_EQ(result.status, 0) << result.standardError;
   EXPECT_EQ(result.variables, "%1=1\n%3=1\n");

@@ -3,7 +3,7 @@
 // buffer of that size with 0x40 so the host's copy afterwards can be told apart. With "forever"
 // it never returns, as a plug-in stuck in a loop of its own.
 
-#include "plugin/effect_plugin.h"
+#include "graphics/effect_plugin.h"
 
 #include <unistd.h>
 

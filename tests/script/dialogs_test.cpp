@@ -119,7 +119,7 @@ class ScriptedDialogs : public platform::HeadlessPlatform {
                                         platform::MessageBoxIcon icon) override {
     boxes.push_back(std::string(title) + ": " + std::string(text));
     errorIcons += icon == platform::MessageBoxIcon::Error;
-    timerRanDuringABox = timerRanDuringABox || (engine && engine->host.engineTimer.running);
+    timerRanDuringABox = timerRanDuringABox || (engine && engine->loop.engineTimer.running);
     return platform::MessageBoxAnswer::Ok;
   }
 
@@ -203,7 +203,7 @@ TEST(MessageBoxes, StopTheEngineTimerWhileShown) {
   ASSERT_FALSE(result.run.error);
   EXPECT_EQ(result.dialogs->boxes.size(), 4u);
   EXPECT_FALSE(result.dialogs->timerRanDuringABox);
-  EXPECT_TRUE(result.run.engine->host.engineTimer.running);
+  EXPECT_TRUE(result.run.engine->loop.engineTimer.running);
 }
 
 TEST(InputAnswerCheck, FullWidthIsJudgedAtEverySecondByte) {

@@ -1,8 +1,8 @@
 #pragma once
 // Input lines that choose a menu item as the player would, naming the item by its id in
-// host/menu_ids.h.
+// loop/menu_ids.h.
 
-#include "host/menu_ids.h"
+#include "loop/menu_ids.h"
 
 #include <string>
 

@@ -141,8 +141,8 @@ TEST(ClickWait, SleepsUntilTheNextThingThatCanHappen) {
     Engine& engine = *run.engine;
     script::resetGame(engine);
     engine.waits.cursorKind = text::CursorKind::ClickWait;
-    engine.host.engineTimer.running = test.engineTimer;
-    engine.host.engineTimer.lastTick = engine.platform.milliseconds();
+    engine.loop.engineTimer.running = test.engineTimer;
+    engine.loop.engineTimer.lastTick = engine.platform.milliseconds();
     const uint32_t start = engine.platform.milliseconds();
     counter.wakeUps = 0;
     text::clickWait(engine, text::WaitKind::Click);

@@ -2,7 +2,7 @@
 // by its own extract; usage errors, damaged archives, unsafe names and script scrambling.
 
 #include "archive/archive_set.h"
-#include "archive/spb.h"
+#include "graphics/spb.h"
 #include "base/cp932.h"
 #include "script/loader.h"
 #include "support/archive_game.h"
@@ -60,7 +60,7 @@ TEST(TvaPack, InterpreterReadsEveryFileBackByteForByte) {
     if (name.ends_with(".bmp")) {
       EXPECT_EQ(entry->type, 1) << name;
       std::optional<std::string> stored = archive::readArchiveEntry(game.engine, *entry);
-      std::optional<graphics::Surface> image = archive::spbDecode(toBytes(stored.value()));
+      std::optional<graphics::Surface> image = graphics::spbDecode(toBytes(stored.value()));
       ASSERT_TRUE(image);
       EXPECT_TRUE(toText(tools::writeBmp24(*image)) == bytes) << name;
       continue;

@@ -2,7 +2,7 @@
 
 #include "archive/entry_name.h"
 #include "archive/lzss.h"
-#include "archive/spb.h"
+#include "graphics/spb.h"
 #include "base/cp932.h"
 #include "tools/bmp_file.h"
 #include "tools/tva/tva.h"
@@ -83,7 +83,7 @@ std::optional<std::vector<uint8_t>> decodeEntry(const OpenedArchive& archive, co
     return decoded;
   }
   if (entry.type == 1) {
-    std::optional<graphics::Surface> image = archive::spbDecode(stored);
+    std::optional<graphics::Surface> image = graphics::spbDecode(stored);
     if (image) return tools::writeBmp24(*image);
     std::cerr << "torvane-tva: " << name << ": the SPB image is damaged\n";
     return std::nullopt;

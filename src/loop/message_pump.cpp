@@ -1,17 +1,10 @@
-#include "host/message_pump.h"
+#include "loop/message_pump.h"
 
 #include "engine/engine.h"
-#include "graphics/compose.h"
-#include "host/menu_command.h"
-#include "host/menu_ids.h"
-#include "host/player_comforts.h"
-#include "host/window_proc.h"
-#include "movie/playback.h"
-#include "sound/players.h"
 
 #include <algorithm>
 
-namespace torvane::host {
+namespace torvane::loop {
 
 namespace {
 
@@ -22,26 +15,15 @@ constexpr int64_t kLongestSleep = 1000;
 
 // The engine timer posts at most one pending timer message, as a system timer does.
 void postTimerIfDue(Engine& engine) {
-  EngineTimer& timer = engine.host.engineTimer;
+  EngineTimer& timer = engine.loop.engineTimer;
   if (!timer.running) return;
   uint32_t now = engine.platform.milliseconds();
   if (now - timer.lastTick < kEngineTimerPeriod) return;
   timer.lastTick = now;
-  auto& queue = engine.host.queue;
+  auto& queue = engine.loop.queue;
   bool pending = std::any_of(queue.begin(), queue.end(),
                              [](const platform::Message& message) { return message.kind == platform::MessageKind::Timer; });
   if (!pending) queue.push_back({platform::MessageKind::Timer});
-}
-
-// The accelerator table: Alt+Return becomes the menu command that toggles full screen.
-platform::Message translateAccelerator(const platform::Message& message) {
-  if (message.kind != platform::MessageKind::KeyDown || message.virtualKey != platform::key::Return ||
-      !message.withAlt)
-    return message;
-  platform::Message command;
-  command.kind = platform::MessageKind::Command;
-  command.commandId = menu_id::ToggleFullScreen;
-  return command;
 }
 
 bool isKeyboardMessage(const platform::Message& message) {
@@ -53,27 +35,28 @@ bool isKeyboardMessage(const platform::Message& message) {
 // Milliseconds from now to `time`, for times at most a few weeks away on either side.
 int64_t until(uint32_t time, uint32_t now) { return static_cast<int32_t>(time - now); }
 
-// What the timer message does: the sound housekeeping, an open movie's step and, once the
-// tick may find it due, hiding the resting pointer.
-bool engineTimerHasWork(Engine& engine, uint32_t now) {
-  if (sound::timerTickHasWork(engine) || movie::movieTimerTickHasWork(engine)) return true;
-  const std::optional<uint32_t> hide = pointerHideDue(engine);
-  return hide && until(*hide, now) <= kEngineTimerPeriod;
+// Whether the tick at hand has work: work due from `workFrom` is the next tick's once that tick
+// may find it due.
+bool tickHasWork(std::optional<uint32_t> workFrom, uint32_t now) {
+  return workFrom && until(*workFrom, now) <= kEngineTimerPeriod;
 }
 
 // How long the turns from now on surely bring nothing new, up to `wakeBy`.
 int64_t quietSpan(Engine& engine, std::optional<uint32_t> wakeBy) {
-  if (!engine.host.queue.empty()) return 0;
+  if (!engine.loop.queue.empty()) return 0;
   const uint32_t now = engine.platform.milliseconds();
   int64_t span = wakeBy ? std::min(kLongestSleep, until(*wakeBy, now)) : kLongestSleep;
-  const EngineTimer& timer = engine.host.engineTimer;
-  if (timer.running && engineTimerHasWork(engine, now))
-    span = std::min(span, until(timer.lastTick + kEngineTimerPeriod, now));
-  else if (const std::optional<uint32_t> hide = pointerHideDue(engine); timer.running && hide)
-    span = std::min(span, until(*hide - kEngineTimerPeriod, now));
-  if (const std::optional<uint32_t> cell = graphics::nextIdleTickChange(engine)) span = std::min(span, until(*cell, now));
+  const EngineTimer& timer = engine.loop.engineTimer;
+  if (timer.running) {
+    const std::optional<uint32_t> workFrom = engine.hooks.loop.timerWorkFrom(engine, now);
+    if (tickHasWork(workFrom, now))
+      span = std::min(span, until(timer.lastTick + kEngineTimerPeriod, now));
+    else if (workFrom)
+      span = std::min(span, until(*workFrom - kEngineTimerPeriod, now));
+  }
+  if (const std::optional<uint32_t> cell = engine.hooks.loop.nextIdleChange(engine)) span = std::min(span, until(*cell, now));
   if (const std::optional<uint32_t> quiet =
-          engine.platform.quietMilliseconds(playerIsWaitedFor(engine), engine.host.waitEndsByItself))
+          engine.platform.quietMilliseconds(playerIsWaitedFor(engine), engine.loop.waitEndsByItself))
     span = std::min<int64_t>(span, *quiet);
   return span;
 }
@@ -82,7 +65,7 @@ int64_t quietSpan(Engine& engine, std::optional<uint32_t> wakeBy) {
 // fallen had each woken the wait: on the first poll at which it was due, the polls coming every
 // `turn` ms after `origin`. Ticks from `now` on are the next poll's.
 void keepTimerGrid(Engine& engine, uint32_t origin, uint32_t turn) {
-  EngineTimer& timer = engine.host.engineTimer;
+  EngineTimer& timer = engine.loop.engineTimer;
   if (!timer.running) return;
   const uint32_t now = engine.platform.milliseconds();
   for (;;) {
@@ -94,17 +77,18 @@ void keepTimerGrid(Engine& engine, uint32_t origin, uint32_t turn) {
 }
 
 bool pollAndHandle(Engine& engine, const KeyboardFocus* focus) {
-  syncMenuBar(engine);
+  const LoopHooks& hooks = engine.hooks.loop;
+  hooks.beforePoll(engine);
   pollPlatform(engine);
   postTimerIfDue(engine);
-  if (engine.host.queue.empty()) return false;
-  trackLoneAlt(engine, engine.host.queue.front());
-  platform::Message message = translateAccelerator(engine.host.queue.front());
-  engine.host.queue.pop_front();
+  if (engine.loop.queue.empty()) return false;
+  hooks.noteTaken(engine, engine.loop.queue.front());
+  platform::Message message = hooks.translate(engine.loop.queue.front());
+  engine.loop.queue.pop_front();
   if (focus && isKeyboardMessage(message))
     (*focus)(message);
-  else if (windowProc(engine, message) == Handling::Default)
-    defaultHandling(engine, message);
+  else
+    hooks.dispatch(engine, message);
   return true;
 }
 
@@ -126,11 +110,11 @@ bool pumpAtFirstPollThatMatters(Engine& engine, std::optional<uint32_t> wakeBy, 
 bool playerIsWaitedFor(const Engine& engine) {
   // A confirmed reset ends the wait at its next look at the flag: the player's next input
   // belongs to the wait the game reaches after the restart.
-  return engine.host.waitingForPlayer && !engine.script.resetRequested;
+  return engine.loop.waitingForPlayer && !engine.script.resetRequested;
 }
 
 void pollPlatform(Engine& engine) {
-  engine.platform.pollMessages(engine.host.queue, playerIsWaitedFor(engine), engine.host.waitEndsByItself);
+  engine.platform.pollMessages(engine.loop.queue, playerIsWaitedFor(engine), engine.loop.waitEndsByItself);
 }
 
 bool skipKeyHeld(Engine& engine) {
@@ -161,7 +145,7 @@ bool pumpOneWithFocusUntil(Engine& engine, const KeyboardFocus& focus, std::opti
 }
 
 void removePendingMessages(Engine& engine, const std::function<bool(const platform::Message&)>& matches) {
-  auto& queue = engine.host.queue;
+  auto& queue = engine.loop.queue;
   queue.erase(std::remove_if(queue.begin(), queue.end(), matches), queue.end());
 }
 
@@ -171,7 +155,7 @@ void postPointerMove(Engine& engine) {
   move.kind = platform::MessageKind::MouseMove;
   move.x = pointer.x;
   move.y = pointer.y;
-  engine.host.queue.push_back(move);
+  engine.loop.queue.push_back(move);
 }
 
 void movePointer(Engine& engine, int x, int y) {
@@ -183,26 +167,33 @@ void movePointer(Engine& engine, int x, int y) {
   move.kind = platform::MessageKind::MouseMove;
   move.x = x;
   move.y = y;
-  engine.host.queue.push_back(move);
+  engine.loop.queue.push_back(move);
+}
+
+void postMenuCommand(Engine& engine, int commandId) {
+  platform::Message command;
+  command.kind = platform::MessageKind::Command;
+  command.commandId = commandId;
+  engine.loop.queue.push_back(command);
 }
 
 void startEngineTimer(Engine& engine) {
-  engine.host.engineTimer.running = true;
-  engine.host.engineTimer.lastTick = engine.platform.milliseconds();
+  engine.loop.engineTimer.running = true;
+  engine.loop.engineTimer.lastTick = engine.platform.milliseconds();
 }
 
-void stopEngineTimer(Engine& engine) { engine.host.engineTimer.running = false; }
+void stopEngineTimer(Engine& engine) { engine.loop.engineTimer.running = false; }
 
-PlayerWait::PlayerWait(Engine& engine, bool waiting) : engine_(engine), previous_(engine.host.waitingForPlayer) {
-  engine.host.waitingForPlayer = waiting;
+PlayerWait::PlayerWait(Engine& engine, bool waiting) : engine_(engine), previous_(engine.loop.waitingForPlayer) {
+  engine.loop.waitingForPlayer = waiting;
 }
 
-PlayerWait::~PlayerWait() { engine_.host.waitingForPlayer = previous_; }
+PlayerWait::~PlayerWait() { engine_.loop.waitingForPlayer = previous_; }
 
-SelfEndingWait::SelfEndingWait(Engine& engine) : engine_(engine), previous_(engine.host.waitEndsByItself) {
-  engine.host.waitEndsByItself = true;
+SelfEndingWait::SelfEndingWait(Engine& engine) : engine_(engine), previous_(engine.loop.waitEndsByItself) {
+  engine.loop.waitEndsByItself = true;
 }
 
-SelfEndingWait::~SelfEndingWait() { engine_.host.waitEndsByItself = previous_; }
+SelfEndingWait::~SelfEndingWait() { engine_.loop.waitEndsByItself = previous_; }
 
-}  // namespace torvane::host
+}  // namespace torvane::loop

@@ -8,13 +8,13 @@
 #include <optional>
 #include <span>
 
-namespace torvane::archive {
+namespace torvane::graphics {
 
 // Larger images are refused rather than allocated: sizes beyond this come from damaged headers.
 inline constexpr uint64_t kMaxSpbPixels = uint64_t{1} << 26;
 
 // Nothing when the input ends inside the width and height or the image is too large. A stream
 // that ends early is decoded as the format says: every further bit reads as 1.
-std::optional<graphics::Surface> spbDecode(std::span<const uint8_t> input);
+std::optional<Surface> spbDecode(std::span<const uint8_t> input);
 
-}  // namespace torvane::archive
+}  // namespace torvane::graphics

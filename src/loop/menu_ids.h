@@ -1,8 +1,8 @@
 #pragma once
-// Command ids of the menu bar; the player's choices, the accelerator and the script all reach
-// the menu through them. Font items use their index into the font list (0 ... 179) as id.
+// Command ids of the menu bar; the player's choices, the accelerator and every layer's posted
+// commands reach the menu through them. Font items use their index into the font list (0 ... 179) as id.
 
-namespace torvane::host::menu_id {
+namespace torvane::loop::menu_id {
 
 constexpr int End = 40001;
 constexpr int Full = 40002;
@@ -35,4 +35,4 @@ constexpr int MuteWhenInactive = 40102;  // switches muting while another window
 // The close box and Escape of a dialog without buttons.
 constexpr int DialogClose = 2;
 
-}  // namespace torvane::host::menu_id
+}  // namespace torvane::loop::menu_id

@@ -1,9 +1,11 @@
-#include "archive/spb.h"
+#include "graphics/spb.h"
 
 #include "archive/bit_reader.h"
 
-namespace torvane::archive {
+namespace torvane::graphics {
 namespace {
+
+using archive::BitReader;
 
 // Where the serpentine walk over one colour plane stores: the top row rightwards from x = 1, the
 // next row leftwards, and so on. Places off the image (x = 1 of a one-pixel-wide top row, rows
@@ -16,7 +18,7 @@ struct Place {
 
 constexpr int kForever = 1 << 30;
 
-Place rowPlace(graphics::Surface& surface, int plane, int y, uint8_t* scratch) {
+Place rowPlace(Surface& surface, int plane, int y, uint8_t* scratch) {
   int width = surface.width;
   if (y >= surface.height) return {scratch, 0, kForever};
   if (y == 0) return width >= 2 ? Place{surface.rowFromTop(0) + 3 + plane, 3, width - 1} : Place{scratch, 0, 1};
@@ -39,7 +41,7 @@ uint8_t applyStep(uint8_t value, uint32_t step) {
   return static_cast<uint8_t>(step & 1 ? value + (step + 1) / 2 : value - step / 2);
 }
 
-void decodePlane(BitReader& bits, graphics::Surface& surface, int plane) {
+void decodePlane(BitReader& bits, Surface& surface, int plane) {
   bits.refillWithOnesPastEnd();
   uint8_t value = static_cast<uint8_t>(bits.take(8));
   if (surface.width > 0 && surface.height > 0) surface.rowFromTop(0)[plane] = value;
@@ -65,15 +67,15 @@ void decodePlane(BitReader& bits, graphics::Surface& surface, int plane) {
 
 }  // namespace
 
-std::optional<graphics::Surface> spbDecode(std::span<const uint8_t> input) {
+std::optional<Surface> spbDecode(std::span<const uint8_t> input) {
   base::ByteReader header(input);
   int width = header.u16be();
   int height = header.u16be();
   if (header.overrun() || static_cast<uint64_t>(width) * height > kMaxSpbPixels) return std::nullopt;
-  graphics::Surface surface = graphics::Surface::create24(width, height);
+  Surface surface = Surface::create24(width, height);
   BitReader bits(input.subspan(4));
   for (int plane = 0; plane < 3; ++plane) decodePlane(bits, surface, plane);
   return surface;
 }
 
-}  // namespace torvane::archive
+}  // namespace torvane::graphics

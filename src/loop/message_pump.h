@@ -11,12 +11,12 @@ namespace torvane {
 class Engine;
 }
 
-namespace torvane::host {
+namespace torvane::loop {
 
 enum class PumpSleep { Yes, No };
 
 // Sleeps 2 ms (unless told not to), lets the platform fill the queue, takes at most one message
-// and runs the window procedure on it. Gives whether a message was handled.
+// has the host's dispatch hook do what it means. Gives whether a message was handled.
 bool pumpOne(Engine& engine, PumpSleep sleep = PumpSleep::Yes);
 
 // As `pumpOne`, but when no message waits it sleeps on, in whole 2 ms turns, until `wakeBy` (a
@@ -54,6 +54,9 @@ void postPointerMove(Engine& engine);
 // Moves the pointer to a game pixel, with the mouse-move message a real pointer would bring.
 void movePointer(Engine& engine, int x, int y);
 
+// Appends a menu command to the message queue, as a menu choice would.
+void postMenuCommand(Engine& engine, int commandId);
+
 void startEngineTimer(Engine& engine);
 void stopEngineTimer(Engine& engine);
 
@@ -85,4 +88,4 @@ class SelfEndingWait {
   bool previous_;
 };
 
-}  // namespace torvane::host
+}  // namespace torvane::loop

@@ -1,0 +1,86 @@
+#include "host/layer_hooks.h"
+
+#include "engine/engine.h"
+#include "graphics/compose.h"
+#include "host/menu_command.h"
+#include "loop/menu_ids.h"
+#include "host/player_comforts.h"
+#include "host/settings_dialogs.h"
+#include "host/window_proc.h"
+#include "movie/playback.h"
+#include "plugin/layers.h"
+#include "save/persistent.h"
+#include "sound/players.h"
+#include "ui/system_menu.h"
+
+namespace torvane::host {
+
+namespace {
+
+// The accelerator table: Alt+Return becomes the menu command that toggles full screen.
+platform::Message translateAccelerator(const platform::Message& message) {
+  if (message.kind != platform::MessageKind::KeyDown || message.virtualKey != platform::key::Return ||
+      !message.withAlt)
+    return message;
+  platform::Message command;
+  command.kind = platform::MessageKind::Command;
+  command.commandId = loop::menu_id::ToggleFullScreen;
+  return command;
+}
+
+void dispatchMessage(Engine& engine, const platform::Message& message) {
+  if (windowProc(engine, message) == Handling::Default) defaultHandling(engine, message);
+}
+
+// What the timer message does: the sound housekeeping, an open movie's step and, once the
+// tick may find it due, hiding the resting pointer.
+std::optional<uint32_t> timerWorkFrom(Engine& engine, uint32_t now) {
+  if (sound::timerTickHasWork(engine) || movie::movieTimerTickHasWork(engine)) return now;
+  return pointerHideDue(engine);
+}
+
+void connectLoop(loop::LoopHooks& hooks) {
+  hooks.beforePoll = syncMenuBar;
+  hooks.noteTaken = trackLoneAlt;
+  hooks.translate = translateAccelerator;
+  hooks.dispatch = dispatchMessage;
+  hooks.present = presentScreen;
+  hooks.timerWorkFrom = timerWorkFrom;
+  hooks.nextIdleChange = graphics::nextIdleTickChange;
+}
+
+void connectUi(ui::UiHooks& hooks) {
+  hooks.openSaveDialog = [](Engine& engine) { saveLoadDialog(engine, SaveLoadForm::Save); };
+  hooks.openLoadDialog = [](Engine& engine) { saveLoadDialog(engine, SaveLoadForm::Load); };
+}
+
+void connectGraphics(graphics::GraphicsHooks& hooks) {
+  hooks.drawLayer = [](Engine& engine, const std::string& spriteName, uint8_t* pixels, int left, int top, int right,
+                       int bottom) {
+    plugin::drawLayer(engine, plugin::layerOfSpriteName(spriteName), pixels, left, top, right, bottom);
+  };
+  hooks.tickLayer = [](Engine& engine, const std::string& spriteName, uint32_t now) {
+    return plugin::tickLayer(engine, plugin::layerOfSpriteName(spriteName), now);
+  };
+  hooks.nextLayerTick = [](Engine& engine, const std::string& spriteName) {
+    return plugin::nextLayerTick(engine, plugin::layerOfSpriteName(spriteName));
+  };
+}
+
+void connectText(text::TextHooks& hooks) {
+  hooks.rightClickMenu = [](Engine& engine) { ui::rightClick(engine, ui::kUserRightClick); };
+  hooks.saveGlobalData = save::saveGlobalData;
+  hooks.loadReadFlags = save::loadReadFlags;
+}
+
+}  // namespace
+
+void connectLayers(Engine& engine) {
+  connectLoop(engine.hooks.loop);
+  connectGraphics(engine.hooks.graphics);
+  engine.hooks.sound.mixMovieSound = movie::mixMovieSound;
+  connectText(engine.hooks.text);
+  connectUi(engine.hooks.ui);
+}
+
+}  // namespace torvane::host
