@@ -134,24 +134,26 @@ void bltCommand(Engine& engine) {
   showWindowContents(engine);
 }
 
+using script::kDefinitionOnly;
+
 constexpr script::CommandRow kRows[] = {
-    {"bgcopy", bgcopyCommand},      // copy the window's picture into the background
-    {"bgcpy", bgcopyCommand},       // the same as bgcopy
-    {"blt", bltCommand},            // stretch part of the button image straight onto the window
-    {"drawbg", drawbgCommand},      // off-screen: draw the background
-    {"drawbg2", drawbg2Command},    // off-screen: draw the background scaled and turned
-    {"drawclear", drawclearCommand},  // off-screen: clear to black
-    {"drawfill", drawfillCommand},  // off-screen: fill with a colour
-    {"drawsp", drawspCommand},      // off-screen: draw a sprite cell
-    {"drawsp2", drawsp2Command},    // off-screen: draw a sprite cell scaled and turned
-    {"drawsp3", drawsp3Command},    // off-screen: draw a sprite cell through a matrix
-    {"drawtext", drawtextCommand},  // off-screen: draw the text window and its text
-    {"jpegmode", jpegmodeCommand},  // look for .jpg when a .bmp is missing, quietly
-    {"ofscopy", ofscpyCommand},     // off-screen: start from the window's picture
-    {"ofscpy", ofscpyCommand},      // the same as ofscopy
-    {"spi", spiCommand},            // decode images of an extension with a plug-in
-    {"spreload", spreloadCommand},  // load a sprite's image again from its file
-    {"transmode", transmodeCommand},  // default transparency of images without a tag
+    {"bgcopy", bgcopyCommand},                         // copy the window's picture into the background
+    {"bgcpy", bgcopyCommand},                          // the same as bgcopy
+    {"blt", bltCommand},                               // stretch part of the button image straight onto the window
+    {"drawbg", drawbgCommand},                         // off-screen: draw the background
+    {"drawbg2", drawbg2Command},                       // off-screen: draw the background scaled and turned
+    {"drawclear", drawclearCommand},                   // off-screen: clear to black
+    {"drawfill", drawfillCommand},                     // off-screen: fill with a colour
+    {"drawsp", drawspCommand},                         // off-screen: draw a sprite cell
+    {"drawsp2", drawsp2Command},                       // off-screen: draw a sprite cell scaled and turned
+    {"drawsp3", drawsp3Command},                       // off-screen: draw a sprite cell through a matrix
+    {"drawtext", drawtextCommand},                     // off-screen: draw the text window and its text
+    {"jpegmode", jpegmodeCommand, kDefinitionOnly},    // look for .jpg when a .bmp is missing, quietly
+    {"ofscopy", ofscpyCommand},                        // off-screen: start from the window's picture
+    {"ofscpy", ofscpyCommand},                         // the same as ofscopy
+    {"spi", spiCommand, kDefinitionOnly},              // decode images of an extension with a plug-in
+    {"spreload", spreloadCommand},                     // load a sprite's image again from its file
+    {"transmode", transmodeCommand, kDefinitionOnly},  // default transparency of images without a tag
 };
 
 }  // namespace

@@ -70,16 +70,18 @@ void repaintCommand(Engine& engine) {
 
 void drawCommand(Engine& engine) { paintWindow(engine); }
 
+using script::kDefinitionOnly;
+
 constexpr script::CommandRow kRows[] = {
-    {"draw", drawCommand},                      // show the off-screen picture in the window now
-    {"effect", effectCommand},                  // define effect number 2-255: kind, duration, mask image
-    {"effectblank", effectblankCommand},        // the pause after every effect, in milliseconds
-    {"effectcut", effectcutCommand},            // while skipping, show effects instantly
-    {"geteffectspeed", geteffectspeedCommand},  // get the effect speed setting
-    {"print", printCommand},                    // show the changed scene with an effect
-    {"repaint", repaintCommand},                // redraw the whole scene and show it
-    {"seteffectspeed", seteffectspeedCommand},  // effects normal (0), twice as fast (1) or instant (2)
-    {"windoweffect", windoweffectCommand},      // the effect for showing and removing the text window
+    {"draw", drawCommand},                                 // show the off-screen picture in the window now
+    {"effect", effectCommand, kDefinitionOnly},            // define effect number 2-255: kind, duration, mask image
+    {"effectblank", effectblankCommand, kDefinitionOnly},  // the pause after every effect, in milliseconds
+    {"effectcut", effectcutCommand, kDefinitionOnly},      // while skipping, show effects instantly
+    {"geteffectspeed", geteffectspeedCommand},             // get the effect speed setting
+    {"print", printCommand},                               // show the changed scene with an effect
+    {"repaint", repaintCommand},                           // redraw the whole scene and show it
+    {"seteffectspeed", seteffectspeedCommand},             // effects normal (0), twice as fast (1) or instant (2)
+    {"windoweffect", windoweffectCommand},                 // the effect for showing and removing the text window
 };
 
 }  // namespace

@@ -292,20 +292,22 @@ void grptestCommand(Engine& engine) {
   warnIfFailed(base::writeFileBytes(engine.files.pathForWriting("out.txt"), report));
 }
 
+using script::kDefinitionOnly;
+
 constexpr script::CommandRow kRows[] = {
-    {"bmpcut", bmpcutCommand},                      // cut a picture into nx × ny pieces, each written as a file
-    {"bw2a", bw2aCommand},                          // alpha image from the renders in folders b and w, into out
-    {"bw2a2", bw2a2Command},                        // the same from name_b.bmp and name_w.bmp, trimmed
-    {"bw2a3", bw2a3Command},                        // the same from name_b.bmp alone, over pure white
-    {"chainbmp", chainbmpCommand},                  // add a picture to the right of out.bmp
-    {"convgif", convgifCommand},                    // load any picture format straight into the background
-    {"createdummy", createdummyCommand},            // write a white placeholder picture showing its own name
-    {"deletescreenshot", deletescreenshotCommand},  // drop the screenshot taken
-    {"font2bmp", font2bmpCommand},                  // write a sheet of a font's digits, letters and signs
-    {"getscreenshot", getscreenshotCommand},        // take a screenshot of the given size
-    {"grptest", grptestCommand},                    // write statistics of a picture's colours to out.txt
-    {"savescreenshot", savescreenshotCommand},      // write the screenshot taken, then drop it
-    {"savescreenshot2", savescreenshot2Command},    // write the screenshot taken and keep it
+    {"bmpcut", bmpcutCommand},                             // cut a picture into nx × ny pieces, each written as a file
+    {"bw2a", bw2aCommand},                                 // alpha image from the renders in folders b and w, into out
+    {"bw2a2", bw2a2Command},                               // the same from name_b.bmp and name_w.bmp, trimmed
+    {"bw2a3", bw2a3Command},                               // the same from name_b.bmp alone, over pure white
+    {"chainbmp", chainbmpCommand},                         // add a picture to the right of out.bmp
+    {"convgif", convgifCommand},                           // load any picture format straight into the background
+    {"createdummy", createdummyCommand, kDefinitionOnly},  // write a white placeholder picture showing its own name
+    {"deletescreenshot", deletescreenshotCommand},         // drop the screenshot taken
+    {"font2bmp", font2bmpCommand},                         // write a sheet of a font's digits, letters and signs
+    {"getscreenshot", getscreenshotCommand},               // take a screenshot of the given size
+    {"grptest", grptestCommand},                           // write statistics of a picture's colours to out.txt
+    {"savescreenshot", savescreenshotCommand},             // write the screenshot taken, then drop it
+    {"savescreenshot2", savescreenshot2Command},           // write the screenshot taken and keep it
 };
 
 }  // namespace

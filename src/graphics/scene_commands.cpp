@@ -3,6 +3,7 @@
 // records and the DirtyRect; only an effect tail brings the change to the screen.
 
 #include "base/cp932.h"
+#include "base/rgb.h"
 #include "graphics/draw.h"
 #include "graphics/effects.h"
 #include "graphics/image_loader.h"
@@ -65,8 +66,8 @@ void recreateBackground(Engine& engine) {
 }
 
 void fillBackground(Engine& engine, int32_t colour) {
-  fill(engine.graphics.background, static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
-       static_cast<uint8_t>(colour));
+  const base::Rgb rgb = base::splitRgb(colour);
+  fill(engine.graphics.background, rgb.red, rgb.green, rgb.blue);
 }
 
 void bgCommand(Engine& engine) {
@@ -80,8 +81,7 @@ void bgCommand(Engine& engine) {
     recreateBackground(engine);
     if (first == '#') {
       graphics.bgName = script.buffer.substr(static_cast<size_t>(script.cursor), 7);
-      fillBackground(engine, script::parseColor(script.buffer.c_str() + script.cursor + 1));
-      script.cursor += 7;
+      fillBackground(engine, script::readColourAtHash(engine));
     } else {
       int start = script.cursor;
       std::string word = script::readToken(engine);
@@ -361,25 +361,28 @@ void getspsizeCommand(Engine& engine) {
   engine.variables.applyLimits();
 }
 
+using script::kDefinitionOnly;
+using script::namesImage;
+
 constexpr script::CommandRow kRows[] = {
-    {"allsphide", allsphideCommand},      // hide every sprite
-    {"allspresume", allspresumeCommand},  // show the sprites again after allsphide
-    {"amsp", amspCommand},                // move a sprite to a position (and set its transparency)
-    {"bg", bgCommand},                    // change the background: a colour, black, white or an image
-    {"bgalia", bgaliaCommand},            // show the background only in a rectangle of the screen
-    {"cell", cellCommand},                // show another cell of a sprite
-    {"cl", clCommand},                    // remove a standing character (or all three)
-    {"csp", cspCommand},                  // delete a sprite (or all of them with -1)
-    {"getspsize", getspsizeCommand},      // get a sprite's width, height and number of cells
-    {"humanorder", humanorderCommand},    // which standing character is in front of which
-    {"humanpos", humanposCommand},        // the centre lines of the left, centre and right characters
-    {"humanz", humanzCommand},            // sprites above this number go behind the characters
-    {"ld", ldCommand},                    // put a standing character at the left, centre or right
-    {"lsp", lspCommand},                  // load a sprite and show it
-    {"lsph", lsphCommand},                // load a sprite, hidden
-    {"msp", mspCommand},                  // move a sprite by an offset (and change its transparency)
-    {"tal", talCommand},                  // set a standing character's transparency
-    {"vsp", vspCommand},                  // show or hide a sprite
+    {"allsphide", allsphideCommand},                 // hide every sprite
+    {"allspresume", allspresumeCommand},             // show the sprites again after allsphide
+    {"amsp", amspCommand},                           // move a sprite to a position (and set its transparency)
+    {"bg", bgCommand, namesImage(0)},                // change the background: a colour, black, white or an image
+    {"bgalia", bgaliaCommand, kDefinitionOnly},      // show the background only in a rectangle of the screen
+    {"cell", cellCommand},                           // show another cell of a sprite
+    {"cl", clCommand},                               // remove a standing character (or all three)
+    {"csp", cspCommand},                             // delete a sprite (or all of them with -1)
+    {"getspsize", getspsizeCommand},                 // get a sprite's width, height and number of cells
+    {"humanorder", humanorderCommand},               // which standing character is in front of which
+    {"humanpos", humanposCommand, kDefinitionOnly},  // the centre lines of the left, centre and right characters
+    {"humanz", humanzCommand, kDefinitionOnly},      // sprites above this number go behind the characters
+    {"ld", ldCommand, namesImage(1)},                // put a standing character at the left, centre or right
+    {"lsp", lspCommand, namesImage(1)},              // load a sprite and show it
+    {"lsph", lsphCommand, namesImage(1)},            // load a sprite, hidden
+    {"msp", mspCommand},                             // move a sprite by an offset (and change its transparency)
+    {"tal", talCommand},                             // set a standing character's transparency
+    {"vsp", vspCommand},                             // show or hide a sprite
 };
 
 }  // namespace

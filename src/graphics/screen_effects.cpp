@@ -3,6 +3,7 @@
 // filters, the overlays and the gradient fill.
 
 #include "base/cp932.h"
+#include "base/rgb.h"
 #include "graphics/compose.h"
 #include "graphics/draw.h"
 #include "graphics/halftone.h"
@@ -11,6 +12,7 @@
 #include "graphics/screen_arguments.h"
 #include "engine/engine.h"
 #include "script/command_table.h"
+#include "script/arguments.h"
 #include "script/error.h"
 #include "script/lexer.h"
 
@@ -18,6 +20,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace torvane::graphics {
@@ -162,24 +165,27 @@ void negaCommand(Engine& engine) {
   scriptError(sjis("monocro命令の次は#rrggbbで色指定、もしくは、offでモノクロ指定を解除、です。"), sjis("構文エラー"));
 }
 
+void monochromeIn(DisplaySettings& display, int32_t colour) {
+  const base::Rgb rgb = base::splitRgb(colour);
+  display.mono_colour = {rgb.blue, rgb.green, rgb.red};
+  display.mono_on = true;
+}
+
 void monocroCommand(Engine& engine) {
   DisplaySettings& display = engine.graphics.display;
   const unsigned char first = skipBlanks(engine);
+  std::optional<int32_t> colour;
   std::string text;
   if (first == '#') {
-    text = engine.script.buffer.substr(static_cast<size_t>(engine.script.cursor), 7);
-    engine.script.cursor += static_cast<int>(text.size());
-    skipBlanks(engine);
+    colour = script::readColourAtHash(engine);
   } else if (first == 'o' || first == 'O') {
     text = script::readToken(engine);
   } else if (first == '"' || first == '$') {
     text = script::readStrTerm(engine);
   }
-  if (!text.empty() && text[0] == '#') {
-    int32_t colour = colourOfText(text);
-    display.mono_colour = {static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
-                           static_cast<uint8_t>(colour >> 16)};
-    display.mono_on = true;
+  if (!text.empty() && text[0] == '#') colour = colourOfText(text);
+  if (colour) {
+    monochromeIn(display, *colour);
   } else if (!text.empty() && (text[0] == 'o' || text[0] == 'O')) {
     for (char& letter : text) letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
     if (text != "off") monocroError();

@@ -1,6 +1,7 @@
 #include "save/save_game.h"
 
 #include "base/cp932.h"
+#include "base/rgb.h"
 #include "engine/engine.h"
 #include "graphics/bmp_writer.h"
 #include "graphics/compose.h"
@@ -98,9 +99,8 @@ void reloadBackground(Engine& engine, int slot) {
   if (name == "*bgcpy") {
     loadScreenshot(engine, slot);  // without its picture the copied screen is black
   } else if (name.size() >= 7 && name[0] == '#') {
-    int32_t colour = script::parseColor(name.c_str() + 1);
-    graphics::fill(background, static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
-                   static_cast<uint8_t>(colour));
+    const base::Rgb colour = base::splitRgb(script::parseColor(name.c_str() + 1));
+    graphics::fill(background, colour.red, colour.green, colour.blue);
   } else if (name == "white") {
     graphics::fill(background, 255, 255, 255);
   } else if (!name.empty() && name != "black") {
@@ -136,8 +136,7 @@ void reloadScene(Engine& engine) {
 void callLoadSubroutine(Engine& engine) {
   const script::Subroutines& subroutines = engine.subroutines;
   if (!subroutines.loadGosubOn) return;
-  if (engine.callStack.depth() > 999) script::scriptError(sjis("gosub文のせいでスタックが溢れました。"), sjis("スタックエラー"));
-  engine.callStack.push(engine.script.cursor);
+  engine.callStack.push(engine.script.cursor, "gosub文のせいでスタックが溢れました。");
   script::jumpToLabel(engine, subroutines.loadGosubLabel);
 }
 

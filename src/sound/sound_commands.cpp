@@ -218,39 +218,42 @@ void restorecdvolCommand(Engine& engine) {
   if (engine.sound.cd.restoreVolume != -1) setCdVolume(engine, engine.sound.cd.restoreVolume);
 }
 
+using script::kDefinitionOnly;
+using script::namesFile;
+
 constexpr script::CommandRow kSoundCommands[] = {
-    {"play", playCommand},                  // a MIDI file or "*n" a CD track, looping
-    {"playonce", playonceCommand},          // the same, once
-    {"playstop", playstopCommand},          // stops CD and MIDI
-    {"stop", stopCommand},                  // stops CD, MIDI, the wave channel and the music player
-    {"wave", waveCommand},                  // the wave channel, once
-    {"waveloop", waveloopCommand},          // the wave channel, looping
+    {"play", playCommand},                        // a MIDI file or "*n" a CD track, looping
+    {"playonce", playonceCommand},                // the same, once
+    {"playstop", playstopCommand},                // stops CD and MIDI
+    {"stop", stopCommand},                        // stops CD, MIDI, the wave channel and the music player
+    {"wave", waveCommand, namesFile(0)},          // the wave channel, once
+    {"waveloop", waveloopCommand, namesFile(0)},  // the wave channel, looping
     {"wavestop", wavestopCommand},
-    {"bgm", bgmCommand},                    // the music player, looping
-    {"mp3loop", bgmCommand},
-    {"mp3", mp3Command},                    // the music player, once
-    {"bgmonce", mp3Command},
-    {"mp3save", mp3saveCommand},            // once, but stored in saves
+    {"bgm", bgmCommand, namesFile(0)},  // the music player, looping
+    {"mp3loop", bgmCommand, namesFile(0)},
+    {"mp3", mp3Command, namesFile(0)},  // the music player, once
+    {"bgmonce", mp3Command, namesFile(0)},
+    {"mp3save", mp3saveCommand},  // once, but stored in saves
     {"bgmsave", mp3saveCommand},
     {"bgmstop", bgmstopCommand},
     {"mp3stop", bgmstopCommand},
-    {"loopbgm", loopbgmCommand},            // intro once, then the loop without a gap
+    {"loopbgm", loopbgmCommand},  // intro once, then the loop without a gap
     {"loopbgmstop", loopbgmstopCommand},
-    {"dwave", dwaveCommand},                // a channel 0 … 51, once
-    {"dwaveloop", dwaveloopCommand},
+    {"dwave", dwaveCommand, namesFile(1)},  // a channel 0 … 51, once
+    {"dwaveloop", dwaveloopCommand, namesFile(1)},
     {"dwaveload", dwaveloadCommand},
     {"dwaveplay", dwaveplayCommand},
     {"dwaveplayloop", dwaveplayloopCommand},
     {"dwavestop", dwavestopCommand},
-    {"chvol", chvolCommand},                // a channel's volume until it is played again
+    {"chvol", chvolCommand},  // a channel's volume until it is played again
     {"voicevol", voicevolCommand},
-    {"defvoicevol", voicevolCommand},
+    {"defvoicevol", voicevolCommand, kDefinitionOnly},
     {"sevol", sevolCommand},
-    {"defsevol", sevolCommand},
+    {"defsevol", sevolCommand, kDefinitionOnly},
     {"bgmvol", bgmvolCommand},
     {"mp3vol", bgmvolCommand},
-    {"defbgmvol", bgmvolCommand},
-    {"defmp3vol", bgmvolCommand},
+    {"defbgmvol", bgmvolCommand, kDefinitionOnly},
+    {"defmp3vol", bgmvolCommand, kDefinitionOnly},
     {"getvoicevol", getvoicevolCommand},
     {"getsevol", getsevolCommand},
     {"getbgmvol", getbgmvolCommand},
@@ -259,13 +262,13 @@ constexpr script::CommandRow kSoundCommands[] = {
     {"mp3fadeout", bgmfadeoutCommand},
     {"bgmfadein", bgmfadeinCommand},
     {"mp3fadein", bgmfadeinCommand},
-    {"bgmdownmode", bgmdownmodeCommand},    // music at half loudness while a voice plays
-    {"delbgmvol", delbgmvolCommand},
-    {"mode_wave_demo", modeWaveDemoCommand},
-    {"nodv", nodvCommand},
+    {"bgmdownmode", bgmdownmodeCommand},  // music at half loudness while a voice plays
+    {"delbgmvol", delbgmvolCommand, kDefinitionOnly},
+    {"mode_wave_demo", modeWaveDemoCommand, kDefinitionOnly},
+    {"nodv", nodvCommand, kDefinitionOnly},
     {"voltest", voltestCommand},
-    {"dsound", dsoundCommand},
-    {"soundpressplgin", soundpressplginCommand},
+    {"dsound", dsoundCommand, kDefinitionOnly},
+    {"soundpressplgin", soundpressplginCommand, kDefinitionOnly},
     {"cdfadeout", cdfadeoutCommand},
     {"getcdvol", getcdvolCommand},
     {"setcdvol", setcdvolCommand},

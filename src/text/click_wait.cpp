@@ -148,8 +148,7 @@ void clickWait(Engine& engine, WaitKind kind) {
   waits.systemCallReturned = false;
   host::pumpOne(engine, host::PumpSleep::No);
   host::removePendingMessages(engine, isReleaseOrCharacter);
-  engine.host.clickFlag = false;
-  engine.host.rightClickFlag = false;
+  engine.host.clearClicks();
   if (!waits.autoClick && (host::skipKeyHeld(engine) || engine.script.skipMode)) return;
   access::voicePage(engine);
   // The player is waited for only in the loop, so the stale input thrown away above is never

@@ -32,11 +32,6 @@ bool takeWaitingRelease(Engine& engine) {
   return true;
 }
 
-void clearClickFlags(Engine& engine) {
-  engine.host.clickFlag = false;
-  engine.host.rightClickFlag = false;
-}
-
 void checkTimerTrap(Engine& engine) {
   TimerTrap& trap = engine.waits.timerTrap;
   if (trap.label.empty() || static_cast<int32_t>(engine.platform.milliseconds() - trap.deadline) < 0) return;
@@ -56,11 +51,11 @@ void checkClickTrap(Engine& engine) {
   if (!onRelease && !onFlag) return;
   if (trap.state == TrapState::Stopped) {
     trap.state = TrapState::FiredWhileStopped;
-    clearClickFlags(engine);
+    engine.host.clearClicks();
     return;
   }
   if (trap.state != TrapState::Armed) return;
-  if (onFlag) clearClickFlags(engine);
+  if (onFlag) engine.host.clearClicks();
   std::string label = std::move(trap.label);
   trap.label.clear();
   script::jumpToLabel(engine, label);
@@ -166,12 +161,12 @@ void timertrapCommand(Engine& engine) {
 }
 
 constexpr script::CommandRow kRows[] = {
-    {"lr_trap", lrTrapCommand},    // a left or right click jumps to the label
-    {"lr_trap2", lrTrap2Command},  // a left or right click, or skip mode, jumps to the label
-    {"r_trap", rTrapCommand},      // a click of either button jumps to the label
+    {"lr_trap", lrTrapCommand},       // a left or right click jumps to the label
+    {"lr_trap2", lrTrap2Command},     // a left or right click, or skip mode, jumps to the label
+    {"r_trap", rTrapCommand},         // a click of either button jumps to the label
     {"timertrap", timertrapCommand},  // after so many milliseconds jump to the label
-    {"trap", trapCommand},         // a left click jumps to the label
-    {"trap2", trap2Command},       // a left click or skip mode jumps to the label
+    {"trap", trapCommand},            // a left click jumps to the label
+    {"trap2", trap2Command},          // a left click or skip mode jumps to the label
 };
 
 }  // namespace

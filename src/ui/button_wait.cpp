@@ -105,8 +105,7 @@ class ButtonWait {
              message.kind == MessageKind::Char;
     });
     host::pumpOne(engine_, host::PumpSleep::No);
-    engine_.host.clickFlag = false;
-    engine_.host.rightClickFlag = false;
+    engine_.host.clearClicks();
     // After the stale input is gone, so what arrives while the window goes is kept for the wait.
     if (mode_ == WaitMode::Plain && !settings_.noWindowErase) text::eraseWindow(engine_);
     bool extended = false;
@@ -386,8 +385,7 @@ class LinkWait {
     host::removePendingMessages(engine_, [](const platform::Message& message) {
       return message.kind == MessageKind::LeftButtonUp || message.kind == MessageKind::Char;
     });
-    host.clickFlag = false;
-    host.rightClickFlag = false;
+    host.clearClicks();
     graphics::Surface& copy = engine_.graphics.buttonSheet;
     graphics::release(copy);
     graphics::create_blank(copy, engine_.script.screenWidth, engine_.script.screenHeight, 24);

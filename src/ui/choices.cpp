@@ -181,8 +181,7 @@ int chooseOne(Engine& engine, const std::vector<std::string>& texts, int startCo
   host::removePendingMessages(engine, [](const platform::Message& message) {
     return message.kind == MessageKind::LeftButtonUp || message.kind == MessageKind::Char;
   });
-  engine.host.clickFlag = false;
-  engine.host.rightClickFlag = false;
+  engine.host.clearClicks();
   if (choices.menuMode) {
     showTintedScene(engine);
   } else {

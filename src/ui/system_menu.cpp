@@ -255,8 +255,7 @@ class Handler {
     while ((engine.platform.isKeyHeld(platform::key::Space) || engine.platform.isKeyHeld(platform::key::Escape)) &&
            !engine.script.resetRequested)
       host::pumpOneUntil(engine, std::nullopt);
-    host.clickFlag = false;
-    host.rightClickFlag = false;
+    host.clearClicks();
     display.layerVisible = layerVisible;
     host::removePendingMessages(engine,
                                 [](const platform::Message& message) { return message.kind == MessageKind::LeftButtonUp; });
@@ -403,17 +402,9 @@ class MenuModeScope {
 };
 
 void callRightClickSubroutine(Engine& engine) {
-  if (engine.callStack.depth() > 999)
-    script::scriptError(sjis("rgosub処理のせいでスタックが溢れました。"), sjis("スタックエラー"));
+  engine.callStack.push(engine.script.cursor, "rgosub処理のせいでスタックが溢れました。");
   engine.subroutines.subroutineEntered = true;
-  engine.callStack.push(engine.script.cursor);
   script::jumpToLabel(engine, engine.subroutines.rightClickLabel);
-}
-
-// Before a screen of the menu is drawn, so that what arrives meanwhile is kept for it.
-void clearClicks(Engine& engine) {
-  engine.host.clickFlag = false;
-  engine.host.rightClickFlag = false;
 }
 
 }  // namespace
@@ -439,7 +430,7 @@ void rightClick(Engine& engine, int code) {
 }
 
 int askYesNo(Engine& engine, const std::string& question) {
-  clearClicks(engine);
+  engine.host.clearClicks();  // before the screen is drawn: what arrives meanwhile is kept for it
   prepareScreen(engine);
   engine.script.skipMode = false;
   engine.graphics.display.layerVisible = true;
@@ -468,7 +459,7 @@ int askYesNo(Engine& engine, const std::string& question) {
 }
 
 SlotChoice chooseSlot(Engine& engine, bool saving) {
-  clearClicks(engine);
+  engine.host.clearClicks();
   prepareScreen(engine);
   engine.graphics.display.layerVisible = true;
   engine.text.shown = true;

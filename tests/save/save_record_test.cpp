@@ -84,8 +84,7 @@ void setSmallState(Engine& engine) {
   engine.variables.setNum(1, -1);
   engine.variables.setNum(2, 99);  // a global: not in the record
   engine.callStack.clear();
-  engine.callStack.push(100);
-  engine.callStack.push(200);
+  engine.callStack.push({100, 200}, "");
   graphics.display.mono_on = true;
   graphics.display.mono_colour = {1, 2, 3};
   graphics.display.nega_mode = 2;
