@@ -72,7 +72,7 @@ void spreloadCommand(Engine& engine) {
 
 void ofscpyCommand(Engine& engine) {
   const Surface& shown = engine.graphics.windowContents;
-  copy_to_truecolour(shown, 0, 0, shown.width, shown.height, engine.screenSurface, 0, 0);
+  copyToTruecolour(shown, 0, 0, shown.width, shown.height, engine.screenSurface, 0, 0);
 }
 
 void drawclearCommand(Engine& engine) { fill(engine.screenSurface, 0, 0, 0); }
@@ -94,10 +94,10 @@ void drawbg2Command(Engine& engine) {
 void bgcopyCommand(Engine& engine) {
   ofscpyCommand(engine);
   Surface& background = engine.graphics.background;
-  copy_to_truecolour(engine.screenSurface, 0, 0, engine.screenSurface.width, engine.screenSurface.height, background,
+  copyToTruecolour(engine.screenSurface, 0, 0, engine.screenSurface.width, engine.screenSurface.height, background,
                      0, 0);
   background.spec.clear();
-  engine.graphics.bgName = "*bgcpy";
+  engine.graphics.bg_name = "*bgcpy";
 }
 
 void drawspCommand(Engine& engine) {
@@ -129,7 +129,7 @@ void bltCommand(Engine& engine) {
     expectComma(engine);
     sourceHeight = readNumExpr(engine);
   }
-  stretch_copy(engine.graphics.buttonSheet, sourceX, sourceY, sourceWidth, sourceHeight,
+  stretchCopy(engine.graphics.buttonSheet, sourceX, sourceY, sourceWidth, sourceHeight,
                engine.graphics.windowContents, x, y, width, height);
   showWindowContents(engine);
 }

@@ -137,7 +137,7 @@ void drawMapped(Surface& source, Surface& destination, int cx, int cy, int64_t l
   clampCell(source);
   const int cellWidth = cell_width(source);
   const int height = source.height;
-  const int cellStart = source.cell * slot_width(source);
+  const int cellStart = source.cell * slotWidth(source);
   if (cellWidth <= 0) return;
   left = std::max<int64_t>(left, 0);
   top = std::max<int64_t>(top, 0);
@@ -223,7 +223,7 @@ void draw_sprite(Surface& source, Surface& destination, std::optional<ClipRect> 
   const int cellWidth = cell_width(source);
   int64_t width = cellWidth;
   int64_t height = source.height;
-  int64_t column = static_cast<int64_t>(source.cell) * slot_width(source);
+  int64_t column = static_cast<int64_t>(source.cell) * slotWidth(source);
   int64_t left = x, top = y, skippedRows = 0;
   if (left < bounds.left) {
     width -= bounds.left - left;
@@ -277,7 +277,7 @@ void draw_matrix(Surface& source, Surface& destination, int cx, int cy, int a, i
   drawMapped(source, destination, cx, cy, cx - halfWidth, cy - halfHeight, cx + halfWidth, cy + halfHeight, mapping);
 }
 
-void stretch_copy(const Surface& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
+void stretchCopy(const Surface& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
                   Surface& destination, int x, int y, int width, int height) {
   if (!source.hasImage() || !isDrawableDestination(destination)) return;
   if (width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return;
@@ -293,7 +293,7 @@ void stretch_copy(const Surface& source, int sourceX, int sourceY, int sourceWid
   }
 }
 
-void copy_to_truecolour(const Surface& source, int sourceX, int sourceY, int width, int height, Surface& destination,
+void copyToTruecolour(const Surface& source, int sourceX, int sourceY, int width, int height, Surface& destination,
                         int x, int y) {
   if (!source.hasImage() || !destination.hasImage() || destination.bitsPerPixel != 24) return;
   for (int row = 0; row < height; ++row) {

@@ -31,7 +31,7 @@ using script::skipBlanks;
 void loadBackgroundImage(Engine& engine, const std::string& name) {
   GraphicsState& graphics = engine.graphics;
   Surface& background = graphics.background;
-  graphics.bgName = name;
+  graphics.bg_name = name;
   background.spec.clear();  // always a fresh load: the surface may hold a centred copy
   load_image(engine, background, name);
   background.trans_mode = kCopy;
@@ -40,7 +40,7 @@ void loadBackgroundImage(Engine& engine, const std::string& name) {
   if (!background.hasImage() || (imageWidth == width && imageHeight == height)) return;
   Surface& work = graphics.effect;
   fill(work, 0, 0, 0);
-  copy_to_truecolour(background, 0, 0, imageWidth, imageHeight, work, width / 2 - imageWidth / 2,
+  copyToTruecolour(background, 0, 0, imageWidth, imageHeight, work, width / 2 - imageWidth / 2,
                      height / 2 - imageHeight / 2);
   create_blank(background, width, height, 24);
   background.trans_mode = kCopy;
@@ -80,13 +80,13 @@ void bgCommand(Engine& engine) {
   } else {
     recreateBackground(engine);
     if (first == '#') {
-      graphics.bgName = script.buffer.substr(static_cast<size_t>(script.cursor), 7);
+      graphics.bg_name = script.buffer.substr(static_cast<size_t>(script.cursor), 7);
       fillBackground(engine, script::readColourAtHash(engine));
     } else {
       int start = script.cursor;
       std::string word = script::readToken(engine);
       if (word == "black" || word == "white") {
-        graphics.bgName = word;
+        graphics.bg_name = word;
         fillBackground(engine, word == "black" ? 0x000000 : 0xFFFFFF);
       } else {
         script.cursor = start;
@@ -98,9 +98,9 @@ void bgCommand(Engine& engine) {
     character.name.clear();
     release(character.surface);
   }
-  dirty_add_screen(engine);
+  dirtyAddScreen(engine);
   expectComma(engine);
-  effect_tail(engine);
+  effectTail(engine);
 }
 
 void bgaliaCommand(Engine& engine) {
@@ -134,7 +134,7 @@ void eraseWindowForCharacters(Engine& engine) {
 }
 
 void addCharacterArea(Engine& engine, int slot) {
-  if (engine.graphics.characters[static_cast<size_t>(slot)].surface.hasImage()) dirty_add_character(engine, slot);
+  if (engine.graphics.characters[static_cast<size_t>(slot)].surface.hasImage()) dirtyAddCharacter(engine, slot);
 }
 
 void ldCommand(Engine& engine) {
@@ -153,7 +153,7 @@ void ldCommand(Engine& engine) {
     character.y = settings.characterBaseline - character.surface.height;
     addCharacterArea(engine, slot);
   }
-  effect_tail(engine);
+  effectTail(engine);
 }
 
 void clearCharacter(Engine& engine, int slot) {
@@ -172,7 +172,7 @@ void clCommand(Engine& engine) {
   } else if (slot >= 0) {
     clearCharacter(engine, slot);
   }
-  effect_tail(engine);
+  effectTail(engine);
 }
 
 void talCommand(Engine& engine) {
@@ -185,7 +185,7 @@ void talCommand(Engine& engine) {
     engine.graphics.characters[static_cast<size_t>(slot)].surface.alpha = std::clamp(alpha, 0, 255);
     addCharacterArea(engine, slot);
   }
-  effect_tail(engine);
+  effectTail(engine);
 }
 
 void humanposCommand(Engine& engine) {
@@ -205,8 +205,8 @@ void humanzCommand(Engine& engine) {
 void humanorderCommand(Engine& engine) {
   engine.graphics.sceneSettings.humanorder = readStrTerm(engine);
   expectComma(engine);
-  dirty_add_screen(engine);
-  effect_tail(engine);
+  dirtyAddScreen(engine);
+  effectTail(engine);
 }
 
 // ---- sprites ----
@@ -217,7 +217,7 @@ bool isLayerName(const std::string& name) { return !name.empty() && name[0] == '
 void addSpriteArea(Engine& engine, int number) {
   const SpriteSlot* sprite = spriteAt(engine, number);
   if (!sprite) return;
-  if (isLayerName(sprite->name)) dirty_add_screen(engine);
+  if (isLayerName(sprite->name)) dirtyAddScreen(engine);
   else dirty_add_sprite(engine, number);
 }
 
@@ -336,12 +336,12 @@ void cellCommand(Engine& engine) {
 
 void allsphideCommand(Engine& engine) {
   engine.graphics.sceneSettings.sprites_hidden = true;
-  dirty_add_screen(engine);
+  dirtyAddScreen(engine);
 }
 
 void allspresumeCommand(Engine& engine) {
   engine.graphics.sceneSettings.sprites_hidden = false;
-  dirty_add_screen(engine);
+  dirtyAddScreen(engine);
 }
 
 void getspsizeCommand(Engine& engine) {

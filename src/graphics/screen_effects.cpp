@@ -45,7 +45,7 @@ void showShifted(Engine& engine, int dx, int dy) {
   if (shown.width != screen.width || shown.height != screen.height || shown.bitsPerPixel != 24)
     create_blank(shown, screen.width, screen.height, 24);
   fill(shown, 0, 0, 0);
-  copy_to_truecolour(screen, 0, 0, screen.width, screen.height, shown, dx, dy);
+  copyToTruecolour(screen, 0, 0, screen.width, screen.height, shown, dx, dy);
   showWindowContents(engine);
 }
 
@@ -125,7 +125,7 @@ void zoomStep(Engine& engine, int i) {
   const int width = engine.script.screenWidth, height = engine.script.screenHeight;
   Surface& effect = engine.graphics.effect;
   const int left = width / 2 - (3 * width / 2) / i, top = height / 2 - (3 * height / 2) / i;
-  halftone_stretch(engine.screenSurface, left, top, 3 * width / i, 3 * height / i, effect);
+  halftoneStretch(engine.screenSurface, left, top, 3 * width / i, 3 * height / i, effect);
   brighten(effect, 8 * i);
   const int mode = effect.trans_mode, alpha = effect.alpha, cell = effect.cell, cells = effect.cell_count;
   effect.trans_mode = kCopy;
@@ -158,7 +158,7 @@ void flushoutCommand(Engine& engine) {
 
 void negaCommand(Engine& engine) {
   engine.graphics.display.nega_mode = readNumExpr(engine);
-  dirty_add_screen(engine);
+  dirtyAddScreen(engine);
 }
 
 [[noreturn]] void monocroError() {
@@ -193,7 +193,7 @@ void monocroCommand(Engine& engine) {
   } else {
     monocroError();
   }
-  dirty_add_screen(engine);
+  dirtyAddScreen(engine);
 }
 
 // Column x of the SceneSurface: its rows from `first` to `last` stretched over its whole height.

@@ -90,7 +90,7 @@ void layermessageCommand(Engine& engine) {
                                                                  registers.ret_string);
   registers.ret_string[script::ReturnRegisters::kStringCapacity - 1] = '\0';
   rethrowPending(engine);
-  if (changed != 0) graphics::dirty_add_screen(engine);
+  if (changed != 0) graphics::dirtyAddScreen(engine);
 }
 
 void execDllCommand(Engine& engine) {

@@ -42,7 +42,7 @@ std::string writeSlot(Engine& engine, int slot, std::span<const uint8_t> record)
     if (problem.empty()) removeKeptFile(engine, screenshotFileName(slot), Place::SaveFolder);
     return problem;
   }
-  std::vector<uint8_t> picture = graphics::bmp_bytes(engine.graphics.background);
+  std::vector<uint8_t> picture = graphics::bmpBytes(engine.graphics.background);
   if (picture.empty()) return "cannot write " + screenshotFileName(slot) + ": the copied background is not a 24-bit image";
   const KeptFileBytes files[] = {{screenshotFileName(slot), picture}, {slotFileName(slot), record}};
   return writeKeptFiles(engine, Place::SaveFolder, files);
@@ -83,14 +83,14 @@ bool loadScreenshot(Engine& engine, int slot) {
   if (!graphics::load_bmp_file(image, *path).empty() || image.bitsPerPixel != 24 ||
       image.width != engine.script.screenWidth || image.height != engine.script.screenHeight)
     return false;
-  graphics::take_image(engine.graphics.background, std::move(image));
+  graphics::takeImage(engine.graphics.background, std::move(image));
   return true;
 }
 
 void reloadBackground(Engine& engine, int slot) {
   graphics::GraphicsState& graphics = engine.graphics;
   graphics::Surface& background = graphics.background;
-  const std::string name = graphics.bgName;
+  const std::string name = graphics.bg_name;
   graphics::create_blank(background, engine.script.screenWidth, engine.script.screenHeight, 24);
   background.spec.clear();
   background.trans_mode = graphics::kCopy;
@@ -183,7 +183,7 @@ bool loadGame(Engine& engine, int slot) {
   reloadScene(engine);
   sound::restartMusic(engine, engine.saves.loadedMusic);
   graphics::compose(engine);
-  graphics::run_effect(engine, 1, 0, "");
+  graphics::showInstantly(engine);
   takeSnapshot(engine);
   callLoadSubroutine(engine);
   return true;

@@ -130,7 +130,7 @@ void Mixer::workerTurn(uint32_t nowMs) {
 std::optional<uint32_t> Mixer::workerQuietMs(uint32_t) {
   std::lock_guard lock(mutex);
   constexpr uint32_t kLook = platform::kWorkerPeriodMs / 2;
-  if (loopMusicState == 1) return kLook;
+  if (loopMusicState == LoopMusic::Intro) return kLook;
   if (!switches_.musicDucking) return std::nullopt;
   const MixChannel& voice = channels[kVoiceChannel];
   const bool voiceHeld = voice.sound && !voice.loop && (voice.playing || voice.ended);
@@ -161,13 +161,13 @@ bool Mixer::duckingStep(uint32_t nowMs) {
 // The mixer starts the loop itself at the frame the intro ends; here the state follows, and a
 // loop whose intro could not be loaded starts at once.
 void Mixer::switchLoopMusic() {
-  if (loopMusicState != 1) return;
+  if (loopMusicState != LoopMusic::Intro) return;
   MixChannel& intro = channels[kLoopIntroChannel];
   if (intro.sound && intro.playing && !intro.loop) return;
   stop(kLoopIntroChannel);
   MixChannel& loop = channels[kLoopChannel];
   if (!loop.playing) start(kLoopChannel, true);
-  loopMusicState = 2;
+  loopMusicState = LoopMusic::Loop;
 }
 
 }  // namespace torvane::sound

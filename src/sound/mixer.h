@@ -50,6 +50,9 @@ int directSoundMillibels(int attenuation);
 // The music player: −25 × a, −9999 for a = 100.
 int musicPlayerMillibels(int attenuation);
 
+// What the loop music (loopbgm) is playing.
+enum class LoopMusic { None, Intro, Loop };
+
 class Mixer : public platform::AudioSource {
  public:
   Mixer(Volumes& volumes, const SoundSwitches& switches) : volumes_(volumes), switches_(switches) {}
@@ -77,7 +80,7 @@ class Mixer : public platform::AudioSource {
   // Everything sounds on in silence (the output, MIDI and movies included, is zeros) while set;
   // volumes stay as they are.
   bool muted = false;
-  int loopMusicState = 0;  // 0 none, 1 intro playing, 2 loop playing
+  LoopMusic loopMusicState = LoopMusic::None;
   bool musicFadeOutRunning = false;
   // Set while a movie's filter graph is open (the movie player's own flag): no ducking then.
   const std::atomic<bool>* movieGraphOpen = nullptr;

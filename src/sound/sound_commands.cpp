@@ -73,15 +73,18 @@ void wavestopCommand(Engine& engine) { stopWave(engine); }
 
 // --- the music player and loop music ---------------------------------------------------------
 
-void startMusic(Engine& engine, bool loop, bool saved) {
+// Whether a save records the music, to play it again when loaded.
+enum class KeptInSaves { No, Yes };
+
+void startMusic(Engine& engine, Looping looping, KeptInSaves kept) {
   std::string name = readStrTerm(engine);
-  engine.sound.music.mp3Saved = saved;
-  playMusic(engine, name, loop);
+  engine.sound.music.mp3Saved = kept == KeptInSaves::Yes;
+  playMusic(engine, name, looping);
 }
 
-void bgmCommand(Engine& engine) { startMusic(engine, true, true); }
-void mp3Command(Engine& engine) { startMusic(engine, false, false); }
-void mp3saveCommand(Engine& engine) { startMusic(engine, false, true); }
+void bgmCommand(Engine& engine) { startMusic(engine, Looping::Yes, KeptInSaves::Yes); }
+void mp3Command(Engine& engine) { startMusic(engine, Looping::No, KeptInSaves::No); }
+void mp3saveCommand(Engine& engine) { startMusic(engine, Looping::No, KeptInSaves::Yes); }
 void bgmstopCommand(Engine& engine) { stopMusicPlayer(engine); }
 
 void loopbgmCommand(Engine& engine) {

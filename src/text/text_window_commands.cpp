@@ -114,7 +114,7 @@ void setwindow2Command(Engine& engine) {
   text.shown = true;
   graphics::dirty_add(engine, text.windowLeft, text.windowTop, text.windowRight, text.windowBottom);
   const graphics::DirtyRect dirty = engine.graphics.sceneSettings.dirty;
-  graphics::run_effect(engine, 1, 0, {}, graphics::ClipRect{dirty.left, dirty.top, dirty.right, dirty.bottom});
+  graphics::showInstantly(engine, graphics::ClipRect{dirty.left, dirty.top, dirty.right, dirty.bottom});
   host::presentScreen(engine);
 }
 

@@ -137,7 +137,7 @@ void cselCommand(Engine& engine) {
   engine.script.saveOn = false;
   engine.graphics.display.layerVisible = true;
   graphics::compose(engine);
-  graphics::run_effect(engine, 1, 0, {});
+  graphics::showInstantly(engine);
   script::jumpToLabel(engine, "customsel");
 }
 

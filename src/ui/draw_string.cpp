@@ -58,7 +58,7 @@ void showTintedScene(Engine& engine) {
   graphics::Surface& scene = engine.graphics.scene;
   if (scene.hasImage())
     text::tint(scene, {0, 0, scene.width - 1, scene.height - 1}, engine.ui.choices.menuFont.tint);
-  graphics::run_effect(engine, 1, 0, {});
+  graphics::showInstantly(engine);
 }
 
 int drawString(Engine& engine, std::string_view string, int& column, int& line, int32_t colour) {
@@ -94,7 +94,7 @@ int drawString(Engine& engine, std::string_view string, int& column, int& line, 
       if (!menu) {
         // The cell's old picture comes back first, so a redraw replaces the old colour.
         graphics::compose(engine, cell);
-        graphics::copy_to_truecolour(engine.graphics.scene, x, y, font.width, font.height, engine.screenSurface, x,
+        graphics::copyToTruecolour(engine.graphics.scene, x, y, font.width, font.height, engine.screenSurface, x,
                                      y);
       }
       engine.glyphs.drawCell(first, second, x, y, text::textColourOf(colour), shadow, engine.screenSurface, &layers);

@@ -180,7 +180,7 @@ void prepareScreen(Engine& engine) {
   host::PlayerWait notWaiting(engine, false);
   graphics::compose(engine);
   const text::TextState& text = engine.text;
-  graphics::run_effect(engine, 1, 0, {}, graphics::ClipRect{text.windowLeft, text.windowTop, text.windowRight,
+  graphics::showInstantly(engine, graphics::ClipRect{text.windowLeft, text.windowTop, text.windowRight,
                                                             text.windowBottom});
 }
 
@@ -287,7 +287,7 @@ class Handler {
   void refresh() {
     host::PlayerWait notWaiting(engine_, false);
     graphics::compose(engine_);
-    graphics::run_effect(engine_, 1, 0, {});
+    graphics::showInstantly(engine_);
   }
 
   // Whether the menu comes back.

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   mixer.load(sound::kLoopChannel, sound);
   mixer.channels[sound::kLoopIntroChannel].next = sound::kLoopChannel;
   mixer.start(sound::kLoopIntroChannel, false);
-  mixer.loopMusicState = 1;
+  mixer.loopMusicState = sound::LoopMusic::Intro;
   std::vector<int16_t> block(441 * 2);
   for (int slice = 0; slice < 20; ++slice) {
     mixer.render(block.data(), 441);

@@ -66,7 +66,7 @@ void setSmallState(Engine& engine) {
   engine.waits.cursors[0].offsetX = 15, engine.waits.cursors[1].offsetX = 16;
   engine.waits.cursors[0].offsetY = 17, engine.waits.cursors[1].offsetY = 18;
   graphics::GraphicsState& graphics = engine.graphics;
-  graphics.bgName = "*bgcpy";
+  graphics.bg_name = "*bgcpy";
   graphics.characters[0].name = "l.bmp";
   graphics.characters[2].name = ":c/2,0,0;r2.bmp";
   for (int i = 0; i < 3; ++i) {

@@ -50,9 +50,9 @@ TEST(SoundWorker, HasWorkOnlyWhileItFollowsAVoiceALoopIntroOrAVolumeComingBack) 
   EXPECT_EQ(fixture.volumes.currentMusicAttenuation, 0);
   EXPECT_EQ(fixture.quiet(), std::nullopt) << "back at its volume";
   fixture.switches.musicDucking = 0;
-  mixer.loopMusicState = 1;
+  mixer.loopMusicState = sound::LoopMusic::Intro;
   EXPECT_TRUE(fixture.quiet().has_value()) << "the loop's intro plays";
-  mixer.loopMusicState = 2;
+  mixer.loopMusicState = sound::LoopMusic::Loop;
   EXPECT_EQ(fixture.quiet(), std::nullopt) << "the loop plays by itself";
 }
 
