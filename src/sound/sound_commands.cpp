@@ -36,7 +36,8 @@ int readChannel(Engine& engine) {
 
 // --- MIDI and CD -----------------------------------------------------------------------------
 
-void startPlay(Engine& engine, bool loop) {
+void startPlay(Engine& engine, Looping looping) {
+  const bool loop = looping == Looping::Yes;
   std::string name = readStrTerm(engine);
   if (!name.empty() && name[0] == '*') {
     cdPlay(engine, script::textToNumber(name.substr(1)), loop);
@@ -45,8 +46,8 @@ void startPlay(Engine& engine, bool loop) {
   playMidi(engine, name, loop);
 }
 
-void playCommand(Engine& engine) { startPlay(engine, true); }
-void playonceCommand(Engine& engine) { startPlay(engine, false); }
+void playCommand(Engine& engine) { startPlay(engine, Looping::Yes); }
+void playonceCommand(Engine& engine) { startPlay(engine, Looping::No); }
 
 void playstopCommand(Engine& engine) {
   cdStop(engine);
@@ -62,13 +63,13 @@ void stopCommand(Engine& engine) {
 
 // --- the wave channel ------------------------------------------------------------------------
 
-void startWave(Engine& engine, bool loop) {
+void startWave(Engine& engine, Looping looping) {
   engine.sound.switches.stopWaveOnClick = false;
-  playWave(engine, readStrTerm(engine), loop);
+  playWave(engine, readStrTerm(engine), looping == Looping::Yes);
 }
 
-void waveCommand(Engine& engine) { startWave(engine, false); }
-void waveloopCommand(Engine& engine) { startWave(engine, true); }
+void waveCommand(Engine& engine) { startWave(engine, Looping::No); }
+void waveloopCommand(Engine& engine) { startWave(engine, Looping::Yes); }
 void wavestopCommand(Engine& engine) { stopWave(engine); }
 
 // --- the music player and loop music ---------------------------------------------------------
@@ -117,13 +118,13 @@ void dwaveloadCommand(Engine& engine) {
   else dsLoad(engine, channel, name, false);
 }
 
-void startLoaded(Engine& engine, bool loop) {
+void startLoaded(Engine& engine, Looping looping) {
   int32_t channel = readNumExpr(engine);
-  if (effectsAudible(engine)) dsPlay(engine, channel, loop);
+  if (effectsAudible(engine)) dsPlay(engine, channel, looping == Looping::Yes);
 }
 
-void dwaveplayCommand(Engine& engine) { startLoaded(engine, false); }
-void dwaveplayloopCommand(Engine& engine) { startLoaded(engine, true); }
+void dwaveplayCommand(Engine& engine) { startLoaded(engine, Looping::No); }
+void dwaveplayloopCommand(Engine& engine) { startLoaded(engine, Looping::Yes); }
 void dwavestopCommand(Engine& engine) { dsStop(engine, readNumExpr(engine)); }
 
 void chvolCommand(Engine& engine) {

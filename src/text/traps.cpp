@@ -111,38 +111,44 @@ void readClickTrapArgument(Engine& engine) {
   applyTrapWord(engine, readTrapWord(engine), waits.trap.label, waits.trap.state);
 }
 
-void setSwitches(Engine& engine, bool right, bool skip, bool rightOnly) {
+struct TrapSwitches {
+  bool right = false;
+  bool skip = false;
+  bool rightOnly = false;
+};
+
+void setSwitches(Engine& engine, TrapSwitches switches) {
   ClickTrap& trap = engine.waits.trap;
-  trap.right = right;
-  trap.skip = skip;
-  trap.rightOnly = rightOnly;
+  trap.right = switches.right;
+  trap.skip = switches.skip;
+  trap.rightOnly = switches.rightOnly;
 }
 
 void trapCommand(Engine& engine) {
-  setSwitches(engine, false, false, false);
+  setSwitches(engine, {});
   readClickTrapArgument(engine);
 }
 
 void lrTrapCommand(Engine& engine) {
   ClickTrap& trap = engine.waits.trap;
-  setSwitches(engine, true, trap.skip, false);
+  setSwitches(engine, {.right = true, .skip = trap.skip});
   readClickTrapArgument(engine);
 }
 
 void rTrapCommand(Engine& engine) {
   ClickTrap& trap = engine.waits.trap;
-  setSwitches(engine, false, trap.skip, true);
+  setSwitches(engine, {.skip = trap.skip, .rightOnly = true});
   readClickTrapArgument(engine);
 }
 
 void trap2Command(Engine& engine) {
   ClickTrap& trap = engine.waits.trap;
-  setSwitches(engine, trap.right, true, trap.rightOnly);
+  setSwitches(engine, {.right = trap.right, .skip = true, .rightOnly = trap.rightOnly});
   readClickTrapArgument(engine);
 }
 
 void lrTrap2Command(Engine& engine) {
-  setSwitches(engine, true, true, false);
+  setSwitches(engine, {.right = true, .skip = true});
   readClickTrapArgument(engine);
 }
 
