@@ -71,7 +71,7 @@ struct GraphicsState {
   // Ascending numbers of the sprites whose image was loaded with cells to animate through, so
   // the idle tick need not look at all the slots; a slot leaves it when another image replaces.
   std::vector<int> animatedSprites;
-  std::string bgName;
+  std::string bg_name;
   SceneSettings sceneSettings;
   DisplaySettings display;
   EffectSettings effects;

@@ -21,7 +21,7 @@ void setEngineStartValues(Engine& engine) {
     character.name.clear();
     reset(character.surface);
   }
-  graphics.bgName.clear();
+  graphics.bg_name.clear();
 }
 
 void createScreenSurfaces(Engine& engine) {

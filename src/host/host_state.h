@@ -58,6 +58,8 @@ struct HostState {
   platform::MessageKind lastMessage = platform::MessageKind::Paint;
   uint32_t lastCharacter = 0;  // of the last message when it was a character message, else 0
   int lastWheelDelta = 0;
+  // The pointer's position at the last mouse message; also the character code of a character
+  // message and the wheel delta of a wheel message, as the window procedure records them.
   int clickX = 0;
   int clickY = 0;
   bool clickFlag = false;
@@ -65,6 +67,9 @@ struct HostState {
   bool leftButtonHeld = false;  // between a left-button press and its release
   // Alt went down and no other key or button since: its release gives the menu bar the keyboard.
   bool altPressedAlone = false;
+
+  // Forgets the clicks that arrived so far.
+  void clearClicks() { clickFlag = rightClickFlag = false; }
 };
 
 }  // namespace torvane::host

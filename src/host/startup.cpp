@@ -52,9 +52,7 @@ void setEngineStartValues(Engine& engine) {
   engine.variables.strAliases.clear();
   engine.script.labels.clear();
   engine.script.labelIndex.clear();
-  engine.script.resetPending = false;
-  engine.host.clickFlag = false;
-  engine.host.rightClickFlag = false;
+  engine.host.clearClicks();
   if (engine.host.customCursor) {
     engine.host.customCursor = false;
     engine.platform.setStandardCursor();

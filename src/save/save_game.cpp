@@ -1,6 +1,7 @@
 #include "save/save_game.h"
 
 #include "base/cp932.h"
+#include "base/rgb.h"
 #include "base/scoped_value.h"
 #include "base/warnings.h"
 #include "engine/engine.h"
@@ -43,7 +44,7 @@ std::string writeSlot(Engine& engine, int slot, std::span<const uint8_t> record)
     if (problem.empty()) removeKeptFile(engine, screenshotFileName(slot), Place::SaveFolder);
     return problem;
   }
-  std::vector<uint8_t> picture = graphics::bmp_bytes(engine.graphics.background);
+  std::vector<uint8_t> picture = graphics::bmpBytes(engine.graphics.background);
   if (picture.empty()) return "cannot write " + screenshotFileName(slot) + ": the copied background is not a 24-bit image";
   const KeptFileBytes files[] = {{screenshotFileName(slot), picture}, {slotFileName(slot), record}};
   return writeKeptFiles(engine, Place::SaveFolder, files);
@@ -82,14 +83,14 @@ bool loadScreenshot(Engine& engine, int slot) {
   if (!graphics::load_bmp_file(image, *path).empty() || image.bitsPerPixel != 24 ||
       image.width != engine.script.screenWidth || image.height != engine.script.screenHeight)
     return false;
-  graphics::take_image(engine.graphics.background, std::move(image));
+  graphics::takeImage(engine.graphics.background, std::move(image));
   return true;
 }
 
 void reloadBackground(Engine& engine, int slot) {
   graphics::GraphicsState& graphics = engine.graphics;
   graphics::Surface& background = graphics.background;
-  const std::string name = graphics.bgName;
+  const std::string name = graphics.bg_name;
   graphics::create_blank(background, engine.script.screenWidth, engine.script.screenHeight, 24);
   background.spec.clear();
   background.trans_mode = graphics::kCopy;
@@ -98,9 +99,8 @@ void reloadBackground(Engine& engine, int slot) {
   if (name == "*bgcpy") {
     loadScreenshot(engine, slot);  // without its picture the copied screen is black
   } else if (name.size() >= 7 && name[0] == '#') {
-    int32_t colour = script::parseColor(name.c_str() + 1);
-    graphics::fill(background, static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
-                   static_cast<uint8_t>(colour));
+    const base::Rgb colour = base::splitRgb(script::parseColor(name.c_str() + 1));
+    graphics::fill(background, colour.red, colour.green, colour.blue);
   } else if (name == "white") {
     graphics::fill(background, 255, 255, 255);
   } else if (!name.empty() && name != "black") {
@@ -136,8 +136,7 @@ void reloadScene(Engine& engine) {
 void callLoadSubroutine(Engine& engine) {
   const script::Subroutines& subroutines = engine.subroutines;
   if (!subroutines.loadGosubOn) return;
-  if (engine.callStack.depth() > 999) script::scriptError(sjis("gosub文のせいでスタックが溢れました。"), sjis("スタックエラー"));
-  engine.callStack.push(engine.script.cursor);
+  engine.callStack.push(engine.script.cursor, "gosub文のせいでスタックが溢れました。");
   script::jumpToLabel(engine, subroutines.loadGosubLabel);
 }
 
@@ -186,7 +185,7 @@ bool loadGame(Engine& engine, int slot) {
   reloadScene(engine);
   sound::restartMusic(engine, engine.saves.loadedMusic);
   graphics::compose(engine);
-  graphics::run_effect(engine, 1, 0, "");
+  graphics::showInstantly(engine);
   takeSnapshot(engine);
   callLoadSubroutine(engine);
   return true;

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <string_view>
 #include <type_traits>
-#include <unordered_set>
 
 namespace torvane::save {
 
@@ -178,7 +177,7 @@ void visitWindowItems(Io& io, Engine& engine) {
 template <typename Io>
 void visitSceneItems(Io& io, Engine& engine) {
   graphics::GraphicsState& graphics = engine.graphics;
-  io.text(graphics.bgName, kNameCapacity);                                    // 35
+  io.text(graphics.bg_name, kNameCapacity);                                    // 35
   for (auto& character : graphics.characters) io.text(character.name, kNameCapacity);  // 36–38
   for (auto& character : graphics.characters) io.number(character.x);        // 39–41
   for (auto& character : graphics.characters) io.number(character.y);        // 42–44
@@ -326,20 +325,9 @@ void takeSnapshot(Engine& engine) {
   buffer.writePosition = 0;
   buffer.snapshotCursor = engine.script.cursor;
   buffer.extrasAppended = false;
-  buffer.copiedBackground = engine.graphics.bgName == "*bgcpy";
+  buffer.copiedBackground = engine.graphics.bg_name == "*bgcpy";
   RecordWriter writer(buffer);
   visitItems(writer, engine);
-}
-
-bool commandLeavesPageEmpty(std::string_view name) {
-  // `return` is not among them: out of a right-click subroutine it waits again. `if` and `notif`
-  // are: what they run after their conditions is a statement of its own.
-  static const std::unordered_set<std::string_view> kCommands = {
-      "add", "atoi", "break", "cmp", "cos", "date", "dec", "div", "for", "gosub", "goto", "if", "inc", "itoa",
-      "itoa2", "jumpb", "jumpf", "len", "mid", "mod", "mov", "mov10", "mov3", "mov4", "mov5", "mov6", "mov7",
-      "mov8", "mov9", "movl", "mul", "next", "notif", "rnd", "rnd2", "sin", "skip", "split", "sub", "tablegoto",
-      "tan", "time"};
-  return kCommands.count(name) != 0;
 }
 
 void reachSavePoint(Engine& engine, bool statementLeavesPageEmpty) {

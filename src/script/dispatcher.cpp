@@ -8,12 +8,10 @@
 #include "script/error.h"
 #include "script/labels.h"
 #include "script/lexer.h"
-#include "save/save_record.h"
 #include "sound/voice_shortcuts.h"
 
 #include <algorithm>
-#include <stdexcept>
-#include <unordered_map>
+#include <optional>
 
 namespace torvane::script {
 
@@ -21,47 +19,10 @@ using base::sjis;
 
 namespace {
 
-struct BuiltIn {
-  CommandHandler handler;
-  bool definitionOnly;
-};
-
-struct BuiltInTable {
-  std::vector<BuiltIn> commands;
-  std::unordered_map<std::string, uint16_t> numbers;  // name -> index into commands
-};
-
-// The index gives every name its place and phase; the subsystem tables give the handlers.
-// A name of the index without a handler is not built in yet and is dispatched as unknown.
-BuiltInTable buildTable() {
-  std::unordered_map<std::string, bool> definitionOnly;
-  for (const CommandIndexEntry& entry : kCommandIndex) definitionOnly.emplace(entry.name, entry.definitionOnly);
-  BuiltInTable table;
-  for (auto rows : {executorCommands(), variableCommands(), errorCommands(), waitCommands(), clickCommands(),
-                    trapCommands(), logCommands(), windowCommands(), menuCommands(), archiveCommands(), languageCommands(),
-                    graphicsCommands(), sceneCommands(), effectCommands(), fontCommands(), textWindowCommands(),
-                    textFieldCommands(), textDisplayCommands(), screenEffectCommands(), imageUtilityCommands(),
-                    choiceCommands(), systemMenuCommands(), buttonCommands(), buttonWaitCommands(), soundCommands(),
-                    saveCommands(), pluginCommands(), pageSpriteCommands(), movieCommands()}) {
-    for (const CommandRow& row : rows) {
-      auto indexed = definitionOnly.find(std::string(row.name));
-      if (indexed == definitionOnly.end())
-        throw std::logic_error("command " + std::string(row.name) + " is not in the command index");
-      if (table.numbers.emplace(std::string(row.name), static_cast<uint16_t>(table.commands.size())).second)
-        table.commands.push_back(BuiltIn{row.handler, indexed->second});
-    }
-  }
-  return table;
-}
-
-const BuiltInTable& builtIns() {
-  static const BuiltInTable table = buildTable();
-  return table;
-}
-
-const BuiltIn* findBuiltIn(const std::string& name) {
-  auto found = builtIns().numbers.find(name);
-  return found == builtIns().numbers.end() ? nullptr : &builtIns().commands[found->second];
+// Read on every command statement, so kept where the fast path reaches it without a call.
+std::span<const CommandRow> builtIns() {
+  static const std::span<const CommandRow> rows = builtInCommands();
+  return rows;
 }
 
 bool isUserCommand(const Engine& engine, const std::string& name) {
@@ -71,25 +32,41 @@ bool isUserCommand(const Engine& engine, const std::string& name) {
 
 bool callUserCommand(Engine& engine, const std::string& name) {
   if (!isUserCommand(engine, name)) return false;
-  if (engine.callStack.depth() > 999) scriptError(sjis("defsub文のせいでスタックが溢れました。"), sjis("スタックエラー"));
-  engine.callStack.push(engine.script.cursor);
+  engine.callStack.push(engine.script.cursor, "defsub文のせいでスタックが溢れました。");
   jumpToLabel(engine, name);
   return true;
 }
 
 bool runBuiltIn(Engine& engine, const std::string& name, Phase phase) {
-  const BuiltIn* builtIn = findBuiltIn(name);
-  if (!builtIn || (builtIn->definitionOnly && phase != Phase::Define)) return false;
-  builtIn->handler(engine);
+  const CommandRow* row = findBuiltInCommand(name);
+  if (!row || (row->facts.definitionOnly && phase != Phase::Define)) return false;
+  row->handler(engine);
   return true;
 }
 
+struct VoicePrefix {
+  std::string_view prefix;
+  sound::VoiceShortcut shortcut;
+};
+
+// In the order they are tried: every unknown name that begins with v is a voice shortcut.
+constexpr VoicePrefix kVoicePrefixes[] = {
+    {"v", sound::VoiceShortcut::Wave},
+    {"dv", sound::VoiceShortcut::Channel0},
+    {"mv", sound::VoiceShortcut::Mp3},
+};
+
+const VoicePrefix* voicePrefixOf(std::string_view name) {
+  for (const VoicePrefix& voice : kVoicePrefixes)
+    if (name.starts_with(voice.prefix)) return &voice;
+  return nullptr;
+}
+
 bool playVoiceShortcut(Engine& engine, const std::string& name) {
-  using sound::VoiceShortcut;
-  if (name.rfind("v", 0) == 0) return sound::playVoiceShortcut(engine, VoiceShortcut::Wave, name.substr(1)), true;
-  if (name.rfind("dv", 0) == 0) return sound::playVoiceShortcut(engine, VoiceShortcut::Channel0, name.substr(2)), true;
-  if (name.rfind("mv", 0) == 0) return sound::playVoiceShortcut(engine, VoiceShortcut::Mp3, name.substr(2)), true;
-  return false;
+  const VoicePrefix* voice = voicePrefixOf(name);
+  if (!voice) return false;
+  sound::playVoiceShortcut(engine, voice->shortcut, name.substr(voice->prefix.size()));
+  return true;
 }
 
 // Reads the name at the ScriptCursor (leaving the cursor after it) and tells what it runs.
@@ -98,13 +75,13 @@ ResolvedCommand resolveCommand(Engine& engine) {
   command.offset = engine.script.cursor;
   std::string name = readToken(engine);
   const int nameLength = engine.script.cursor - command.offset;
-  command.leavesPageEmpty = save::commandLeavesPageEmpty(name);
-  if (nameLength > UINT8_MAX || name[0] == '_' || isUserCommand(engine, name)) return command;
+  // By the name as written: a user command of the same name leaves the page empty too.
+  const std::optional<uint16_t> number = builtInCommandNumber(name);
+  command.leavesPageEmpty = number && builtIns()[*number].facts.leavesPageEmpty;
+  if (nameLength > UINT8_MAX || name[0] == '_' || isUserCommand(engine, name) || !number) return command;
   command.nameLength = static_cast<uint8_t>(nameLength);
-  auto found = builtIns().numbers.find(name);
-  if (found == builtIns().numbers.end()) return command;
-  command.builtIn = found->second;
-  command.kind = builtIns().commands[found->second].definitionOnly ? ResolvedKind::DefinitionOnly : ResolvedKind::BuiltIn;
+  command.builtIn = *number;
+  command.kind = builtIns()[*number].facts.definitionOnly ? ResolvedKind::DefinitionOnly : ResolvedKind::BuiltIn;
   return command;
 }
 
@@ -131,20 +108,12 @@ void runCommandStatement(Engine& engine, const ResolvedCommand& command, Phase p
     return;
   }
   script.cursor = command.offset + command.nameLength;
-  if (script.resetPending) {
-    resetGame(engine);
-    return;
-  }
-  builtIns().commands[command.builtIn].handler(engine);
+  builtIns()[command.builtIn].handler(engine);
 }
 
-bool hasBuiltInHandler(const std::string& name) { return findBuiltIn(name) != nullptr; }
+bool isVoiceShortcut(std::string_view name) { return voicePrefixOf(name) != nullptr; }
 
 void dispatchCommand(Engine& engine, const std::string& name, Phase phase) {
-  if (engine.script.resetPending) {
-    resetGame(engine);
-    return;
-  }
   if (engine.debugWindow.open) debugTraceCommand(engine, name);
   bool forceBuiltIn = !name.empty() && name[0] == '_';
   std::string command = forceBuiltIn ? name.substr(1) : name;

@@ -4,6 +4,7 @@
 #include "script/offset_cache.h"
 
 #include <string>
+#include <string_view>
 
 namespace torvane::script {
 
@@ -16,7 +17,7 @@ ResolvedCommand resolveCommandAtCursor(Engine& engine);
 // Runs that statement.
 void runCommandStatement(Engine& engine, const ResolvedCommand& command, Phase phase);
 
-// Whether a built-in handler exists for the name (in either phase).
-bool hasBuiltInHandler(const std::string& name);
+// Whether the dispatcher plays the name as a voice shortcut when nothing else has it.
+bool isVoiceShortcut(std::string_view name);
 
 }  // namespace torvane::script

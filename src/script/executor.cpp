@@ -137,15 +137,13 @@ void runDisplayStatement(Engine& engine, Phase phase, bool& pretextDone) {
   }
   if (phase == Phase::Define) scriptError(sjis("*defineブロックには、表示文はおけません。"), sjis("定義ブロックエラー"));
   text::displayText(engine, buildDisplayLine(engine));
-  if (script.resetPending) resetGame(engine);
   pretextDone = false;
 }
 
 }  // namespace
 
 void callPretext(Engine& engine) {
-  if (engine.callStack.full()) scriptError(sjis("gosub文のせいでスタックが溢れました。"), sjis("スタックエラー"));
-  engine.callStack.push(engine.script.cursor);
+  engine.callStack.push(engine.script.cursor, "gosub文のせいでスタックが溢れました。");
   jumpToLabel(engine, engine.subroutines.pretextLabel);
   engine.script.saveOn = false;
 }
@@ -264,7 +262,6 @@ void resetGame(Engine& engine) {
   text::resetTextWindow(engine);
   script.skipMode = false;
   sound::startGame(engine);
-  script.resetPending = false;
   script.saveOn = true;
   graphics::resetScene(engine);
   text::setWaitGameStartValues(engine);

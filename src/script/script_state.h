@@ -44,7 +44,6 @@ struct ScriptState {
   bool gameStarted = false;
   bool quitting = false;
   bool resetRequested = false;
-  bool resetPending = false;
   bool saveOn = true;     // save points are taken at new pages
   bool skipMode = false;  // skipping text until the next choice or unread text
   // The skip mode was started as the read-text skip: it ends at unread text whatever
