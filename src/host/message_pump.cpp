@@ -7,6 +7,7 @@
 #include "host/player_comforts.h"
 #include "host/window_proc.h"
 #include "movie/playback.h"
+#include "save/rollback.h"
 #include "sound/players.h"
 
 #include <algorithm>
@@ -58,7 +59,9 @@ int64_t until(uint32_t time, uint32_t now) { return static_cast<int32_t>(time - 
 bool engineTimerHasWork(Engine& engine, uint32_t now) {
   if (sound::timerTickHasWork(engine) || movie::movieTimerTickHasWork(engine)) return true;
   const std::optional<uint32_t> hide = pointerHideDue(engine);
-  return hide && until(*hide, now) <= kEngineTimerPeriod;
+  if (hide && until(*hide, now) <= kEngineTimerPeriod) return true;
+  const graphics::WindowNotice& notice = engine.graphics.notice;
+  return notice.shown && until(notice.endsAt, now) <= kEngineTimerPeriod;
 }
 
 // How long the turns from now on surely bring nothing new, up to `wakeBy`.
@@ -71,6 +74,8 @@ int64_t quietSpan(Engine& engine, std::optional<uint32_t> wakeBy) {
     span = std::min(span, until(timer.lastTick + kEngineTimerPeriod, now));
   else if (const std::optional<uint32_t> hide = pointerHideDue(engine); timer.running && hide)
     span = std::min(span, until(*hide - kEngineTimerPeriod, now));
+  if (const graphics::WindowNotice& notice = engine.graphics.notice; timer.running && notice.shown)
+    span = std::min(span, until(notice.endsAt - kEngineTimerPeriod, now));
   if (const std::optional<uint32_t> cell = graphics::nextIdleTickChange(engine)) span = std::min(span, until(*cell, now));
   if (const std::optional<uint32_t> quiet =
           engine.platform.quietMilliseconds(playerIsWaitedFor(engine), engine.host.waitEndsByItself))
@@ -195,6 +200,8 @@ void stopEngineTimer(Engine& engine) { engine.host.engineTimer.running = false; 
 
 PlayerWait::PlayerWait(Engine& engine, bool waiting) : engine_(engine), previous_(engine.host.waitingForPlayer) {
   engine.host.waitingForPlayer = waiting;
+  // A page without text is seen when the player is waited for on it.
+  if (waiting) save::notePageSeen(engine);
 }
 
 PlayerWait::~PlayerWait() { engine_.host.waitingForPlayer = previous_; }

@@ -4,6 +4,7 @@
 #include "base/cp932.h"
 #include "graphics/scene.h"
 #include "engine/engine.h"
+#include "save/rollback.h"
 #include "save/save_record.h"
 #include "script/dispatcher.h"
 #include "script/error.h"
@@ -136,6 +137,7 @@ void runDisplayStatement(Engine& engine, Phase phase, bool& pretextDone) {
     return;
   }
   if (phase == Phase::Define) scriptError(sjis("*defineブロックには、表示文はおけません。"), sjis("定義ブロックエラー"));
+  save::notePageSeen(engine);
   text::displayText(engine, buildDisplayLine(engine));
   if (script.resetPending) resetGame(engine);
   pretextDone = false;
@@ -260,6 +262,9 @@ void runExecutor(Engine& engine, Phase phase) {
 }
 
 void resetGame(Engine& engine) {
+  // A load the player asked for (a step back, a quick load) ends the waits as a reset does and
+  // is carried out in its place.
+  if (save::carryOutAskedLoad(engine)) return;
   ScriptState& script = engine.script;
   text::resetTextWindow(engine);
   script.skipMode = false;
@@ -274,6 +279,7 @@ void resetGame(Engine& engine) {
   engine.variables.clearLocals(script.globalBorder);
   jumpToLabel(engine, "start");
   engine.callStack.clear();
+  save::startGameHistory(engine);
 }
 
 }  // namespace torvane::script

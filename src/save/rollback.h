@@ -1,0 +1,70 @@
+#pragma once
+// Stepping back through the pages played. Each page the player saw keeps the save point it began
+// with — the snapshot bytes the executor made there and the text log of that moment, deflated —
+// so that a step back is exactly a load of that page's save point. The same machinery carries out
+// the other loads the player asks for at a wait (quick load, resume): asked for at any time, they
+// end the waits as a reset does and are carried out in its place.
+
+#include "save/save_game.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <random>
+#include <vector>
+
+namespace torvane {
+class Engine;
+}
+
+namespace torvane::save {
+
+// The memory the pages played may take: the newest kPagesKeptAtMost pages, and fewer when their
+// deflated bytes pass kPagesBudgetBytes, but never fewer than kPagesKeptAtLeast.
+inline constexpr size_t kPagesKeptAtMost = 1000;
+inline constexpr size_t kPagesKeptAtLeast = 100;
+inline constexpr size_t kPagesBudgetBytes = size_t{32} << 20;
+
+struct PlayedPage {
+  std::vector<uint8_t> deflated;  // items 1–82 of the page's save point
+  size_t recordSize = 0;          // before deflating
+  int cursor = 0;                 // the save point's script position
+  std::minstd_rand random;
+  // The BMP of a copied screen, shared by the pages that show the same one.
+  std::shared_ptr<const std::vector<uint8_t>> picture;
+};
+
+class PageDeflater;
+
+struct PagesPlayed {
+  std::deque<PlayedPage> pages;  // oldest first; the newest is the page being read, once seen
+  size_t bytes = 0;              // deflated bytes and pictures of the pages kept
+  std::shared_ptr<PageDeflater> deflater;  // made at the first page, kept for the next
+  std::vector<uint8_t> scratch;
+};
+
+struct AskedLoad {
+  SavedGame saved;
+  std::optional<std::minstd_rand> random;  // a step back puts the generator back as well
+  size_t pagesKept = 0;                    // pages played that stay before the loaded one
+};
+
+// The page of the last save point has been seen (its text begins, or the player is waited for):
+// its save point joins the pages played, once.
+void notePageSeen(Engine& engine);
+// The pages played are forgotten: at the start of a game and after a load of a saved game.
+void forgetPagesPlayed(Engine& engine);
+// A game starts at *start: the pages played and the mark of a snapshot since are forgotten.
+void startGameHistory(Engine& engine);
+
+// Asks for a step back to the start of the previous page; false, with nothing changed, when no
+// older page is kept.
+bool askStepBack(Engine& engine);
+// Asks for a load of that saved game.
+void askLoad(Engine& engine, SavedGame saved);
+// Carries out the load asked for, if any; false when none was.
+bool carryOutAskedLoad(Engine& engine);
+
+}  // namespace torvane::save
