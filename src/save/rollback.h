@@ -51,8 +51,8 @@ struct AskedLoad {
   size_t pagesKept = 0;                    // pages played that stay before the loaded one
 };
 
-// The page of the last save point has been seen (its text begins, or the player is waited for):
-// its save point joins the pages played, once.
+// The page of the last save point has been seen (a click wait ends its text, or the player is
+// waited for on it): its save point joins the pages played, once.
 void notePageSeen(Engine& engine);
 // The pages played are forgotten: at the start of a game and after a load of a saved game.
 void forgetPagesPlayed(Engine& engine);

@@ -137,7 +137,6 @@ void runDisplayStatement(Engine& engine, Phase phase, bool& pretextDone) {
     return;
   }
   if (phase == Phase::Define) scriptError(sjis("*defineブロックには、表示文はおけません。"), sjis("定義ブロックエラー"));
-  save::notePageSeen(engine);
   text::displayText(engine, buildDisplayLine(engine));
   if (script.resetPending) resetGame(engine);
   pretextDone = false;

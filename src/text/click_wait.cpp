@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "host/message_pump.h"
 #include "save/persistent.h"
+#include "save/rollback.h"
 #include "sound/players.h"
 #include "text/text_log.h"
 #include "ui/system_menu.h"
@@ -146,6 +147,8 @@ WaitEnd runWaitLoop(Engine& engine, std::optional<CursorOnScreen>& cursor) {
 void clickWait(Engine& engine, WaitKind kind) {
   TextWaitState& waits = engine.waits;
   waits.systemCallReturned = false;
+  // Its page was seen, even when skip or auto mode passes the wait at once.
+  save::notePageSeen(engine);
   host::pumpOne(engine, host::PumpSleep::No);
   host::removePendingMessages(engine, isReleaseOrCharacter);
   engine.host.clickFlag = false;
