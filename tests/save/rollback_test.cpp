@@ -219,8 +219,8 @@ TEST(PagesPlayed, AThousandPagesStayWithinTheBudget) {
   ASSERT_GE(played.pages.size(), save::kPagesKeptAtLeast);
   EXPECT_LE(played.pages.size(), save::kPagesKeptAtMost);
   EXPECT_LE(played.bytes, save::kPagesBudgetBytes);
-  // A page's save point is some 20 KB of snapshot; kept, it is a small part of that.
-  EXPECT_LT(played.bytes / played.pages.size(), 4096u);
+  // A plain page's save point is some 20 KB of snapshot; kept, it is a small part of that.
+  EXPECT_LT(played.bytes / played.pages.size(), 1024u);
   EXPECT_EQ(run.engine->variables.getNum(0), 1000) << "the step back went to the page of the thousandth";
 }
 
