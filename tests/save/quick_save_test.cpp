@@ -3,6 +3,9 @@
 // one game folder.
 
 #include "base/cp932.h"
+#include "host/window_proc.h"
+#include "save/save_state.h"
+#include "support/in_process.h"
 #include "support/scene_game.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +106,20 @@ TEST(QuickSave, LeavesTheScriptsGetretStatusAlone) {
   ASSERT_EQ(result.status, 0) << result.standardError;
   EXPECT_EQ(result.variables, "%1=1\n");
   EXPECT_TRUE(fs::exists(game.path() / "quick.dat"));
+}
+
+// Before the *define block has given way to the game, there is no game to load into.
+TEST(QuickSave, F9BeforeTheGameStartsLoadsNothing) {
+  GameFolder game;
+  game.writeScript("0.txt", gameScript(kPages));
+  ASSERT_EQ(runHeadless(game, {.input = clicks(1) + "wait key F5\n"}).status, 4);
+  InProcessRun loaded = loadInProcess(game);
+  platform::Message press;
+  press.kind = platform::MessageKind::KeyDown;
+  press.virtualKey = platform::key::F1 + 8;
+  host::windowProc(*loaded.engine, press);
+  EXPECT_FALSE(loaded.engine->saves.askedLoad.has_value());
+  EXPECT_FALSE(loaded.engine->script.resetRequested);
 }
 
 TEST(QuickSave, TheFunctionKeysOfAGameThatTakesThemStayItsOwn) {

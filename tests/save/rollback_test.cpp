@@ -91,19 +91,26 @@ INSTANTIATE_TEST_SUITE_P(
                       StepBackCase{"AStepBackThatArrivesBeforeTheWait", 2, 2, "+0 key BackSpace\n"}),
     CaseName{});
 
-TEST(StepBackOverAPage, BringsBackItsMusicAndLeavesGlobalsAsTheyAre) {
+InProcessRun playInput(const GameFolder& game, const std::string& input) {
+  return runInProcess(game, std::make_unique<platform::HeadlessPlatform>(platform::parseInputScript(input),
+                                                                         platform::TimeLimit()));
+}
+
+TEST(StepBackOverAPage, BringsBackItsMusicAndLogAndLeavesGlobalsAsTheyAre) {
   GameFolder game;
   writePictures(game);
   game.writeBytes("tune.ogg", soundFixture("short.ogg"));
   game.writeScript("0.txt", gameScript(std::string("inc %200\n") + kScenePages, "dim ?0[2]"));
-  InProcessRun run = runInProcess(game, std::make_unique<platform::HeadlessPlatform>(
-                                            platform::parseInputScript(clicks(2) + "wait key BackSpace\n"),
-                                            platform::TimeLimit()));
-  ASSERT_FALSE(run.error);
-  const Engine& engine = *run.engine;
+  InProcessRun reached = playInput(game, clicks(1));
+  InProcessRun steppedBack = playInput(game, clicks(2) + "wait key BackSpace\n");
+  ASSERT_FALSE(reached.error);
+  ASSERT_FALSE(steppedBack.error);
+  const Engine& engine = *steppedBack.engine;
   EXPECT_EQ(engine.sound.music.mp3File, "tune.ogg");
   EXPECT_EQ(engine.variables.getNum(0), 2);
   EXPECT_EQ(engine.variables.getNum(200), 1) << "a global variable is not stepped back";
+  EXPECT_EQ(engine.log.pages, reached.engine->log.pages) << "the third page left the log";
+  EXPECT_EQ(engine.log.current, reached.engine->log.current);
 }
 
 // The generator is put back with the page: the numbers drawn on the page again are the same.
