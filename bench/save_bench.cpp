@@ -101,20 +101,26 @@ void BM_MemcpySnapshotBytes(benchmark::State& run) {
 }
 BENCHMARK(BM_MemcpySnapshotBytes)->Unit(benchmark::kMicrosecond);
 
-// What a page costs the pages played on top of its snapshot: the snapshot and the log deflated.
+// What a page costs the pages played on top of its snapshot, page after page: each page changes
+// a few variables and a sprite and adds a page to the log, as reading does.
 void BM_KeepPagePlayed(benchmark::State& run) {
   Engine& engine = *state().engine;
-  save::takeSnapshot(engine);
+  save::forgetPagesPlayed(engine);
+  int page = 0;
   for (auto _ : run) {
-    engine.saves.buffer.inHistory = false;
-    save::notePageSeen(engine);
     run.PauseTiming();
-    save::forgetPagesPlayed(engine);
+    ++page;
+    engine.variables.setNum(page % 50, page);
+    engine.variables.setStr(7, "page " + std::to_string(page));
+    engine.graphics.sprites[static_cast<size_t>(page % 1000)].x = page;
+    engine.log.pages.pop_front();
+    engine.log.pages.push_back(std::string(400, 'y') + std::to_string(page));
+    save::takeSnapshot(engine);
     run.ResumeTiming();
+    save::notePageSeen(engine);
   }
-  engine.saves.buffer.inHistory = false;
-  save::notePageSeen(engine);
-  run.counters["kept bytes"] = static_cast<double>(engine.saves.pagesPlayed.bytes);
+  const save::PagesPlayed& played = engine.saves.pagesPlayed;
+  run.counters["kept bytes a page"] = static_cast<double>(played.bytes) / static_cast<double>(played.pages.size());
   run.counters["snapshot bytes"] = static_cast<double>(engine.saves.buffer.writePosition);
   save::forgetPagesPlayed(engine);
 }

@@ -22,15 +22,28 @@ class Engine;
 namespace torvane::save {
 
 // The memory the pages played may take: the newest kPagesKeptAtMost pages, and fewer when their
-// deflated bytes pass kPagesBudgetBytes, but never fewer than kPagesKeptAtLeast.
+// bytes pass kPagesBudgetBytes, but never fewer than kPagesKeptAtLeast. They are dropped oldest
+// first, a whole run of kPagesPerKeyframe at a time.
 inline constexpr size_t kPagesKeptAtMost = 1000;
 inline constexpr size_t kPagesKeptAtLeast = 100;
 inline constexpr size_t kPagesBudgetBytes = size_t{32} << 20;
+// Every so many pages one keeps its snapshot whole; the others keep what differs from the page
+// before (a page mostly changes a few variables and sprites), so a step back rebuilds a page from
+// at most that many.
+inline constexpr size_t kPagesPerKeyframe = 16;
 
 struct PlayedPage {
-  std::vector<uint8_t> deflated;  // items 1–82 of the page's save point
-  size_t recordSize = 0;          // before deflating
-  int cursor = 0;                 // the save point's script position
+  bool keyframe = false;
+  // Items 1–81 of the page's save point, deflated: all of them for a keyframe, else the bytes
+  // between the `prefix` bytes at the start and the `suffix` bytes at the end that it shares
+  // with the page before.
+  std::vector<uint8_t> deflated;
+  size_t deflatedFrom = 0;  // bytes before deflating
+  size_t prefix = 0;
+  size_t suffix = 0;
+  // The text log of that moment (item 82), its pages shared with the page before where equal.
+  std::vector<std::shared_ptr<const std::string>> log;
+  int cursor = 0;  // the save point's script position
   std::minstd_rand random;
   // The BMP of a copied screen, shared by the pages that show the same one.
   std::shared_ptr<const std::vector<uint8_t>> picture;
@@ -39,10 +52,11 @@ struct PlayedPage {
 class PageDeflater;
 
 struct PagesPlayed {
-  std::deque<PlayedPage> pages;  // oldest first; the newest is the page being read, once seen
-  size_t bytes = 0;              // deflated bytes and pictures of the pages kept
+  std::deque<PlayedPage> pages;  // oldest first, always a keyframe; the newest is the page being read, once seen
+  size_t bytes = 0;              // deflated bytes, log pages and pictures the pages hold
   std::shared_ptr<PageDeflater> deflater;  // made at the first page, kept for the next
-  std::vector<uint8_t> scratch;
+  // Items 1–81 of the newest page, which the next one is told against; empty after a step back.
+  std::vector<uint8_t> newestItems;
 };
 
 struct AskedLoad {

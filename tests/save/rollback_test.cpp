@@ -205,8 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "wait click 1 1\nwait key BackSpace\n"}),
     CaseName{});
 
-// Played to the end of a thousand pages, the pages played stay within their budget and the
-// oldest kept is still a page to step back to.
+// Played to the end of a thousand pages, the pages played stay within their budget, and stepping
+// back over many of them (across the pages kept whole) gives each page as it was.
 TEST(PagesPlayed, AThousandPagesStayWithinTheBudget) {
   GameFolder game;
   const std::string body =
@@ -220,7 +220,8 @@ TEST(PagesPlayed, AThousandPagesStayWithinTheBudget) {
       "end\n";
   game.writeScript("0.txt", gameScript(body));
   InProcessRun run = runInProcess(game, std::make_unique<platform::HeadlessPlatform>(
-                                            platform::parseInputScript("wait key BackSpace\n"), platform::TimeLimit()));
+                                            platform::parseInputScript(repeated("wait key BackSpace\n", 40)),
+                                            platform::TimeLimit()));
   ASSERT_FALSE(run.error);
   const save::PagesPlayed& played = run.engine->saves.pagesPlayed;
   ASSERT_GE(played.pages.size(), save::kPagesKeptAtLeast);
@@ -228,7 +229,9 @@ TEST(PagesPlayed, AThousandPagesStayWithinTheBudget) {
   EXPECT_LE(played.bytes, save::kPagesBudgetBytes);
   // A plain page's save point is some 20 KB of snapshot; kept, it is a small part of that.
   EXPECT_LT(played.bytes / played.pages.size(), 1024u);
-  EXPECT_EQ(run.engine->variables.getNum(0), 1000) << "the step back went to the page of the thousandth";
+  // The first step goes back from the last page to the thousandth.
+  EXPECT_EQ(run.engine->variables.getNum(0), 1000 - 39);
+  EXPECT_EQ(run.displayedLines().back(), "ページ９６１の文\\");
 }
 
 }  // namespace
