@@ -2,7 +2,6 @@
 // over the scene, and the resume save an orderly end writes for --resume; over several runs of
 // one game folder.
 
-#include "base/cp932.h"
 #include "host/window_proc.h"
 #include "save/save_state.h"
 #include "support/in_process.h"

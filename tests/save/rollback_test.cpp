@@ -2,7 +2,6 @@
 // (screen, variables, music, the random generator), a choice may be chosen again, and what a
 // step back may not do it refuses with nothing changed.
 
-#include "host/menu_ids.h"
 #include "platform/headless/input_script.h"
 #include "save/rollback.h"
 #include "save/save_state.h"
