@@ -5,6 +5,7 @@
 #include "graphics/overlay_state.h"
 #include "graphics/scene_state.h"
 #include "graphics/surface.h"
+#include "graphics/window_notice.h"
 
 #include <array>
 #include <cstdint>
@@ -65,6 +66,7 @@ struct GraphicsState {
   Surface effect;
   Surface screenshot;
   Surface windowContents;
+  WindowNotice notice;  // laid over windowContents while it lasts
   Surface buttonSheet;
   std::array<CharacterSlot, 3> characters;
   std::vector<SpriteSlot> sprites = std::vector<SpriteSlot>(kSpriteCount);

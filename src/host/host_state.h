@@ -31,6 +31,7 @@ struct HostState {
   bool fullScreenAtShow = false;
   // Where the window lay when the game was last played: put there before it is first shown.
   std::optional<platform::WindowPlacement> placementAtShow;
+  bool resumeAtStart = false;  // --resume: the first game start loads the resume save
   bool shownOnce = false;  // the window has been shown (its state is worth remembering)
   // In full screen the menu bar is off the window unless the pointer is at the top or Alt was released.
   bool menuOffForFullScreen = false;

@@ -3,13 +3,15 @@
 #include "engine/engine.h"
 #include "graphics/compose.h"
 #include "host/menu_command.h"
-#include "loop/menu_ids.h"
 #include "host/player_comforts.h"
 #include "host/settings_dialogs.h"
 #include "host/window_proc.h"
+#include "loop/menu_ids.h"
+#include "loop/message_pump.h"
 #include "movie/playback.h"
 #include "plugin/layers.h"
 #include "save/persistent.h"
+#include "save/rollback.h"
 #include "sound/players.h"
 #include "ui/system_menu.h"
 
@@ -36,7 +38,9 @@ void dispatchMessage(Engine& engine, const platform::Message& message) {
 // tick may find it due, hiding the resting pointer.
 std::optional<uint32_t> timerWorkFrom(Engine& engine, uint32_t now) {
   if (sound::timerTickHasWork(engine) || movie::movieTimerTickHasWork(engine)) return now;
-  return pointerHideDue(engine);
+  const graphics::WindowNotice& notice = engine.graphics.notice;
+  const std::optional<uint32_t> noticeEnds = notice.shown ? std::optional<uint32_t>(notice.endsAt) : std::nullopt;
+  return loop::earlier(pointerHideDue(engine), noticeEnds, now);
 }
 
 void connectLoop(loop::LoopHooks& hooks) {
@@ -47,6 +51,7 @@ void connectLoop(loop::LoopHooks& hooks) {
   hooks.present = presentScreen;
   hooks.timerWorkFrom = timerWorkFrom;
   hooks.nextIdleChange = graphics::nextIdleTickChange;
+  hooks.playerWaited = save::notePageSeen;
 }
 
 void connectUi(ui::UiHooks& hooks) {
@@ -71,6 +76,7 @@ void connectText(text::TextHooks& hooks) {
   hooks.rightClickMenu = [](Engine& engine) { ui::rightClick(engine, ui::kUserRightClick); };
   hooks.saveGlobalData = save::saveGlobalData;
   hooks.loadReadFlags = save::loadReadFlags;
+  hooks.pageSeen = save::notePageSeen;
 }
 
 }  // namespace

@@ -326,6 +326,9 @@ void takeSnapshot(Engine& engine) {
   buffer.snapshotCursor = engine.script.cursor;
   buffer.extrasAppended = false;
   buffer.copiedBackground = engine.graphics.bg_name == "*bgcpy";
+  buffer.random = engine.random;
+  buffer.inHistory = false;
+  buffer.takenSinceGameStart = true;
   RecordWriter writer(buffer);
   visitItems(writer, engine);
 }

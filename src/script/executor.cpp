@@ -4,6 +4,7 @@
 #include "base/cp932.h"
 #include "graphics/scene.h"
 #include "engine/engine.h"
+#include "save/rollback.h"
 #include "save/save_record.h"
 #include "script/dispatcher.h"
 #include "script/error.h"
@@ -258,6 +259,9 @@ void runExecutor(Engine& engine, Phase phase) {
 }
 
 void resetGame(Engine& engine) {
+  // A load the player asked for (a step back, a quick load) ends the waits as a reset does and
+  // is carried out in its place.
+  if (save::carryOutAskedLoad(engine)) return;
   ScriptState& script = engine.script;
   text::resetTextWindow(engine);
   script.skipMode = false;
@@ -271,6 +275,7 @@ void resetGame(Engine& engine) {
   engine.variables.clearLocals(script.globalBorder);
   jumpToLabel(engine, "start");
   engine.callStack.clear();
+  save::startGameHistory(engine);
 }
 
 }  // namespace torvane::script

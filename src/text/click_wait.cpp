@@ -145,6 +145,8 @@ WaitEnd runWaitLoop(Engine& engine, std::optional<CursorOnScreen>& cursor) {
 void clickWait(Engine& engine, WaitKind kind) {
   TextWaitState& waits = engine.waits;
   waits.systemCallReturned = false;
+  // Its page was seen, even when skip or auto mode passes the wait at once.
+  engine.hooks.text.pageSeen(engine);
   loop::pumpOne(engine, loop::PumpSleep::No);
   loop::removePendingMessages(engine, isReleaseOrCharacter);
   engine.host.clearClicks();

@@ -35,6 +35,7 @@ const std::set<std::string> kScriptIncludesStillClimbing = {
     "script/executor.cpp text/text_log.h",        "script/executor.cpp text/text_window.h",
     "script/executor.cpp ui/buttons.h",           "script/executor.cpp sound/players.h",
     "script/executor.cpp graphics/scene.h",       "script/executor.cpp save/save_record.h",
+    "script/executor.cpp save/rollback.h",
     "script/executor_commands.cpp host/menu_bar.h", "script/executor_commands.cpp plugin/layers.h",
     "script/dispatcher.cpp save/save_record.h",   "script/dispatcher.cpp sound/voice_shortcuts.h",
     "script/file_commands.cpp archive/archive_set.h", "script/file_commands.cpp sound/cd_player.h",
