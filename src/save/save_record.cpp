@@ -344,7 +344,7 @@ bool commandLeavesPageEmpty(std::string_view name) {
 
 void reachSavePoint(Engine& engine, bool statementLeavesPageEmpty) {
   SaveBuffer& buffer = engine.saves.buffer;
-  if (!statementLeavesPageEmpty) {
+  if (!statementLeavesPageEmpty || buffer.eager) {
     takeSnapshot(engine);
     return;
   }
