@@ -20,6 +20,8 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+
+#include <time.h>
 #include <sstream>
 
 namespace {
@@ -236,6 +238,14 @@ std::string withRounds(std::string text) {
   return text;
 }
 
+// Processor time of this thread: the machine's other work moves it less than the wall clock, and
+// the other interpreters report theirs.
+double threadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // Seconds the engine takes for the loop, best of a few runs.
 double engineLoopSeconds(const LoopKind& kind, bool saveOff) {
   fs::path folder = makeFolder();
@@ -248,12 +258,12 @@ double engineLoopSeconds(const LoopKind& kind, bool saveOff) {
   double best = 0;
   for (int run = 0; run < 3; ++run) {
     script::resetGame(engine);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = threadSeconds();
     try {
       script::runExecutor(engine, script::Phase::Game);
     } catch (const base::ProgramExit&) {
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = threadSeconds() - start;
     if (run == 0 || seconds < best) best = seconds;
   }
   fs::remove_all(folder);
@@ -282,7 +292,7 @@ double luaSeconds(const LoopKind& kind) {
 
 double pythonSeconds(const LoopKind& kind) {
   std::string program = "import time\ndef run():\n" + withRounds(kind.python) +
-                        "t = time.perf_counter()\nrun()\nprint(time.perf_counter() - t)\n";
+                        "t = time.process_time()\nrun()\nprint(time.process_time() - t)\n";
   fs::path folder = makeFolder();
   writeFile(folder / "loop.py", program);
   const double seconds = interpreterSeconds("python3 " + (folder / "loop.py").string());
