@@ -335,7 +335,7 @@ void takeSnapshot(Engine& engine) {
 
 void reachSavePoint(Engine& engine, bool statementLeavesPageEmpty) {
   SaveBuffer& buffer = engine.saves.buffer;
-  if (!statementLeavesPageEmpty) {
+  if (!statementLeavesPageEmpty || buffer.eager) {
     takeSnapshot(engine);
     return;
   }

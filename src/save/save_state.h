@@ -26,6 +26,8 @@ struct SaveBuffer {
   bool extrasAppended = false;
   // Whether save n.ss goes with a save made now: the background of the save point.
   bool copiedBackground = false;
+  // Every save point writes its snapshot at once: the reference the deferred ones must equal.
+  bool eager = false;
   // A save point noted but not written yet (see reachSavePoint).
   bool pending = false;
   int pendingCursor = 0;

@@ -57,6 +57,23 @@ void skipSeparators(Engine& engine) {
   if (engine.text.readFlagsOn) noteSeparatorsRead(engine, from, script.cursor);
 }
 
+// `return` changes no more than the CallStack and then the next statement is a save point
+// again, like the commands that leave the page empty; back into the wait a right-click
+// subroutine interrupted, though, a save can follow it.
+bool returnLeavesPageEmpty(const Engine& engine, const ResolvedCommand& command) {
+  constexpr std::string_view kReturn = "return";
+  if (command.kind != ResolvedKind::BuiltIn || command.nameLength < kReturn.size() ||
+      engine.subroutines.subroutineEntered)
+    return false;
+  const ScriptState& script = engine.script;
+  for (size_t i = 0; i < kReturn.size(); ++i) {
+    unsigned char byte = script.at(command.offset + static_cast<int>(i));
+    if ((byte >= 'A' && byte <= 'Z' ? byte + 32 : byte) != kReturn[i]) return false;
+  }
+  const unsigned char after = script.at(command.offset + static_cast<int>(kReturn.size()));
+  return !isCommandStart(after) && !(after >= '0' && after <= '9');
+}
+
 // A script that loops without ever waiting never pumps, so the executor looks at the time limit
 // and the stop signals itself; looking costs about what a statement does, so only now and then.
 constexpr int kTurnsBetweenRunEndChecks = 16;
@@ -213,7 +230,8 @@ void runExecutor(Engine& engine, Phase phase) {
     const ResolvedCommand command = isCommand ? resolveCommandAtCursor(engine) : ResolvedCommand{};
     if (phase == Phase::Game && engine.text.column == 0 && engine.text.line == 0 && script.saveOn) {
       const bool passedOver = isSeparator(byte) || byte == ';' || byte == '*';
-      save::reachSavePoint(engine, isCommand ? command.leavesPageEmpty : passedOver);
+      const bool leavesPageEmpty = command.leavesPageEmpty || returnLeavesPageEmpty(engine, command);
+      save::reachSavePoint(engine, isCommand ? leavesPageEmpty : passedOver);
     }
     if (isSeparator(byte)) {
       skipSeparators(engine);
