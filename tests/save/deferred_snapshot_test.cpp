@@ -45,7 +45,7 @@ Saved runSaving(const ScriptCase& test, bool eager) {
   fs::current_path(game.path());
   playInProcess(run);
   // As the program's own error handling does before it reports the error.
-  if (run.error && run.engine->errors.errorSave) save::saveGame(*run.engine, save::kErrorSlot);
+  if (run.error && run.engine->errors.errorSave) save::warnIfNotWritten(save::saveGame(*run.engine, save::kErrorSlot));
   fs::current_path(folder);
   return {saveFilesOf(game), run.error ? base::sjisToUtf8(run.error->message) : std::string()};
 }
