@@ -49,11 +49,11 @@ std::string withSlashesAsBackslashes(std::string name) {
 }
 
 fs::path temporaryPath(const Engine& engine, const std::string& sjisFileName) {
-  return engine.host.tempFolder / base::sjisToUtf8(sjisFileName);
+  return engine.host.tempFolder / base::scriptToUtf8(sjisFileName);
 }
 
 [[noreturn]] void cannotOpen(const fs::path& path) {
-  script::scriptError(base::utf8ToSjis(path.string()) + sjis("が開けませんでした。"), sjis("エラー"));
+  script::scriptError(base::utf8ToScript(path.string()) + sjis("が開けませんでした。"), sjis("エラー"));
 }
 
 // `count` bytes of the file from `start`, fewer where the file ends; nothing when it cannot be

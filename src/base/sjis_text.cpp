@@ -7,7 +7,7 @@ namespace torvane::base {
 std::string truncateSjis(const std::string& text, size_t capacity) {
   size_t end = 0;
   while (end < text.size()) {
-    const size_t width = sjisCharacterLength(text, end);
+    const size_t width = characterLength(text, end);
     if (end + width > capacity) break;
     end += width;
   }

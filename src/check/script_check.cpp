@@ -221,7 +221,7 @@ class Checker {
         const int end = tokenEnd(pos + 1);
         std::string name = token(pos + 1, end);
         if (!labels_.emplace(name, pos).second)
-          report(pos, Severity::Error, "label *" + base::sjisToUtf8(name) + " is defined twice");
+          report(pos, Severity::Error, "label *" + base::scriptToUtf8(name) + " is defined twice");
         else if (labelOffsets_.size() < script::kMaxLabels)
           labelOffsets_.push_back(pos);
         else if (!tooManyLabels++)
@@ -502,7 +502,7 @@ class Checker {
       if (labels_.count(reference.name) || reference.kind == Reference::Existence) continue;
       const bool sure = reference.kind == Reference::Jump && !userCommands_.count(reference.command);
       report(reference.offset, sure ? Severity::Error : Severity::Warning,
-             "label *" + base::sjisToUtf8(reference.name) + " does not exist");
+             "label *" + base::scriptToUtf8(reference.name) + " does not exist");
     }
   }
 
@@ -585,7 +585,7 @@ class Checker {
       const bool archived = archives->archiveMode && resource.kind != ResourceKind::Library;
       for (const std::string& name : names)
         if (!name.empty() && !files_.exists(name) && !(archived && archive::findInArchiveSet(files_, *archives, name)))
-          report(resource.offset, Severity::Warning, "file " + base::sjisToUtf8(name) + " does not exist");
+          report(resource.offset, Severity::Warning, "file " + base::scriptToUtf8(name) + " does not exist");
     }
   }
 
@@ -694,7 +694,7 @@ class Checker {
       names.push_back(tag.fileName);
       names.push_back(tag.maskFile);
     } catch (const script::ScriptError& error) {
-      report(resource.offset, Severity::Error, base::sjisToUtf8(error.message));
+      report(resource.offset, Severity::Error, base::scriptToUtf8(error.message));
       return false;
     }
     return true;
@@ -758,7 +758,7 @@ int checkGame(const std::filesystem::path& gameFolder, std::ostream& out) {
   try {
     script::loadScriptText(files, script);
   } catch (const script::ScriptError& error) {
-    out << "error: " << base::sjisToUtf8(error.message) << "\n1 error, 0 warnings\n";
+    out << "error: " << base::scriptToUtf8(error.message) << "\n1 error, 0 warnings\n";
     return 1;
   }
   const std::vector<Finding> findings = checkScript(script, files);

@@ -33,7 +33,7 @@ namespace {
 // The loader keeps to the error messages it is given; what exactly was wrong with a damaged
 // file goes to standard error beside them.
 void reportDamagedFile(const std::string& name, const std::string& reason) {
-  std::cerr << "torvane: " << base::sjisToUtf8(name) << ": " << reason << '\n';
+  std::cerr << "torvane: " << base::scriptToUtf8(name) << ": " << reason << '\n';
 }
 
 [[noreturn]] void cannotOpen(const std::string& name) {

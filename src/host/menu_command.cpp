@@ -141,7 +141,7 @@ constexpr CommandAction kActions[] = {
 };
 
 platform::MenuEntry toEntry(const MenuItem& item) {
-  platform::MenuEntry entry{base::sjisToUtf8(item.caption), item.commandId, item.checked, item.popup, {}};
+  platform::MenuEntry entry{base::scriptToUtf8(item.caption), item.commandId, item.checked, item.popup, {}};
   for (const MenuItem& inner : item.items) entry.items.push_back(toEntry(inner));
   return entry;
 }

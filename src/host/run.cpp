@@ -60,9 +60,9 @@ std::unique_ptr<platform::Platform> makePlatform(const Options& options) {
 // The error routine's report: on stderr always, in a message box when there is a window.
 void reportScriptError(Engine& engine, const script::ScriptError& error) {
   script::ErrorReport report = script::composeErrorReport(engine.script, engine.files);
-  std::string title = base::sjisToUtf8(error.title);
-  std::string message = base::sjisToUtf8(error.message);
-  std::string rest = base::sjisToUtf8(report.positionLine + report.excerpt);
+  std::string title = base::scriptToUtf8(error.title);
+  std::string message = base::scriptToUtf8(error.message);
+  std::string rest = base::scriptToUtf8(report.positionLine + report.excerpt);
   std::cerr << title << ": " << message << "\n" << rest << "\n" << std::flush;
   if (engine.platform.hasWindow())
     engine.platform.messageBox(message + "\n\n" + rest, title, platform::MessageBoxButtons::Ok,

@@ -60,7 +60,7 @@ void versionItem(Engine& engine) {
   }
   const auto& texts = engine.host.versionTexts;
   PlayerWait wait(engine);
-  engine.platform.messageBox(base::sjisToUtf8(texts[0] + "\n" + texts[1]), "バージョン情報",
+  engine.platform.messageBox(base::scriptToUtf8(texts[0] + "\n" + texts[1]), "バージョン情報",
                              platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Information);
 }
 
@@ -73,13 +73,13 @@ void cdDriveDialog(Engine& engine) {
   request.selected = 0;
   const std::string& drive = engine.sound.cd.cdDrive;
   if (!drive.empty()) {
-    request.entriesUtf8.push_back(base::sjisToUtf8(drive));
+    request.entriesUtf8.push_back(base::scriptToUtf8(drive));
     request.selected = 1;
   }
   PlayerWait wait(engine);
   platform::ListDialogResult result = engine.platform.listDialog(request);
   if (!result.ok || result.selected < 0 || result.selected >= static_cast<int>(request.entriesUtf8.size())) return;
-  sound::cdSetDrive(engine, result.selected == 0 ? std::string() : base::utf8ToSjis(request.entriesUtf8[result.selected]));
+  sound::cdSetDrive(engine, result.selected == 0 ? std::string() : base::utf8ToScript(request.entriesUtf8[result.selected]));
 }
 
 void volumeDialog(Engine& engine) {

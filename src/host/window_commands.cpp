@@ -54,7 +54,7 @@ void mousecursorCommand(Engine& engine) {
   // A file that is no pointer image is not one of the command's errors: the pointer stays as it
   // is, rather than turning invisible, and the game goes on.
   if (!decoded.failure.empty()) {
-    std::cerr << "torvane: " << base::sjisToUtf8(name) << ": not used as the pointer: " << decoded.failure << '\n';
+    std::cerr << "torvane: " << base::scriptToUtf8(name) << ": not used as the pointer: " << decoded.failure << '\n';
     return;
   }
   const host::CursorImage& image = decoded.image;

@@ -75,7 +75,7 @@ std::unique_ptr<OpenMovie> openMovie(Engine& engine, ResolvedFile file, MovieRec
 std::unique_ptr<OpenMovie> openGraphMovie(Engine& engine, const std::string& name, ResolvedFile file, MovieRect rect) {
   std::string failure;
   std::unique_ptr<OpenMovie> movie = openMovie(engine, std::move(file), rect, failure);
-  if (!movie->player) std::cerr << "torvane: warning: cannot play " << base::sjisToUtf8(name) << ": " << failure << '\n';
+  if (!movie->player) std::cerr << "torvane: warning: cannot play " << base::scriptToUtf8(name) << ": " << failure << '\n';
   return movie;
 }
 

@@ -83,7 +83,7 @@ class DisplayLineBuilder {
   void append(std::string_view piece, int sourceEnd) {
     size_t i = 0;
     while (i < piece.size()) {
-      const size_t width = base::sjisCharacterLength(piece, i);
+      const size_t width = base::characterLength(piece, i);
       if (line_.text.size() + width > kTextCapacity) return;
       line_.text.append(piece.substr(i, width));
       line_.sourceEnds.insert(line_.sourceEnds.end(), width, sourceEnd);
@@ -157,8 +157,10 @@ text::ScriptDisplayLine buildDisplayLine(Engine& engine) {
   for (;;) {
     unsigned char byte = script.current();
     if (byte == '\n' || byte == 0) break;
-    if (base::isSjisLeadByte(byte)) {
-      int width = script.at(script.cursor + 1) != 0 ? 2 : 1;
+    const bool utf8 = base::scriptIsUtf8();
+    if (utf8 ? byte >= 0x80 : base::isSjisLeadByte(byte)) {
+      int width = utf8 ? static_cast<int>(base::characterLength(script.buffer, script.cursor))
+                       : script.at(script.cursor + 1) != 0 ? 2 : 1;
       std::string_view character = std::string_view(script.buffer).substr(script.cursor, width);
       script.cursor += width;
       line.append(character, script.cursor);

@@ -56,7 +56,7 @@ std::optional<fs::path> expandWithPlugin(Engine& engine, const fs::path& source,
 }  // namespace
 
 void warnSound(const std::string& name, const std::string& reason) {
-  std::cerr << "torvane: " << base::sjisToUtf8(name) << ": " << reason << '\n';
+  std::cerr << "torvane: " << base::scriptToUtf8(name) << ": " << reason << '\n';
 }
 
 std::optional<std::vector<uint8_t>> readSoundFile(Engine& engine, const std::string& name,

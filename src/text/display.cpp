@@ -11,6 +11,7 @@
 #include "script/lexer.h"
 #include "text/click_wait.h"
 #include "text/log_state.h"
+#include "text/text_cells.h"
 #include "text/wait_state.h"
 #include "text/text_log.h"
 #include "text/text_window.h"
@@ -31,21 +32,25 @@ using base::wrap32;
 namespace {
 
 bool inList(std::string_view list, std::string_view character) {
-  for (size_t at = 0; at + 1 < list.size(); at += 2)
-    if (list.substr(at, 2) == character) return true;
+  for (const TextCell& cell : splitCells(list)) {
+    if (list.substr(0, cell.length) == character) return true;
+    list.remove_prefix(cell.length);
+  }
   return false;
 }
 
+// The lists in the script's encoding, made once for each.
 const std::string& kinsokuOpening() {
-  static const std::string list = sjis("（［｛「『");
-  return list;
+  static const std::string lists[2] = {base::utf8ToSjis("（［｛「『"), "（［｛「『"};
+  return lists[base::scriptIsUtf8() ? 1 : 0];
 }
 const std::string& kinsokuClosing() {
-  static const std::string list = sjis("、。，．・？！゛゜ヽヾゝゞ々ー）］｝」』");
-  return list;
+  static const std::string lists[2] = {base::utf8ToSjis("、。，．・？！゛゜ヽヾゝゞ々ー）］｝」』"),
+                                       "、。，．・？！゛゜ヽヾゝゞ々ー）］｝」』"};
+  return lists[base::scriptIsUtf8() ? 1 : 0];
 }
 
-// The double-byte characters in the next 128 bytes, and whether a wait comes before the first.
+// The full-width characters in the next 128 bytes, and whether a wait comes before the first.
 struct Lookahead {
   std::vector<std::string_view> characters;
   bool waitFollows = false;
@@ -54,15 +59,20 @@ struct Lookahead {
 Lookahead lookAhead(std::string_view line, size_t from) {
   Lookahead result;
   const size_t end = std::min(line.size(), from + 128);
+  const bool utf8 = base::scriptIsUtf8();
   for (size_t at = from; at < end;) {
     const unsigned char byte = static_cast<unsigned char>(line[at]);
-    if (base::isSjisLeadByte(byte) && at + 1 < line.size()) {
-      result.characters.push_back(line.substr(at, 2));
-      at += 2;
+    const size_t length = utf8 ? base::characterLength(line, at) : 1;
+    const bool fullWidth = utf8 ? !base::isHalfWidthCodePoint(base::characterCodePoint(line, at))
+                                : base::isSjisLeadByte(byte) && at + 1 < line.size();
+    if (fullWidth) {
+      const size_t width = utf8 ? length : 2;
+      result.characters.push_back(line.substr(at, width));
+      at += width;
       continue;
     }
     if (result.characters.empty() && (byte == '@' || byte == '\\')) result.waitFollows = true;
-    ++at;
+    at += length;
   }
   return result;
 }
@@ -193,7 +203,7 @@ void LineWalk::run() {
   const int slot = std::clamp(text_.menuSpeed, 0, 2);
   instant_ = text_.textSpeed == 0 || (text_.textSpeed == -1 && text_.speedSlots[static_cast<size_t>(slot)] == 0);
   text_.waitAtLineEnd = false;
-  engine_.waits.lastLineChars = static_cast<int>(line_.size() / 2);
+  engine_.waits.lastLineChars = cellCount(line_);
 
   while (at_ < line_.size()) {
     if (handleByte(byteAt(at_)) == Flow::EndLine) {
@@ -305,17 +315,18 @@ Flow LineWalk::handleByte(unsigned char byte) {
 }
 
 Flow LineWalk::character() {
+  const TextCell cell = cellAt(line_, at_);
   if (inRubyReading_) {
-    if (at_ + 1 >= line_.size()) {
+    if (!cell.complete) {
       at_ = line_.size();
       noClosingBreak_ = true;  // half a character ends the line, as outside a reading
       return Flow::EndLine;
     }
     // Between `/` and `)` the reading is only logged; it is drawn at `)`.
-    const char pair[2] = {line_[at_], line_[at_ + 1]};
-    rubyReading_.append(pair, 2);
-    logCharacter(engine_, pair);
-    at_ += 2;
+    const std::string_view bytes = line_.substr(at_, cell.length);
+    rubyReading_.append(bytes);
+    logCharacter(engine_, bytes);
+    at_ += cell.length;
     return Flow::Continue;
   }
   if (text_.textMode == 0)
@@ -325,23 +336,22 @@ Flow LineWalk::character() {
   if (x < 0 || y < 0 || right >= engine_.script.screenWidth || bottom >= engine_.script.screenHeight ||
       x < text_.windowLeft || y < text_.windowTop || right >= text_.windowRight || bottom >= text_.windowBottom)
     script::scriptError(sjis("文字がウィンドウからはみ出ました"), sjis("エラー！"));
-  if (at_ + 1 >= line_.size()) {
+  if (!cell.complete) {
     at_ = line_.size();
     noClosingBreak_ = true;  // the line ends here without its closing break
     return Flow::EndLine;
   }
-  const unsigned char first = byteAt(at_), second = byteAt(at_ + 1);
-  const char pair[2] = {static_cast<char>(first), static_cast<char>(second)};
-  logCharacter(engine_, pair);
-  text_.shownText.append(pair, 2);
-  const std::string_view current = line_.substr(at_, 2);
-  at_ += 2;
+  const std::string_view current = line_.substr(at_, cell.length);
+  logCharacter(engine_, current);
+  text_.shownText.append(current);
+  at_ += cell.length;
 
   const bool timed = !instant_ && !engine_.script.skipMode;
   const uint32_t start = timed ? engine_.platform.milliseconds() : 0;
   const GlyphShadow shadow = GlyphShadow::from(text_.shadow, text_.shadowOffsetSet, text_.shadowDX, text_.shadowDY);
-  engine_.glyphs.drawCell(first, second, x, y, text_.openLink ? text_.linkColour : text_.colour, shadow,
-                          engine_.screenSurface, &pageLayers(engine_));
+  engine_.glyphs.drawCharacters(cell.characters, cell.halfWidth, x, y,
+                                text_.openLink ? text_.linkColour : text_.colour, shadow, engine_.screenSurface,
+                                &pageLayers(engine_));
   drewSomething_ = true;
   if (!instant_) bringToWindow();
   if (!instant_ && !text_.skipToPageEnd) delayAfterCharacter(start);
@@ -360,7 +370,7 @@ Flow LineWalk::character() {
       const int steps = static_cast<int>(std::min<int64_t>(text_.indent, static_cast<int64_t>(kLogPageCapacity)));
       const std::string space = sjis("　");
       for (int step = 0; step < steps; ++step) {
-        logCharacter(engine_, space.c_str());
+        logCharacter(engine_, space);
         text_.shownText += space;
       }
     }
@@ -464,11 +474,11 @@ Flow LineWalk::pageWaitAt() {
   return Flow::Continue;
 }
 
-// Two-byte units between `from` and the first of `stops`.
+// Cells between `from` and the first of `stops`.
 int unitsUntil(std::string_view line, size_t from, char stop) {
   size_t end = line.find(stop, from);
   if (end == std::string_view::npos) end = line.size();
-  return static_cast<int>((end - from) / 2);
+  return cellCount(line.substr(from, end - from));
 }
 
 // Moves the cursor along the line (down in vertical writing).

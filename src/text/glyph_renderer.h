@@ -53,6 +53,13 @@ class GlyphRenderer {
   void drawCell(unsigned char first, unsigned char second, int x, int y, TextColour colour, GlyphShadow shadow,
                 graphics::Surface& screen, TextLayers* layers);
 
+  // The same for a cell given by its characters (one full-width, or up to two half-width).
+  void drawCharacters(std::u32string_view characters, bool halfWidth, int x, int y, TextColour colour,
+                      GlyphShadow shadow, graphics::Surface& screen, TextLayers* layers);
+  // From now on a character the face lacks is drawn with the face fontconfig finds for it,
+  // preferring faces of `language` (a tag such as "en"; empty for any).
+  void useFallbackFaces(const std::string& language);
+
   // Renders a ruby reading over the base text that starts at (x, y) and spans `span` pixels,
   // blending into the screen and, when `record` is given, into the text layers. Gives the
   // strip it covered, for the caller to bring to the window.
@@ -61,6 +68,7 @@ class GlyphRenderer {
 
   // The coverage `drawCell` blends for a cell, rendered now if it is new.
   const CellCoverage& cellCoverage(unsigned char first, unsigned char second);
+  const CellCoverage& characterCoverage(std::u32string_view characters, bool halfWidth);
 
   const GlyphFontSpec& font() const;
   const FontFile& fontFile() const;

@@ -23,7 +23,7 @@ namespace key = platform::key;
 TextFieldEdit::TextFieldEdit(std::string text) : text_(std::move(text)), caret_(text_.size()) {}
 
 size_t TextFieldEdit::nextBoundary(size_t offset) const {
-  return offset >= text_.size() ? text_.size() : offset + base::sjisCharacterLength(text_, offset);
+  return offset >= text_.size() ? text_.size() : offset + base::characterLength(text_, offset);
 }
 
 size_t TextFieldEdit::previousBoundary(size_t offset) const {

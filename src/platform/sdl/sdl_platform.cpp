@@ -591,7 +591,7 @@ void SdlPlatform::pollMessages(MessageQueue& queue, bool, bool) {
       }
       case SDL_TEXTINPUT:
         composing_ = false;
-        if ((SDL_GetModState() & KMOD_ALT) == 0) pushTypedCharacters(base::utf8ToSjis(event.text.text), queue);
+        if ((SDL_GetModState() & KMOD_ALT) == 0) pushTypedCharacters(base::utf8ToScript(event.text.text), queue);
         break;
       default:
         gamepadEvent(event, queue);
