@@ -20,6 +20,7 @@
 #include <limits>
 #include <optional>
 #include <unordered_map>
+#include <span>
 #include <unordered_set>
 
 namespace torvane::check {
@@ -51,9 +52,12 @@ struct IndexedNames {
 const IndexedNames& indexedNames() {
   static const IndexedNames names = [] {
     IndexedNames sets;
-    for (const script::CommandIndexEntry& entry : script::kCommandIndex) {
-      sets.all.emplace(entry.name);
-      if (entry.definitionOnly) sets.definitionOnly.emplace(entry.name);
+    for (auto entries : {std::span<const script::CommandIndexEntry>(script::kCommandIndex),
+                         std::span<const script::CommandIndexEntry>(script::kExtensionCommands)}) {
+      for (const script::CommandIndexEntry& entry : entries) {
+        sets.all.emplace(entry.name);
+        if (entry.definitionOnly) sets.definitionOnly.emplace(entry.name);
+      }
     }
     return sets;
   }();

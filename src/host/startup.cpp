@@ -70,6 +70,9 @@ void loadScript(Engine& engine) {
   script::ScriptState& script = engine.script;
   script::loadScriptText(engine.files, script);
   script.cursor = 0;
+  // A UTF-8 script may hold any character: those the face lacks come from another face.
+  if (base::scriptIsUtf8())
+    for (text::GlyphRenderer* renderer : {&engine.glyphs, &engine.stringSpriteGlyphs}) renderer->useFallbackFaces("");
   script::ScriptHeader header = script::readScriptHeader(script.buffer);
   if (header.modeLine) {
     script.screenWidth = header.screenWidth;

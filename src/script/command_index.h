@@ -14,5 +14,9 @@ struct CommandIndexEntry {
 
 inline constexpr size_t kBuiltInCommandCount = 400;
 extern const std::array<CommandIndexEntry, kBuiltInCommandCount> kCommandIndex;
+// Commands of this interpreter's own beyond the index, matched after it.
+inline constexpr std::array<CommandIndexEntry, 1> kExtensionCommands = {{
+    {"wordwrap", true},
+}};
 
 }  // namespace torvane::script

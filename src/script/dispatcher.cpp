@@ -36,6 +36,7 @@ struct BuiltInTable {
 BuiltInTable buildTable() {
   std::unordered_map<std::string, bool> definitionOnly;
   for (const CommandIndexEntry& entry : kCommandIndex) definitionOnly.emplace(entry.name, entry.definitionOnly);
+  for (const CommandIndexEntry& entry : kExtensionCommands) definitionOnly.emplace(entry.name, entry.definitionOnly);
   BuiltInTable table;
   for (auto rows : {executorCommands(), variableCommands(), errorCommands(), waitCommands(), clickCommands(),
                     trapCommands(), logCommands(), windowCommands(), menuCommands(), archiveCommands(), languageCommands(),

@@ -154,6 +154,9 @@ text::ScriptDisplayLine buildDisplayLine(Engine& engine) {
   ScriptState& script = engine.script;
   DisplayLineBuilder line;
   bool endedAtLineEnd = true;
+  // Text that begins with a letter would read as a command: in a UTF-8 or proportional game a
+  // backquote in front makes it text, and is not shown.
+  if ((base::scriptIsUtf8() || engine.text.proportional) && script.current() == '`') ++script.cursor;
   for (;;) {
     unsigned char byte = script.current();
     if (byte == '\n' || byte == 0) break;

@@ -11,6 +11,7 @@
 #include "script/lexer.h"
 #include "text/click_wait.h"
 #include "text/log_state.h"
+#include "text/proportional_layout.h"
 #include "text/text_cells.h"
 #include "text/wait_state.h"
 #include "text/text_log.h"
@@ -107,6 +108,12 @@ class LineWalk {
   bool underlinedWait() const;
   Flow handleByte(unsigned char byte);
   Flow character();
+  Flow proportionalCharacter();
+  Flow clickStrWait(std::string_view current, const Lookahead& ahead);
+  void proportionalSpace();
+  void wrapProportionalLine();
+  int64_t pen() const { return text_.column == text_.penColumn && text_.column != 0 ? text_.penX : 0; }
+  void movePen(int64_t to);
   void delayAfterCharacter(uint32_t start);
   // Whether the message just handled ends the delays of the rest of the line.
   bool endsCharacterDelays();
@@ -138,6 +145,10 @@ class LineWalk {
   PixelPoint rubyStart_;
   RubyGroupLayout rubyLayout_;
   std::string rubyReading_;
+  // Proportional text: the letter before the pen (0 after a space, a wide character or a break,
+  // where no kerning applies), and whether the line began at a wrap, where spaces are dropped.
+  char32_t previous_ = 0;
+  bool wrapped_ = false;
 };
 
 void LineWalk::makeFont() {
@@ -194,6 +205,9 @@ bool LineWalk::waitInterrupted() const {
 
 void LineWalk::run() {
   if (text_.column == 0 && text_.line == 0) text_.vertical = text_.verticalSetting != 0;
+  if (text_.proportional && text_.vertical)
+    script::scriptError(sjis("wordwrapの文章は縦書きにできません。\nText in wordwrap mode cannot be written vertically."),
+                        sjis("エラー"));
   position_ = cursorCellPosition(text_, true);
   const int right = std::min(text_.windowRight, engine_.script.screenWidth - 1);
   const int bottom = std::min(text_.windowBottom, engine_.script.screenHeight - 1);
@@ -220,6 +234,7 @@ Flow LineWalk::handleByte(unsigned char byte) {
     case ' ':
     case '\t':
       ++at_;
+      if (text_.proportional) proportionalSpace();
       return Flow::Continue;
     case '@':
       ++at_;
@@ -246,6 +261,8 @@ Flow LineWalk::handleByte(unsigned char byte) {
       noClosingBreak_ = true;
       return Flow::EndLine;
     case '!':
+      // In proportional text a '!' that starts no wait or speed is the letter.
+      if (text_.proportional && byteAt(at_ + 1) != 'w' && byteAt(at_ + 1) != 'd' && byteAt(at_ + 1) != 's') break;
       ++at_;
       if (byteAt(at_) == 'w' || byteAt(at_) == 'd') {
         const Interruptible interruptible = byteAt(at_) == 'd' ? Interruptible::Yes : Interruptible::No;
@@ -331,6 +348,7 @@ Flow LineWalk::character() {
   }
   if (text_.textMode == 0)
     script::scriptError(sjis("textmodeが非表示設定なのに文字を書こうとしました。"), sjis("エラー！"));
+  if (text_.proportional) return proportionalCharacter();
   const int x = position_.x, y = position_.y;
   const int64_t right = static_cast<int64_t>(x) + text_.fontWidth, bottom = static_cast<int64_t>(y) + text_.fontHeight;
   if (x < 0 || y < 0 || right >= engine_.script.screenWidth || bottom >= engine_.script.screenHeight ||
@@ -377,6 +395,11 @@ Flow LineWalk::character() {
     position_ = cursorCellPosition(text_, true);
   }
 
+  return clickStrWait(current, ahead);
+}
+
+// The wait `clickstr` puts after one of its characters, unless another of them or a wait follows.
+Flow LineWalk::clickStrWait(std::string_view current, const Lookahead& ahead) {
   const bool escaped = noClickStr_;
   noClickStr_ = false;
   if (text_.clickStr.empty()) return Flow::Continue;
@@ -391,6 +414,89 @@ Flow LineWalk::character() {
   if (engine_.subroutines.textGosubOn && at_ > 0 && at_ <= sourceEnds_.size())
     engine_.script.cursor = sourceEnds_[at_ - 1];
   return page ? pageWaitAt() : clickWaitAt();
+}
+
+void LineWalk::movePen(int64_t to) {
+  text_.penX = to;
+  text_.penColumn = text_.column;
+  position_ = cursorCellPosition(text_, true);
+}
+
+void LineWalk::wrapProportionalLine() {
+  newLine();
+  previous_ = 0;
+  wrapped_ = true;
+  if (text_.indent <= 0) return;
+  text_.column = wrap32(static_cast<int64_t>(text_.column) + text_.indent);
+  const int steps = static_cast<int>(std::min<int64_t>(text_.indent, static_cast<int64_t>(kLogPageCapacity)));
+  const std::string space = sjis("　");
+  for (int step = 0; step < steps; ++step) {
+    logCharacter(engine_, space);
+    text_.shownText += space;
+  }
+  movePen(int64_t{text_.indent} * text_.pitchX * 64);
+}
+
+// A space moves the pen by the font's space and is logged as one; at the start of a line that
+// a wrap began it is dropped, as the break stands for it.
+void LineWalk::proportionalSpace() {
+  previous_ = 0;
+  if (wrapped_ && text_.column == 0) return;
+  if (wrapped_ && text_.column == text_.indent && pen() == int64_t{text_.indent} * text_.pitchX * 64) return;
+  const char32_t space = U' ';
+  logCharacter(engine_, " ");
+  text_.shownText += ' ';
+  const int64_t from = pen();
+  text_.column = wrap32(static_cast<int64_t>(text_.column) + 1);
+  movePen(from + proportionalAdvance(engine_, 0, space));
+}
+
+// One character of proportional text: a word that would not fit goes to the next line whole;
+// a word longer than a line, or a character alone, breaks where it reaches the edge.
+Flow LineWalk::proportionalCharacter() {
+  const size_t length = base::characterLength(line_, at_);
+  const char32_t character = base::characterCodePoint(line_, at_);
+  const bool wide = isWideCharacter(character);
+  const int64_t lineEnd = int64_t{proportionalLineWidth(text_)} * 64;
+  const int64_t advance = proportionalAdvance(engine_, previous_, character);
+  if (text_.column != 0 && pen() > 0) {
+    const bool wordStart = wide || previous_ == 0;
+    const int64_t word = wordStart ? wordWidth(engine_, line_, at_) : advance;
+    if ((pen() + word > lineEnd && word <= lineEnd) || pen() + advance > lineEnd) wrapProportionalLine();
+  }
+  const int x = position_.x, y = position_.y;
+  const int width = static_cast<int>(std::max<int64_t>((advance + 63) / 64, 1));
+  const int64_t right = static_cast<int64_t>(x) + (wide ? text_.fontWidth : width), bottom = static_cast<int64_t>(y) + text_.fontHeight;
+  if (x < 0 || y < 0 || right >= engine_.script.screenWidth || bottom >= engine_.script.screenHeight ||
+      x < text_.windowLeft || y < text_.windowTop || right >= text_.windowRight || bottom >= text_.windowBottom)
+    script::scriptError(sjis("文字がウィンドウからはみ出ました"), sjis("エラー！"));
+  const std::string_view current = line_.substr(at_, length);
+  logCharacter(engine_, current);
+  text_.shownText.append(current);
+  at_ += length;
+  wrapped_ = false;
+
+  const bool timed = !instant_ && !engine_.script.skipMode;
+  const uint32_t start = timed ? engine_.platform.milliseconds() : 0;
+  const GlyphShadow shadow = GlyphShadow::from(text_.shadow, text_.shadowOffsetSet, text_.shadowDX, text_.shadowDY);
+  engine_.glyphs.drawCharacters(std::u32string(1, character), !wide, x, y,
+                                text_.openLink ? text_.linkColour : text_.colour, shadow, engine_.screenSurface,
+                                &pageLayers(engine_));
+  drewSomething_ = true;
+  if (!instant_) bringToWindow();
+  if (!instant_ && !text_.skipToPageEnd) delayAfterCharacter(start);
+
+  const Lookahead ahead = lookAhead(line_, at_);
+  const int64_t from = pen();
+  text_.column = wrap32(static_cast<int64_t>(text_.column) + 1);
+  movePen(from + advance);
+  previous_ = wide ? 0 : character;
+  // The Japanese line-start and line-end rules: the marks that must not begin a line stay with
+  // the character before them.
+  const size_t k = wide ? kinsokuRun(ahead) : 0;
+  if (k > 0 && pen() + static_cast<int64_t>(k) * text_.pitchX * 64 > lineEnd) wrapProportionalLine();
+
+  return clickStrWait(current, ahead);
 }
 
 void LineWalk::delayAfterCharacter(uint32_t start) {
@@ -543,6 +649,13 @@ PixelPoint cursorCellPosition(const TextState& text, bool rubyRoom) {
   }
   int64_t y = text.textTop + lineStep * text.line;
   if (ruby) y += static_cast<int64_t>(text.pitchY) - text.fontHeight;
+  if (text.proportional) {
+    // The pen where proportional text left it; a cursor moved otherwise stands at average
+    // characters (half a cell each).
+    const bool penHere = text.column != 0 && text.column == text.penColumn;
+    const int64_t x = penHere ? (text.penX + 32) / 64 : columnStep * text.column / 2;
+    return {wrap32(text.textLeft + x), wrap32(y)};
+  }
   return {wrap32(text.textLeft + columnStep * text.column), wrap32(y)};
 }
 

@@ -91,6 +91,22 @@ class CellDrawer {
     acrossEm_ = toSubpixels(static_cast<long>(spec.height) * metrics.unitsPerEm, metrics.emBoxHeight());
   }
 
+  FT_Pos advanceOf(char32_t previous, char32_t character) {
+    if (spec_.width <= 0 || spec_.height <= 0) return 0;
+    useFaceFor(character);
+    face_.get().setEmSize(alongEm_, acrossEm_);
+    FT_Face face = face_.get().handle();
+    const FT_UInt index = FT_Get_Char_Index(face, character);
+    if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return 0;
+    FT_Pos advance = face->glyph->advance.x;
+    const FT_UInt previousIndex = previous == 0 ? 0 : FT_Get_Char_Index(face, previous);
+    FT_Vector kerning{};
+    if (previousIndex != 0 && FT_HAS_KERNING(face) &&
+        FT_Get_Kerning(face, previousIndex, index, FT_KERNING_UNFITTED, &kerning) == 0)
+      advance += kerning.x;
+    return advance;
+  }
+
   void drawLine(std::u32string_view characters, bool singleByte) {
     if (spec_.width <= 0 || spec_.height <= 0) return;
     FT_Pos pen = 0;
@@ -115,6 +131,13 @@ class CellDrawer {
     face_ = std::ref(chosen_);
     if (!fallback_ || FT_Get_Char_Index(chosen_.handle(), character) != 0) return;
     if (FontFace* other = (*fallback_)(character)) face_ = std::ref(*other);
+  }
+
+  bool borrowed() const { return &face_.get() != &chosen_; }
+  // A borrowed glyph stands on the chosen face's baseline, so mixed letters share one line.
+  FT_Pos chosenBaseline() const {
+    const FaceMetrics& metrics = chosen_.metrics();
+    return metrics.unitsPerEm <= 0 ? 0 : static_cast<FT_Pos>(int64_t{acrossEm_} * metrics.emAscent / metrics.unitsPerEm);
   }
 
   // Loads and scales a glyph's outline, emboldened for a bold weight; false when the face has
@@ -160,7 +183,8 @@ class CellDrawer {
     if (!load(character, 0)) return 0;
     FT_Face face = face_.get().handle();
     const FT_Pos advance = face->glyph->advance.x;
-    const FT_Pos baseline = FT_MulFix(face_.get().metrics().emAscent, face->size->metrics.y_scale);
+    const FT_Pos baseline = borrowed() ? chosenBaseline()
+                                       : FT_MulFix(face_.get().metrics().emAscent, face->size->metrics.y_scale);
     const bool turned = frame == Frame::Turned;
     render((turned ? 0 : originX_ * kOne) + pen, baseline, turned);
     return advance;
@@ -215,6 +239,12 @@ FontFace* GlyphRasterizer::face(const FontFile& file) {
   auto found = faces_.find(key);
   if (found == faces_.end()) found = faces_.emplace(key, FontFace::open(library_.handle(), file)).first;
   return found->second.get();
+}
+
+long GlyphRasterizer::advance(FontFace& face, const GlyphFontSpec& spec, char32_t previous, char32_t character,
+                              const GlyphFallback* fallback) {
+  graphics::Surface unused;
+  return CellDrawer(face, spec, unused, 0, false, fallback).advanceOf(previous, character);
 }
 
 std::u32string sjisCellCharacters(unsigned char first, unsigned char second) {

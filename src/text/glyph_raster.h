@@ -37,6 +37,11 @@ class GlyphRasterizer {
   void draw(FontFace& face, const GlyphFontSpec& spec, std::u32string_view characters, bool halfWidth,
             graphics::Surface& work, int originX, bool doubleStrike, const GlyphFallback* fallback);
 
+  // How far `character` moves the pen along a horizontal line of the font, in 26.6 pixels of
+  // the work surface, kerned against `previous` (0 for none) where the face has kerning.
+  long advance(FontFace& face, const GlyphFontSpec& spec, char32_t previous, char32_t character,
+               const GlyphFallback* fallback);
+
   // How many cells FreeType has drawn.
   int rasterisations() const { return rasterisations_; }
 

@@ -46,6 +46,7 @@ struct GlyphRenderer::Impl {
   std::vector<FontFile> files;                                         // numbered for the cache
 
   std::optional<GlyphFallback> fallback;
+  std::optional<FontFile> everyName;
   std::map<char32_t, FontFace*> fallbackFaces;
 
   GlyphFontSpec spec;
@@ -59,7 +60,7 @@ struct GlyphRenderer::Impl {
     while (!sjisName.empty() && sjisName.front() == '@') sjisName.remove_prefix(1);
     auto found = matches.find(sjisName);
     if (found == matches.end())
-      found = matches.emplace(std::string(sjisName), matchFace(base::scriptToUtf8(sjisName))).first;
+      found = matches.emplace(std::string(sjisName), everyName ? everyName : matchFace(base::scriptToUtf8(sjisName))).first;
     if (!found->second)
       throw std::runtime_error("no installed font can show Japanese text (the IPA fonts are missing)");
     const FontFile& file = *found->second;
@@ -121,6 +122,19 @@ void GlyphRenderer::makeGlyphFont(std::string_view faceName, int fontWidth, int 
   impl.bold = doubleStrike;
   impl.current = face;
   if (drawableCell(fontWidth, fontHeight)) growToHold(impl.glyphWork, 3 * fontWidth, 3 * fontHeight);
+}
+
+long GlyphRenderer::advance(char32_t previous, char32_t character) {
+  Impl& impl = *impl_;
+  impl.requireFont();
+  // The font is that of the work surface, three times the screen's.
+  return impl.rasterizer.advance(*impl.current.face, impl.spec, previous, character,
+                                 impl.fallback ? &*impl.fallback : nullptr) / 3;
+}
+
+void GlyphRenderer::useFaceForEveryName(std::optional<FontFile> file) {
+  impl_->everyName = std::move(file);
+  impl_->matches.clear();
 }
 
 void GlyphRenderer::useFallbackFaces(const std::string& language) {

@@ -12,6 +12,7 @@
 #include "text/text_layers.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,12 @@ class GlyphRenderer {
   // The same for a cell given by its characters (one full-width, or up to two half-width).
   void drawCharacters(std::u32string_view characters, bool halfWidth, int x, int y, TextColour colour,
                       GlyphShadow shadow, graphics::Surface& screen, TextLayers* layers);
+  // How far `character` moves the pen on the screen in a horizontal line of the current font,
+  // in 1/64 pixels, kerned against `previous` (0 for none).
+  long advance(char32_t previous, char32_t character);
+  // Every face name stands for `file` from now on (the face of the game's language); nothing
+  // goes back to the names' own faces.
+  void useFaceForEveryName(std::optional<FontFile> file);
   // From now on a character the face lacks is drawn with the face fontconfig finds for it,
   // preferring faces of `language` (a tag such as "en"; empty for any).
   void useFallbackFaces(const std::string& language);

@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "graphics/draw.h"
+#include "text/text_cells.h"
 
 #include <algorithm>
 #include <cstring>
@@ -72,10 +73,10 @@ void render_line(GlyphRenderer& renderer, graphics::Surface& target, const std::
       continue;
     }
     if (i + 1 >= text.size() || text[i] == '\0' || text[i + 1] == '\0') break;
-    const CellCoverage& coverage =
-        renderer.cellCoverage(static_cast<unsigned char>(text[i]), static_cast<unsigned char>(text[i + 1]));
+    const TextCell cell = cellAt(text, i);
+    const CellCoverage& coverage = renderer.characterCoverage(cell.characters, cell.halfWidth);
     drawCell(target, coverage, static_cast<int>(penX), ink, style);
-    i += 2;
+    i += cell.length;
     penX += style.advance;
   }
 }

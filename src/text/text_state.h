@@ -62,6 +62,15 @@ struct TextState {
   bool keepForCharacters = false;
   bool textHidden = false;
 
+  // Proportional text with word wrap (`wordwrap`) and the language the game writes in (a
+  // fontconfig tag; "ja" unless the game names another).
+  bool proportional = false;
+  std::string language = "ja";
+  // Where the pen of proportional text stands, in 1/64 pixels from textLeft; it belongs to
+  // `penColumn` and is forgotten when anything else moves the cursor.
+  int64_t penX = 0;
+  int penColumn = 0;
+
   // Cursor and page.
   int column = 0;
   int line = 0;
