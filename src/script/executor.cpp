@@ -70,7 +70,7 @@ std::string fullWidthNumber(int32_t value) {
     text += '\x82';
     text += static_cast<char>(0x4F + (digit - '0'));
   }
-  return text;
+  return base::scriptIsUtf8() ? base::sjisToUtf8(text) : text;
 }
 
 // Appends whole characters only, so a long line is cut at a character boundary; notes for
