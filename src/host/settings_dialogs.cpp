@@ -1,5 +1,6 @@
 #include "host/settings_dialogs.h"
 
+#include "base/interface_words.h"
 #include "base/cp932.h"
 #include "engine/engine.h"
 #include "host/message_pump.h"
@@ -33,17 +34,17 @@ void takeVolumes(Engine& engine, const std::vector<int>& positions, bool closing
 
 // A single horizontal slider between `minimum` and `maximum` for `value`, which is clamped
 // into the range when the dialog opens. Gives the position when the dialog closes with it.
-std::optional<int> runSpeedSlider(Engine& engine, const char* titleUtf8, const char* headingUtf8, int minimum,
-                                  int maximum, int& value) {
+std::optional<int> runSpeedSlider(Engine& engine, std::string_view titleJapanese, std::string_view headingJapanese,
+                                  int minimum, int maximum, int& value) {
   minimum = as16Bits(minimum);
   maximum = as16Bits(maximum);
   if (maximum < minimum) std::swap(minimum, maximum);
   value = std::clamp(value, minimum, maximum);
   platform::SliderDialogRequest request;
-  request.titleUtf8 = titleUtf8;
-  request.headingUtf8 = headingUtf8;
-  request.minimumEndUtf8 = "速い";
-  request.maximumEndUtf8 = "遅い";
+  request.titleUtf8 = std::string(base::interfaceWord(titleJapanese));
+  request.headingUtf8 = std::string(base::interfaceWord(headingJapanese));
+  request.minimumEndUtf8 = std::string(base::interfaceWord("速い"));
+  request.maximumEndUtf8 = std::string(base::interfaceWord("遅い"));
   request.sliders = {{"", minimum, maximum, value, true}};
   PlayerWait wait(engine);
   platform::SliderDialogResult result = engine.platform.sliderDialog(request);
@@ -60,7 +61,7 @@ void versionItem(Engine& engine) {
   }
   const auto& texts = engine.host.versionTexts;
   PlayerWait wait(engine);
-  engine.platform.messageBox(base::scriptToUtf8(texts[0] + "\n" + texts[1]), "バージョン情報",
+  engine.platform.messageBox(base::scriptToUtf8(texts[0] + "\n" + texts[1]), std::string(base::interfaceWord("バージョン情報")),
                              platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Information);
 }
 
@@ -68,8 +69,8 @@ void versionItem(Engine& engine) {
 // the drive a game or the saved settings named before.
 void cdDriveDialog(Engine& engine) {
   platform::ListDialogRequest request;
-  request.titleUtf8 = "ＣＤドライブ選択";
-  request.entriesUtf8 = {"デフォルト"};
+  request.titleUtf8 = std::string(base::interfaceWord("ＣＤドライブ選択"));
+  request.entriesUtf8 = {std::string(base::interfaceWord("デフォルト"))};
   request.selected = 0;
   const std::string& drive = engine.sound.cd.cdDrive;
   if (!drive.empty()) {
@@ -85,12 +86,12 @@ void cdDriveDialog(Engine& engine) {
 void volumeDialog(Engine& engine) {
   sound::SoundState& sound = engine.sound;
   platform::SliderDialogRequest request;
-  request.titleUtf8 = "ボリュームの設定";
+  request.titleUtf8 = std::string(base::interfaceWord("ボリュームの設定"));
   request.orientation = platform::SliderOrientation::Vertical;
   const bool musicSliderDisabled = sound.switches.musicSliderDisabled;
-  request.sliders = {{"ボイス", 0, 100, std::clamp(sound.volumes.voiceAttenuation, 0, 100), true},
-                     {"効果音", 0, 100, std::clamp(sound.volumes.effectAttenuation, 0, 100), true},
-                     {"ＢＧＭ", 0, 100, std::clamp(sound::currentMusicAttenuation(engine), 0, 100), !musicSliderDisabled}};
+  request.sliders = {{std::string(base::interfaceWord("ボイス")), 0, 100, std::clamp(sound.volumes.voiceAttenuation, 0, 100), true},
+                     {std::string(base::interfaceWord("効果音")), 0, 100, std::clamp(sound.volumes.effectAttenuation, 0, 100), true},
+                     {std::string(base::interfaceWord("ＢＧＭ")), 0, 100, std::clamp(sound::currentMusicAttenuation(engine), 0, 100), !musicSliderDisabled}};
   // Without its music slider the dialog is narrower.
   if (musicSliderDisabled) request.widthPixels = 140;
   request.moved = [&engine](const std::vector<int>& positions) { takeVolumes(engine, positions, false); };
@@ -118,8 +119,8 @@ void autoSpeedDialog(Engine& engine) {
 
 void saveLoadDialog(Engine& engine, SaveLoadForm form) {
   platform::ListDialogRequest request;
-  request.titleUtf8 = form == SaveLoadForm::Save ? "セーブメニュー" : "ロードメニュー";
-  request.okUtf8 = form == SaveLoadForm::Save ? "セーブ" : "ロード";
+  request.titleUtf8 = form == SaveLoadForm::Save ? std::string(base::interfaceWord("セーブメニュー")) : std::string(base::interfaceWord("ロードメニュー"));
+  request.okUtf8 = form == SaveLoadForm::Save ? std::string(base::interfaceWord("セーブ")) : std::string(base::interfaceWord("ロード"));
   PlayerWait wait(engine);
   engine.platform.listDialog(request);
 }

@@ -1,6 +1,7 @@
 #include "host/startup.h"
 
 #include "base/cp932.h"
+#include "base/interface_words.h"
 #include "base/exit_status.h"
 #include "graphics/scene.h"
 #include "graphics/screen.h"
@@ -68,8 +69,10 @@ void setEngineStartValues(Engine& engine) {
 
 void loadScript(Engine& engine) {
   script::ScriptState& script = engine.script;
+  base::setInterfaceLanguage(base::InterfaceLanguage::Japanese);
   script::loadScriptText(engine.files, script);
   script.cursor = 0;
+  ui::setSlotScreenWords(engine);
   // A UTF-8 script may hold any character: those the face lacks come from another face.
   if (base::scriptIsUtf8())
     for (text::GlyphRenderer* renderer : {&engine.glyphs, &engine.stringSpriteGlyphs}) renderer->useFallbackFaces("");

@@ -1,10 +1,12 @@
 #include "text/proportional_layout.h"
 
 #include "base/cp932.h"
+#include "base/interface_words.h"
 #include "base/text_encoding.h"
 #include "engine/engine.h"
 #include "script/lexer.h"
 #include "text/font_match.h"
+#include "ui/system_menu.h"
 
 #include <cctype>
 
@@ -117,6 +119,12 @@ void wordwrapCommand(Engine& engine) {
   text.proportional = true;
   text.language = named ? base::scriptToUtf8(script::readStrTerm(engine)) : "en";
   if (text.language.empty()) text.language = "en";
+  if (text.language != "ja") {
+    // The slot screen's own words follow, unless the game named its own with `savename`.
+    const bool ownWords = engine.ui.menu.saveTitle != base::interfaceText("＜セーブ＞");
+    base::setInterfaceLanguage(base::InterfaceLanguage::English);
+    if (!ownWords) ui::setSlotScreenWords(engine);
+  }
   for (GlyphRenderer* renderer : {&engine.glyphs, &engine.stringSpriteGlyphs}) {
     if (text.language != "ja") renderer->useFaceForEveryName(matchLanguageFace(text.language));
     renderer->useFallbackFaces(text.language);
