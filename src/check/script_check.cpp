@@ -4,6 +4,7 @@
 
 #include "archive/archive_set.h"
 #include "base/cp932.h"
+#include "base/utf8.h"
 #include "base/game_files.h"
 #include "graphics/image_tag.h"
 #include "plugin/library_cache.h"
@@ -187,6 +188,7 @@ class Checker {
 
   // One finding a line at most: a file in another encoding would bury everything else.
   void checkEncoding() {
+    if (base::scriptIsUtf8()) return checkUtf8();
     for (int pos = 0; pos < length();) {
       const unsigned char lead = at(pos);
       const bool pair = base::isSjisLeadByte(lead) && pos + 1 < length();
@@ -201,6 +203,20 @@ class Checker {
       pos = lineEnd(pos) + 1;
     }
   }
+  void checkUtf8() {
+    const std::string_view text(script_.buffer.data(), static_cast<size_t>(length()));
+    for (int pos = 0; pos < length();) {
+      const unsigned char lead = at(pos);
+      const base::Utf8Character character = base::decodeUtf8(text, static_cast<size_t>(pos));
+      if (lead != 0 && character.length != 0) {
+        pos += static_cast<int>(character.length);
+        continue;
+      }
+      report(pos, Severity::Error, lead == 0 ? "NUL byte in the script" : "bytes that are not UTF-8" + hexBytes(pos, 1));
+      pos = lineEnd(pos) + 1;
+    }
+  }
+
   std::string hexBytes(int pos, int count) const {
     static const char kDigits[] = "0123456789ABCDEF";
     std::string text;
@@ -338,7 +354,7 @@ class Checker {
         pos = tokenEnd(pos);
         argumentStart = false;
       } else {
-        pos += base::isSjisLeadByte(byte) && pos + 1 < length() ? 2 : 1;
+        pos += static_cast<int>(base::characterLength(script_.buffer, static_cast<size_t>(pos)));
         argumentStart = false;
       }
     }
@@ -357,7 +373,7 @@ class Checker {
   int skipLiteral(int quote) {
     int pos = quote + 1;
     while (pos < length() && at(pos) != '"' && at(pos) != '\n')
-      pos += base::isSjisLeadByte(at(pos)) && pos + 1 < length() ? 2 : 1;
+      pos += static_cast<int>(base::characterLength(script_.buffer, static_cast<size_t>(pos)));
     if (at(pos) == '"') return pos + 1;
     report(quote, Severity::Error, "string not closed on its line");
     return pos;
@@ -760,7 +776,7 @@ int checkGame(const std::filesystem::path& gameFolder, std::ostream& out) {
   base::GameFiles files(gameFolder);
   ScriptState script;
   try {
-    script::loadScriptText(files, script);
+    script::loadScriptText(files, script, script::InvalidText::Keep);
   } catch (const script::ScriptError& error) {
     out << "error: " << base::scriptToUtf8(error.message) << "\n1 error, 0 warnings\n";
     return 1;

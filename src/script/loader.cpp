@@ -126,7 +126,7 @@ void scrambleBytes(std::string& bytes, uint8_t key) {
   for (char& byte : bytes) byte = static_cast<char>(static_cast<uint8_t>(byte) ^ key);
 }
 
-void loadScriptText(const base::GameFiles& files, ScriptState& script) {
+void loadScriptText(const base::GameFiles& files, ScriptState& script, InvalidText invalid) {
   base::setScriptEncoding(base::TextEncoding::ShiftJis);
   script.fileEnds.fill(0);
   script.fileEnds[kScriptFileCount - 1] = 0xFFFFFF;
@@ -134,7 +134,7 @@ void loadScriptText(const base::GameFiles& files, ScriptState& script) {
   if (!numbered && files.exists("tscript.zat")) loadScrambled(files, "tscript.zat", kZatScrambleKey, script);
   else if (!numbered && files.exists("tscript.dat")) loadScrambled(files, "tscript.dat", kDatScrambleKey, script);
   else loadPlain(files, script);
-  if (base::scriptIsUtf8()) checkUtf8(script);
+  if (base::scriptIsUtf8() && invalid == InvalidText::Refuse) checkUtf8(script);
 }
 
 ScriptHeader readScriptHeader(const std::string& buffer) {

@@ -2,6 +2,7 @@
 // plays the same — screen, dumps, string lengths — and bytes that are not UTF-8 are a script
 // error at their place.
 
+#include "check/script_check.h"
 #include "support/game_folder.h"
 #include "support/png_image.h"
 
@@ -117,7 +118,7 @@ TEST(ConvertedGame, TheBundledDemoPlaysAsBefore) {
 struct ErrorCase {
   const char* name;
   std::string script;
-  const char* position;
+  int line;
 };
 
 void PrintTo(const ErrorCase& test, std::ostream* out) { *out << test.name; }
@@ -132,17 +133,24 @@ TEST_P(InvalidUtf8, IsAScriptErrorWhereItStands) {
   EXPECT_EQ(result.status, 1) << result.standardError;
   EXPECT_NE(result.standardError.find("スクリプトにUTF-8ではない文字があります。"), std::string::npos)
       << result.standardError;
-  EXPECT_NE(result.standardError.find(test.position), std::string::npos) << result.standardError;
+  EXPECT_NE(result.standardError.find("0.txt line:" + std::to_string(test.line)), std::string::npos)
+      << result.standardError;
+  // The check reports the same place, in compiler style.
+  std::ostringstream report;
+  EXPECT_EQ(check::checkGame(game.path(), report), 1);
+  EXPECT_NE(report.str().find("0.txt:" + std::to_string(test.line) + ": error: bytes that are not UTF-8"),
+            std::string::npos)
+      << report.str();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Scripts, InvalidUtf8,
-    ::testing::Values(ErrorCase{"a_shift_jis_pair", "*define\ngame\n*start\n\x82\xA0\nend\n", "0.txt line:4"},
-                      ErrorCase{"a_lone_continuation_byte", "*define\ngame\n\x80*start\nend\n", "0.txt line:3"},
+    ::testing::Values(ErrorCase{"a_shift_jis_pair", "*define\ngame\n*start\n\x82\xA0\nend\n", 4},
+                      ErrorCase{"a_lone_continuation_byte", "*define\ngame\n\x80*start\nend\n", 3},
                       ErrorCase{"an_overlong_slash", "*define\ngame\n*start\nmov $0,\"\xC0\xAF\"\nend\n",
-                                "0.txt line:4"},
-                      ErrorCase{"a_surrogate_half", "*define\n\xED\xA0\x80\ngame\n", "0.txt line:2"},
-                      ErrorCase{"a_sequence_cut_by_the_end", "*define\ngame\n*start\nend\n\xE3\x81", "0.txt line:5"}),
+                                4},
+                      ErrorCase{"a_surrogate_half", "*define\n\xED\xA0\x80\ngame\n", 2},
+                      ErrorCase{"a_sequence_cut_by_the_end", "*define\ngame\n*start\nend\n\xE3\x81", 5}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
 
 TEST(Utf8Script, ShowsLettersShiftJisCannotSpellAndCountsThemWhole) {
