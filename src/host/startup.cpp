@@ -16,6 +16,7 @@
 #include "script/executor.h"
 #include "script/labels.h"
 #include "script/loader.h"
+#include "text/text_cells.h"
 #include "text/text_log.h"
 #include "ui/system_menu.h"
 
@@ -70,6 +71,7 @@ void setEngineStartValues(Engine& engine) {
 void loadScript(Engine& engine) {
   script::ScriptState& script = engine.script;
   base::setInterfaceLanguage(base::InterfaceLanguage::Japanese);
+  text::keepEveryHalfWidthLetter(false);
   script::loadScriptText(engine.files, script);
   script.cursor = 0;
   ui::setSlotScreenWords(engine);

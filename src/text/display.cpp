@@ -154,7 +154,8 @@ class LineWalk {
 void LineWalk::makeFont() {
   // The renderer puts the vertical "@" before the face itself.
   const std::string& face = text_.faceName.empty() ? engine_.fonts.defaultTextFace : text_.faceName;
-  engine_.glyphs.makeGlyphFont(face, text_.fontWidth, text_.fontHeight, text_.bold, text_.vertical);
+  if (text_.proportional) engine_.glyphs.makeProportionalFont(face, text_.fontWidth, text_.fontHeight, text_.bold);
+  else engine_.glyphs.makeGlyphFont(face, text_.fontWidth, text_.fontHeight, text_.bold, text_.vertical);
 }
 
 void LineWalk::bringToWindow() { host::presentScreen(engine_); }

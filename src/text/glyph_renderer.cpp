@@ -60,7 +60,7 @@ struct GlyphRenderer::Impl {
     while (!sjisName.empty() && sjisName.front() == '@') sjisName.remove_prefix(1);
     auto found = matches.find(sjisName);
     if (found == matches.end())
-      found = matches.emplace(std::string(sjisName), everyName ? everyName : matchFace(base::scriptToUtf8(sjisName))).first;
+      found = matches.emplace(std::string(sjisName), matchFace(base::scriptToUtf8(sjisName))).first;
     if (!found->second)
       throw std::runtime_error("no installed font can show Japanese text (the IPA fonts are missing)");
     const FontFile& file = *found->second;
@@ -132,9 +132,16 @@ long GlyphRenderer::advance(char32_t previous, char32_t character) {
                                  impl.fallback ? &*impl.fallback : nullptr) / 3;
 }
 
-void GlyphRenderer::useFaceForEveryName(std::optional<FontFile> file) {
-  impl_->everyName = std::move(file);
-  impl_->matches.clear();
+void GlyphRenderer::useFaceForProportionalText(std::optional<FontFile> file) { impl_->everyName = std::move(file); }
+
+void GlyphRenderer::makeProportionalFont(std::string_view faceName, int fontWidth, int fontHeight, bool bold) {
+  makeGlyphFont(faceName, fontWidth, fontHeight, bold, false);
+  Impl& impl = *impl_;
+  if (!impl.everyName) return;
+  auto known = std::find(impl.files.begin(), impl.files.end(), *impl.everyName);
+  if (known == impl.files.end()) known = impl.files.insert(impl.files.end(), *impl.everyName);
+  if (FontFace* face = impl.rasterizer.face(*impl.everyName))
+    impl.current = Impl::Face{static_cast<int>(known - impl.files.begin()), face};
 }
 
 void GlyphRenderer::useFallbackFaces(const std::string& language) {

@@ -60,9 +60,12 @@ class GlyphRenderer {
   // How far `character` moves the pen on the screen in a horizontal line of the current font,
   // in 1/64 pixels, kerned against `previous` (0 for none).
   long advance(char32_t previous, char32_t character);
-  // Every face name stands for `file` from now on (the face of the game's language); nothing
-  // goes back to the names' own faces.
-  void useFaceForEveryName(std::optional<FontFile> file);
+  // Proportional text (`proportional` true) is drawn with `file` for every face name from now
+  // on (the face of the game's language); text on the grid of cells keeps the faces its names
+  // stand for, whose half-width letters fit half a cell.
+  void useFaceForProportionalText(std::optional<FontFile> file);
+  // The same as makeGlyphFont, for proportional text.
+  void makeProportionalFont(std::string_view faceName, int fontWidth, int fontHeight, bool bold);
   // From now on a character the face lacks is drawn with the face fontconfig finds for it,
   // preferring faces of `language` (a tag such as "en"; empty for any).
   void useFallbackFaces(const std::string& language);

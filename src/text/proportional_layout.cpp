@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "script/lexer.h"
 #include "text/font_match.h"
+#include "text/text_cells.h"
 #include "ui/system_menu.h"
 
 #include <cctype>
@@ -117,6 +118,7 @@ void wordwrapCommand(Engine& engine) {
   const unsigned char next = script::skipBlanks(engine);
   const bool named = next != '\n' && next != ':' && next != ';' && next != 0;
   text.proportional = true;
+  keepEveryHalfWidthLetter(true);
   text.language = named ? base::scriptToUtf8(script::readStrTerm(engine)) : "en";
   if (text.language.empty()) text.language = "en";
   if (text.language != "ja") {
@@ -126,7 +128,7 @@ void wordwrapCommand(Engine& engine) {
     if (!ownWords) ui::setSlotScreenWords(engine);
   }
   for (GlyphRenderer* renderer : {&engine.glyphs, &engine.stringSpriteGlyphs}) {
-    if (text.language != "ja") renderer->useFaceForEveryName(matchLanguageFace(text.language));
+    if (text.language != "ja") renderer->useFaceForProportionalText(matchLanguageFace(text.language));
     renderer->useFallbackFaces(text.language);
   }
 }

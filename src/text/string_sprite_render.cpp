@@ -68,11 +68,12 @@ void render_line(GlyphRenderer& renderer, graphics::Surface& target, const std::
   renderer.makeGlyphFont(style.face, style.width, style.height, style.heavy, style.bold, false);
   int64_t penX = 0;
   for (size_t i = 0; i < text.size() && penX <= target.width - 1;) {
-    if (text[i] == ' ' || text[i] == '\t') {
+    if ((text[i] == ' ' || text[i] == '\t') && !everyHalfWidthLetterKept()) {
       ++i;
       continue;
     }
-    if (i + 1 >= text.size() || text[i] == '\0' || text[i + 1] == '\0') break;
+    const bool lone = i + 1 >= text.size() || text[i + 1] == '\0';
+    if (text[i] == '\0' || (lone && !everyHalfWidthLetterKept())) break;
     const TextCell cell = cellAt(text, i);
     const CellCoverage& coverage = renderer.characterCoverage(cell.characters, cell.halfWidth);
     drawCell(target, coverage, static_cast<int>(penX), ink, style);

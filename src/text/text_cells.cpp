@@ -6,6 +6,8 @@
 namespace torvane::text {
 namespace {
 
+bool loneCellsShown = false;
+
 TextCell sjisCell(std::string_view text, size_t at) {
   TextCell cell;
   cell.complete = at + 1 < text.size();
@@ -47,8 +49,14 @@ TextCell utf8Cell(std::string_view text, size_t at) {
 
 TextCell cellAt(std::string_view text, size_t at) {
   if (at >= text.size()) return {};
-  return base::scriptIsUtf8() ? utf8Cell(text, at) : sjisCell(text, at);
+  TextCell cell = base::scriptIsUtf8() ? utf8Cell(text, at) : sjisCell(text, at);
+  if (loneCellsShown && cell.halfWidth) cell.complete = true;
+  return cell;
 }
+
+void keepEveryHalfWidthLetter(bool shown) { loneCellsShown = shown; }
+
+bool everyHalfWidthLetterKept() { return loneCellsShown; }
 
 std::vector<TextCell> splitCells(std::string_view text) {
   std::vector<TextCell> cells;

@@ -20,6 +20,11 @@ struct TextCell {
 };
 
 TextCell cellAt(std::string_view text, size_t at);
+// Games in proportional text (`wordwrap`) show every half-width letter of their menus, choices
+// and string sprites: a last one alone in its cell, and a space that begins a cell. The grid of
+// Shift-JIS games drops both.
+void keepEveryHalfWidthLetter(bool shown);
+bool everyHalfWidthLetterKept();
 // The complete cells of a text, from its start.
 std::vector<TextCell> splitCells(std::string_view text);
 // Cells in a text, as its half-width units halved.

@@ -87,11 +87,12 @@ int drawString(Engine& engine, std::string_view string, int& column, int& line, 
   text::TextLayers& layers = text::pageLayers(engine);
   for (size_t at = 0; at < string.size();) {
     const unsigned char first = static_cast<unsigned char>(string[at]);
-    if (first == ' ' || first == '\t') {
+    if ((first == ' ' || first == '\t') && !text::everyHalfWidthLetterKept()) {
       ++at;
       continue;
     }
-    if (first == 0 || at + 1 >= string.size() || string[at + 1] == 0) break;
+    const bool lone = at + 1 >= string.size() || string[at + 1] == 0;
+    if (first == 0 || (lone && !text::everyHalfWidthLetterKept())) break;
     const text::TextCell characters = text::cellAt(string, at);
     at += characters.length;
     const ClipRect cell{x, y, x + font.width - 1, y + font.height - 1};
