@@ -169,5 +169,16 @@ TEST(Utf8Script, ShowsLettersShiftJisCannotSpellAndCountsThemWhole) {
   EXPECT_NE(result.text.find("Zoë 한국 ąę"), std::string::npos) << result.text;
 }
 
+TEST(Utf8Script, TheTextFieldTakesTypedCharactersWhole) {
+  GameFolder game;
+  game.writeBytes("0.txt", kMark + gameScript("mov $1,\"Ré\"\ntextfield $1,100,200,299,229,12,24,0\n"));
+  RunOptions options;
+  options.input = "wait type né 한국\n";
+  options.screenshot = game.path() / "shot.png";
+  RunResult result = runHeadless(game, options);
+  EXPECT_EQ(result.status, 0) << result.standardError;
+  EXPECT_NE(result.variables.find("$1=Réné 한국\n"), std::string::npos) << result.variables;
+}
+
 }  // namespace
 }  // namespace torvane::testing
