@@ -12,7 +12,7 @@ std::string pageTextUtf8(const Engine& engine, size_t from) {
   std::string_view page = engine.text.shownText;
   page.remove_prefix(std::min(from, page.size()));
   while (!page.empty() && page.back() == '\n') page.remove_suffix(1);
-  return base::sjisToUtf8(page);
+  return base::scriptToUtf8(page);
 }
 
 void copyPageText(Engine& engine) { engine.platform.setClipboardText(pageTextUtf8(engine)); }

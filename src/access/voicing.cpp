@@ -46,7 +46,7 @@ void voicePage(Engine& engine) {
 
 void voiceHighlight(Engine& engine, std::string_view sjis) {
   if (!engine.access.voicing) return;
-  const std::string text = spokenForm(base::sjisToUtf8(sjis));
+  const std::string text = spokenForm(base::scriptToUtf8(sjis));
   if (text.empty()) return;
   engine.platform.speech().say(text);
 }

@@ -49,11 +49,11 @@ std::string withSlashesAsBackslashes(std::string name) {
 }
 
 fs::path temporaryPath(const Engine& engine, const std::string& sjisFileName) {
-  return engine.host.tempFolder / base::sjisToUtf8(sjisFileName);
+  return engine.host.tempFolder / base::scriptToUtf8(sjisFileName);
 }
 
 [[noreturn]] void cannotOpen(const fs::path& path) {
-  script::scriptError(base::utf8ToSjis(path.string()) + sjis("が開けませんでした。"), sjis("エラー"));
+  script::scriptError(base::utf8ToScript(path.string()) + sjis("が開けませんでした。"), sjis("エラー"));
 }
 
 // `count` bytes of the file from `start`, fewer where the file ends; nothing when it cannot be
@@ -109,12 +109,20 @@ void extractInto(const fs::path& archivePath, uint64_t start, const ArchiveEntry
   }
 }
 
+// Archives store Shift-JIS names: a UTF-8 script's name is looked up in that form where
+// Shift-JIS can spell it (an archive of a converted game), else as its own bytes.
+std::string archiveKey(const std::string& name) {
+  if (!base::scriptIsUtf8()) return normaliseName(name);
+  const std::string sjis = base::utf8ToSjis(name);
+  return normaliseName(base::sjisToUtf8(sjis) == name ? sjis : name);
+}
+
 std::optional<fs::path> openWithBuiltInUnpacker(Engine& engine, const std::string& archiveName,
                                                 const std::string& name) {
   std::optional<fs::path> archivePath = engine.files.find(archiveName);
   if (!archivePath) return std::nullopt;
   const ArchiveIndex* index = engine.archive.indexCache.index(*archivePath, 0, IndexLayout::Unpacker);
-  std::string key = normaliseName(name);
+  std::string key = archiveKey(name);
   const IndexEntry* found = index ? index->find(key) : nullptr;
   if (!found) return std::nullopt;
   fs::path output = temporaryPath(engine, lastNamePart(key));
@@ -156,7 +164,7 @@ std::optional<fs::path> openWithUnpacker(Engine& engine, const std::string& regi
 }  // namespace
 
 std::optional<ArchiveEntry> findInArchiveSet(const base::GameFiles& files, ArchiveSet& set, const std::string& name) {
-  std::string key = normaliseName(name);
+  std::string key = archiveKey(name);
   if (!isSafeEntryName(key)) return std::nullopt;
   for (const std::string& folder : archiveFolders(set)) {
     // A missing archive ends the sequence of its folder.

@@ -15,8 +15,8 @@ std::string lowerPath(const std::string& text) {
   std::string lowered = text;
   for (size_t i = 0; i < lowered.size(); ++i) {
     unsigned char byte = static_cast<unsigned char>(lowered[i]);
-    if (base::isSjisLeadByte(byte)) {
-      ++i;
+    if (byte >= 0x80) {
+      i += base::characterLength(lowered, i) - 1;
     } else if (byte >= 'A' && byte <= 'Z') {
       lowered[i] = static_cast<char>(byte + 32);
     }

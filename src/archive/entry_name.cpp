@@ -32,8 +32,10 @@ std::vector<std::string> splitKeepingEmpty(std::string_view name) {
   for (size_t i = 0; i < name.size(); ++i) {
     unsigned char byte = static_cast<unsigned char>(name[i]);
     // The second byte of a double-byte character may be 0x5C without being a separator.
-    if (base::isSjisLeadByte(byte) && i + 1 < name.size()) {
-      parts.back() += name.substr(i++, 2);
+    if (byte >= 0x80 && base::characterLength(name, i) > 1) {
+      const size_t length = base::characterLength(name, i);
+      parts.back() += name.substr(i, length);
+      i += length - 1;
     } else if (byte == '\\' || byte == '/') {
       parts.emplace_back();
     } else {

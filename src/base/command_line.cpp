@@ -25,7 +25,7 @@ class Splitter {
 
   // Copies one character (a whole Shift-JIS pair) into `out`.
   void copyCharacter(std::string& out) {
-    const size_t width = sjisCharacterLength(text_, at_);
+    const size_t width = characterLength(text_, at_);
     out.append(text_, at_, width);
     at_ += width;
   }

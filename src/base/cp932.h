@@ -2,6 +2,8 @@
 // Shift-JIS (code page 932) at the edges of the engine. Inside, text stays Shift-JIS bytes;
 // it becomes Unicode only for glyphs, the window title, message boxes, stderr and file names.
 
+#include "base/text_encoding.h"
+
 #include <string>
 #include <string_view>
 
@@ -25,7 +27,8 @@ std::string sjisToUtf8(std::string_view sjis);
 // Characters that code page 932 cannot spell become '?'; invalid UTF-8 bytes likewise.
 std::string utf8ToSjis(std::string_view utf8);
 
-// Shorthand for engine texts written as UTF-8 literals in the source (messages, titles).
-inline std::string sjis(std::string_view utf8) { return utf8ToSjis(utf8); }
+// Shorthand for engine texts written as UTF-8 literals in the source (messages, titles): in
+// the script's encoding, as the texts they are compared with and shown beside.
+inline std::string sjis(std::string_view utf8) { return utf8ToScript(utf8); }
 
 }  // namespace torvane::base

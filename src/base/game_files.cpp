@@ -44,9 +44,10 @@ std::vector<std::string> splitScriptPath(std::string_view scriptName) {
   for (size_t i = 0; i < scriptName.size(); ++i) {
     unsigned char byte = static_cast<unsigned char>(scriptName[i]);
     // The second byte of a Shift-JIS pair may be 0x5C without being a separator.
-    if (isSjisLeadByte(byte) && i + 1 < scriptName.size()) {
-      current += scriptName[i];
-      current += scriptName[++i];
+    if (byte >= 0x80 && characterLength(scriptName, i) > 1) {
+      const size_t length = characterLength(scriptName, i);
+      current.append(scriptName.substr(i, length));
+      i += length - 1;
       continue;
     }
     if (byte == '\\' || byte == '/') {
@@ -85,7 +86,7 @@ std::optional<fs::path> GameFiles::findChild(const fs::path& folder, std::string
   std::error_code error;
   // An exact spelling costs no listing.
   if (fs::exists(folder / std::string(scriptPart), error)) return folder / std::string(scriptPart);
-  std::string unicodePart = sjisToUtf8(scriptPart);
+  std::string unicodePart = scriptToUtf8(scriptPart);
   if (fs::exists(folder / unicodePart, error)) return folder / unicodePart;
   for (const std::string& name : listing(folder))
     if (equalsIgnoringAsciiCase(name, unicodePart) || equalsIgnoringAsciiCase(name, scriptPart))
@@ -115,7 +116,7 @@ fs::path GameFiles::pathForWriting(std::string_view scriptName) const {
   fs::path current = absolute ? fs::path("/") : root_;
   for (const std::string& part : parts) {
     auto next = findChild(current, part);
-    current = next ? *next : current / sjisToUtf8(part);
+    current = next ? *next : current / scriptToUtf8(part);
   }
   return current;
 }

@@ -4,16 +4,14 @@
 // letter case, blanks around names and values are dropped, one pair of quotes around a value
 // is removed, lines beginning with ';' are comments, the first match wins.
 
+#include "base/text_encoding.h"
+
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace torvane::base {
-
-// Which bytes belong together, so that a second byte of a pair is never taken for ']' or a
-// letter.
-enum class TextEncoding { ShiftJis, Utf8 };
 
 std::optional<std::string> findIniValue(std::string_view text, std::string_view section, std::string_view key,
                                         TextEncoding encoding);

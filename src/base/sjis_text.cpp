@@ -7,7 +7,7 @@ namespace torvane::base {
 std::string truncateSjis(const std::string& text, size_t capacity) {
   size_t end = 0;
   while (end < text.size()) {
-    const size_t width = sjisCharacterLength(text, end);
+    const size_t width = characterLength(text, end);
     if (end + width > capacity) break;
     end += width;
   }
@@ -15,6 +15,11 @@ std::string truncateSjis(const std::string& text, size_t capacity) {
 }
 
 bool isAllFullWidth(std::string_view text) {
+  if (scriptIsUtf8()) {
+    for (size_t i = 0; i < text.size(); i += characterLength(text, i))
+      if (isHalfWidthCodePoint(characterCodePoint(text, i))) return false;
+    return true;
+  }
   for (size_t i = 0; i < text.size(); i += 2)
     if (!isSjisLeadByte(static_cast<unsigned char>(text[i]))) return false;
   return true;
@@ -46,7 +51,7 @@ std::string fullWidthDigits(std::string_view ascii) {
       text += byte;
     }
   }
-  return text;
+  return scriptIsUtf8() ? sjisToUtf8(text) : text;
 }
 
 }  // namespace torvane::base

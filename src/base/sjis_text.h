@@ -13,8 +13,8 @@ std::string truncateSjis(const std::string& text, size_t capacity);
 // Every character two bytes wide: the bytes at even positions are all lead bytes.
 bool isAllFullWidth(std::string_view text);
 
-// Digits, '-' and blanks of an ASCII number or date in their full-width Shift-JIS forms (０…９,
-// －, the full-width space); other bytes as they are.
+// Digits, '-' and blanks of an ASCII number or date in their full-width forms (０…９, －, the
+// full-width space) in the script's encoding; other bytes as they are.
 std::string fullWidthDigits(std::string_view ascii);
 
 // A–Z in lower case, byte by byte, as the names of files, extensions and plug-ins compare.

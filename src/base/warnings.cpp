@@ -1,6 +1,6 @@
 #include "base/warnings.h"
 
-#include "base/cp932.h"
+#include "base/text_encoding.h"
 
 #include <cstdio>
 #include <string>
@@ -20,8 +20,8 @@ void writeLine(std::string line) {
 
 void warn(std::string_view problem) { writeLine("torvane: warning: " + std::string(problem)); }
 
-void warnAboutFile(std::string_view sjisName, std::string_view reason) {
-  writeLine("torvane: " + sjisToUtf8(sjisName) + ": " + std::string(reason));
+void warnAboutFile(std::string_view scriptName, std::string_view reason) {
+  writeLine("torvane: " + scriptToUtf8(scriptName) + ": " + std::string(reason));
 }
 
 void warnPlain(std::string_view problem) { writeLine("torvane: " + std::string(problem)); }

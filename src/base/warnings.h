@@ -12,7 +12,7 @@ void warn(std::string_view problem);
 
 // "torvane: NAME: REASON", for a file of the game that was found and refused; the name is the
 // script's own (Shift-JIS) and shown in UTF-8.
-void warnAboutFile(std::string_view sjisName, std::string_view reason);
+void warnAboutFile(std::string_view scriptName, std::string_view reason);
 
 // "torvane: PROBLEM", for a problem whose text already names its file (a script file that
 // cannot be read).

@@ -4,6 +4,7 @@
 
 #include "archive/archive_set.h"
 #include "base/cp932.h"
+#include "base/utf8.h"
 #include "base/game_files.h"
 #include "graphics/image_tag.h"
 #include "plugin/library_cache.h"
@@ -20,6 +21,7 @@
 #include <limits>
 #include <optional>
 #include <unordered_map>
+#include <span>
 #include <unordered_set>
 
 namespace torvane::check {
@@ -130,6 +132,7 @@ class Checker {
 
   // One finding a line at most: a file in another encoding would bury everything else.
   void checkEncoding() {
+    if (base::scriptIsUtf8()) return checkUtf8();
     for (int pos = 0; pos < length();) {
       const unsigned char lead = at(pos);
       const bool pair = base::isSjisLeadByte(lead) && pos + 1 < length();
@@ -144,6 +147,20 @@ class Checker {
       pos = lineEnd(pos) + 1;
     }
   }
+  void checkUtf8() {
+    const std::string_view text(script_.buffer.data(), static_cast<size_t>(length()));
+    for (int pos = 0; pos < length();) {
+      const unsigned char lead = at(pos);
+      const base::Utf8Character character = base::decodeUtf8(text, static_cast<size_t>(pos));
+      if (lead != 0 && character.length != 0) {
+        pos += static_cast<int>(character.length);
+        continue;
+      }
+      report(pos, Severity::Error, lead == 0 ? "NUL byte in the script" : "bytes that are not UTF-8" + hexBytes(pos, 1));
+      pos = lineEnd(pos) + 1;
+    }
+  }
+
   std::string hexBytes(int pos, int count) const {
     static const char kDigits[] = "0123456789ABCDEF";
     std::string text;
@@ -168,7 +185,7 @@ class Checker {
         const int end = tokenEnd(pos + 1);
         std::string name = token(pos + 1, end);
         if (!labels_.emplace(name, pos).second)
-          report(pos, Severity::Error, "label *" + base::sjisToUtf8(name) + " is defined twice");
+          report(pos, Severity::Error, "label *" + base::scriptToUtf8(name) + " is defined twice");
         else if (labelOffsets_.size() < script::kMaxLabels)
           labelOffsets_.push_back(pos);
         else if (!tooManyLabels++)
@@ -282,7 +299,7 @@ class Checker {
         pos = tokenEnd(pos);
         argumentStart = false;
       } else {
-        pos += base::isSjisLeadByte(byte) && pos + 1 < length() ? 2 : 1;
+        pos += static_cast<int>(base::characterLength(script_.buffer, static_cast<size_t>(pos)));
         argumentStart = false;
       }
     }
@@ -301,7 +318,7 @@ class Checker {
   int skipLiteral(int quote) {
     int pos = quote + 1;
     while (pos < length() && at(pos) != '"' && at(pos) != '\n')
-      pos += base::isSjisLeadByte(at(pos)) && pos + 1 < length() ? 2 : 1;
+      pos += static_cast<int>(base::characterLength(script_.buffer, static_cast<size_t>(pos)));
     if (at(pos) == '"') return pos + 1;
     report(quote, Severity::Error, "string not closed on its line");
     return pos;
@@ -448,7 +465,7 @@ class Checker {
       if (labels_.count(reference.name) || reference.kind == Reference::Existence) continue;
       const bool sure = reference.kind == Reference::Jump && !userCommands_.count(reference.command);
       report(reference.offset, sure ? Severity::Error : Severity::Warning,
-             "label *" + base::sjisToUtf8(reference.name) + " does not exist");
+             "label *" + base::scriptToUtf8(reference.name) + " does not exist");
     }
   }
 
@@ -531,7 +548,7 @@ class Checker {
       const bool archived = archives->archiveMode && resource.kind != FileKind::Library;
       for (const std::string& name : names)
         if (!name.empty() && !files_.exists(name) && !(archived && archive::findInArchiveSet(files_, *archives, name)))
-          report(resource.offset, Severity::Warning, "file " + base::sjisToUtf8(name) + " does not exist");
+          report(resource.offset, Severity::Warning, "file " + base::scriptToUtf8(name) + " does not exist");
     }
   }
 
@@ -640,7 +657,7 @@ class Checker {
       names.push_back(tag.fileName);
       names.push_back(tag.maskFile);
     } catch (const script::ScriptError& error) {
-      report(resource.offset, Severity::Error, base::sjisToUtf8(error.message));
+      report(resource.offset, Severity::Error, base::scriptToUtf8(error.message));
       return false;
     }
     return true;
@@ -702,9 +719,9 @@ int checkGame(const std::filesystem::path& gameFolder, std::ostream& out) {
   base::GameFiles files(gameFolder);
   ScriptState script;
   try {
-    script::loadScriptText(files, script);
+    script::loadScriptText(files, script, script::InvalidText::Keep);
   } catch (const script::ScriptError& error) {
-    out << "error: " << base::sjisToUtf8(error.message) << "\n1 error, 0 warnings\n";
+    out << "error: " << base::scriptToUtf8(error.message) << "\n1 error, 0 warnings\n";
     return 1;
   }
   const std::vector<Finding> findings = checkScript(script, files);

@@ -10,7 +10,7 @@ namespace torvane::host {
 namespace {
 
 std::string escaped(const std::string& sjisText) {
-  std::string utf8 = base::sjisToUtf8(sjisText);
+  std::string utf8 = base::scriptToUtf8(sjisText);
   std::string out;
   out.reserve(utf8.size());
   for (char byte : utf8) {

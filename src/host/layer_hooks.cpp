@@ -77,6 +77,7 @@ void connectText(text::TextHooks& hooks) {
   hooks.saveGlobalData = save::saveGlobalData;
   hooks.loadReadFlags = save::loadReadFlags;
   hooks.pageSeen = save::notePageSeen;
+  hooks.useSlotScreenWords = ui::setSlotScreenWords;
 }
 
 }  // namespace

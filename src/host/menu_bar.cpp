@@ -14,11 +14,11 @@ using base::sjis;
 namespace {
 
 MenuItem item(const char* captionUtf8, int commandId, bool checked = false) {
-  return MenuItem{sjis(captionUtf8), commandId, checked, false, {}};
+  return MenuItem{sjis(captionUtf8), commandId, checked, false, {}, captionUtf8};
 }
 
 MenuItem popup(const char* captionUtf8, MenuLevel items) {
-  return MenuItem{sjis(captionUtf8), 0, false, true, std::move(items)};
+  return MenuItem{sjis(captionUtf8), 0, false, true, std::move(items), captionUtf8};
 }
 
 template <typename Visit>

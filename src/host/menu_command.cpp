@@ -1,5 +1,6 @@
 #include "host/menu_command.h"
 
+#include "base/interface_words.h"
 #include "engine/engine.h"
 #include "sound/cd_player.h"
 #include "host/display_mode.h"
@@ -92,7 +93,8 @@ void readSkipStop(Engine& engine, bool on) {
 
 void confirmReset(Engine& engine) {
   loop::PlayerWait wait(engine);
-  auto answer = engine.platform.messageBox("リセットしますか？", "リセット確認", platform::MessageBoxButtons::YesNo,
+  auto answer = engine.platform.messageBox(std::string(base::interfaceWord("リセットしますか？")),
+                                           std::string(base::interfaceWord("リセット確認")), platform::MessageBoxButtons::YesNo,
                                            platform::MessageBoxIcon::Question);
   if (answer == platform::MessageBoxAnswer::Yes) engine.script.resetRequested = true;
 }
@@ -146,7 +148,9 @@ constexpr CommandAction kActions[] = {
 };
 
 platform::MenuEntry toEntry(const MenuItem& item) {
-  platform::MenuEntry entry{base::sjisToUtf8(item.caption), item.commandId, item.checked, item.popup, {}};
+  const std::string caption =
+      item.word.empty() ? base::scriptToUtf8(item.caption) : std::string(base::interfaceWord(item.word));
+  platform::MenuEntry entry{caption, item.commandId, item.checked, item.popup, {}};
   for (const MenuItem& inner : item.items) entry.items.push_back(toEntry(inner));
   return entry;
 }

@@ -5,6 +5,7 @@
 #include "base/cp932.h"
 
 #include <array>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ struct MenuItem {
   bool checked = false;
   bool popup = false;
   std::vector<MenuItem> items;  // of a popup
+  // The engine's Japanese word (UTF-8) of a standard item, shown in the interface's language;
+  // empty for the items a game names itself.
+  std::string_view word = {};
 };
 
 using MenuLevel = std::vector<MenuItem>;

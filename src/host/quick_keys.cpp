@@ -1,6 +1,7 @@
 #include "host/quick_keys.h"
 
 #include "base/cp932.h"
+#include "base/interface_words.h"
 #include "engine/engine.h"
 #include "graphics/window_notice.h"
 #include "loop/message_pump.h"
@@ -22,7 +23,8 @@ bool loadsRefused(const Engine& engine) {
 
 bool askYesNo(Engine& engine, const char* question, const char* title) {
   loop::PlayerWait wait(engine);
-  return engine.platform.messageBox(question, title, platform::MessageBoxButtons::YesNo,
+  return engine.platform.messageBox(std::string(base::interfaceWord(question)), std::string(base::interfaceWord(title)),
+                                    platform::MessageBoxButtons::YesNo,
                                     platform::MessageBoxIcon::Question) == platform::MessageBoxAnswer::Yes;
 }
 
@@ -52,7 +54,7 @@ void stepBackItem(Engine& engine) {
 
 void quickSaveItem(Engine& engine) {
   if (!engine.script.gameStarted || !save::quickSave(engine)) return;
-  graphics::showWindowNotice(engine, base::sjis("クイックセーブしました"), engine.platform.milliseconds() + kNoticeMs);
+  graphics::showWindowNotice(engine, base::interfaceText("クイックセーブしました"), engine.platform.milliseconds() + kNoticeMs);
 }
 
 void quickLoadItem(Engine& engine) {

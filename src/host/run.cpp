@@ -1,5 +1,6 @@
 #include "host/run.h"
 
+#include "base/interface_words.h"
 #include "base/cp932.h"
 #include "check/script_check.h"
 #include "base/file_bytes.h"
@@ -61,9 +62,10 @@ std::unique_ptr<platform::Platform> makePlatform(const Options& options) {
 // The error routine's report: on stderr always, in a message box when there is a window.
 void reportScriptError(Engine& engine, const script::ScriptError& error) {
   script::ErrorReport report = script::composeErrorReport(engine.script, engine.files);
-  std::string title = base::sjisToUtf8(error.title);
-  std::string message = base::sjisToUtf8(error.message);
-  std::string rest = base::sjisToUtf8(report.positionLine + report.excerpt);
+  std::string title = base::scriptToUtf8(error.title);
+  std::string message = base::scriptToUtf8(error.message);
+  if (std::string english = base::englishErrorLine(message); !english.empty()) message += "\n" + english;
+  std::string rest = base::scriptToUtf8(report.positionLine + report.excerpt);
   std::cerr << title << ": " << message << "\n" << rest << "\n" << std::flush;
   if (engine.platform.hasWindow())
     engine.platform.messageBox(message + "\n\n" + rest, title, platform::MessageBoxButtons::Ok,

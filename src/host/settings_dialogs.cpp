@@ -1,5 +1,6 @@
 #include "host/settings_dialogs.h"
 
+#include "base/interface_words.h"
 #include "base/cp932.h"
 #include "engine/engine.h"
 #include "loop/message_pump.h"
@@ -33,17 +34,17 @@ void takeVolumes(Engine& engine, const std::vector<int>& positions, bool closing
 
 // A single horizontal slider between `minimum` and `maximum` for `value`, which is clamped
 // into the range when the dialog opens. Gives the position when the dialog closes with it.
-std::optional<int> runSpeedSlider(Engine& engine, const char* titleUtf8, const char* headingUtf8, int minimum,
-                                  int maximum, int& value) {
+std::optional<int> runSpeedSlider(Engine& engine, std::string_view titleJapanese, std::string_view headingJapanese,
+                                  int minimum, int maximum, int& value) {
   minimum = as16Bits(minimum);
   maximum = as16Bits(maximum);
   if (maximum < minimum) std::swap(minimum, maximum);
   value = std::clamp(value, minimum, maximum);
   platform::SliderDialogRequest request;
-  request.titleUtf8 = titleUtf8;
-  request.headingUtf8 = headingUtf8;
-  request.minimumEndUtf8 = "速い";
-  request.maximumEndUtf8 = "遅い";
+  request.titleUtf8 = std::string(base::interfaceWord(titleJapanese));
+  request.headingUtf8 = std::string(base::interfaceWord(headingJapanese));
+  request.minimumEndUtf8 = std::string(base::interfaceWord("速い"));
+  request.maximumEndUtf8 = std::string(base::interfaceWord("遅い"));
   request.sliders = {{"", minimum, maximum, value, true}};
   loop::PlayerWait wait(engine);
   platform::SliderDialogResult result = engine.platform.sliderDialog(request);
@@ -60,7 +61,7 @@ void versionItem(Engine& engine) {
   }
   const auto& texts = engine.host.versionTexts;
   loop::PlayerWait wait(engine);
-  engine.platform.messageBox(base::sjisToUtf8(texts[0] + "\n" + texts[1]), "バージョン情報",
+  engine.platform.messageBox(base::scriptToUtf8(texts[0] + "\n" + texts[1]), std::string(base::interfaceWord("バージョン情報")),
                              platform::MessageBoxButtons::Ok, platform::MessageBoxIcon::Information);
 }
 
@@ -68,29 +69,29 @@ void versionItem(Engine& engine) {
 // the drive a game or the saved settings named before.
 void cdDriveDialog(Engine& engine) {
   platform::ListDialogRequest request;
-  request.titleUtf8 = "ＣＤドライブ選択";
-  request.entriesUtf8 = {"デフォルト"};
+  request.titleUtf8 = std::string(base::interfaceWord("ＣＤドライブ選択"));
+  request.entriesUtf8 = {std::string(base::interfaceWord("デフォルト"))};
   request.selected = 0;
   const std::string& drive = engine.sound.cd.cdDrive;
   if (!drive.empty()) {
-    request.entriesUtf8.push_back(base::sjisToUtf8(drive));
+    request.entriesUtf8.push_back(base::scriptToUtf8(drive));
     request.selected = 1;
   }
   loop::PlayerWait wait(engine);
   platform::ListDialogResult result = engine.platform.listDialog(request);
   if (!result.ok || result.selected < 0 || result.selected >= static_cast<int>(request.entriesUtf8.size())) return;
-  sound::cdSetDrive(engine, result.selected == 0 ? std::string() : base::utf8ToSjis(request.entriesUtf8[result.selected]));
+  sound::cdSetDrive(engine, result.selected == 0 ? std::string() : base::utf8ToScript(request.entriesUtf8[result.selected]));
 }
 
 void volumeDialog(Engine& engine) {
   sound::SoundState& sound = engine.sound;
   platform::SliderDialogRequest request;
-  request.titleUtf8 = "ボリュームの設定";
+  request.titleUtf8 = std::string(base::interfaceWord("ボリュームの設定"));
   request.orientation = platform::SliderOrientation::Vertical;
   const bool musicSliderDisabled = sound.switches.musicSliderDisabled;
-  request.sliders = {{"ボイス", 0, 100, std::clamp(sound.volumes.voiceAttenuation, 0, 100), true},
-                     {"効果音", 0, 100, std::clamp(sound.volumes.effectAttenuation, 0, 100), true},
-                     {"ＢＧＭ", 0, 100, std::clamp(sound::currentMusicAttenuation(engine), 0, 100), !musicSliderDisabled}};
+  request.sliders = {{std::string(base::interfaceWord("ボイス")), 0, 100, std::clamp(sound.volumes.voiceAttenuation, 0, 100), true},
+                     {std::string(base::interfaceWord("効果音")), 0, 100, std::clamp(sound.volumes.effectAttenuation, 0, 100), true},
+                     {std::string(base::interfaceWord("ＢＧＭ")), 0, 100, std::clamp(sound::currentMusicAttenuation(engine), 0, 100), !musicSliderDisabled}};
   // Without its music slider the dialog is narrower.
   if (musicSliderDisabled) request.widthPixels = 140;
   request.moved = [&engine](const std::vector<int>& positions) { takeVolumes(engine, positions, false); };
@@ -118,8 +119,8 @@ void autoSpeedDialog(Engine& engine) {
 
 void saveLoadDialog(Engine& engine, SaveLoadForm form) {
   platform::ListDialogRequest request;
-  request.titleUtf8 = form == SaveLoadForm::Save ? "セーブメニュー" : "ロードメニュー";
-  request.okUtf8 = form == SaveLoadForm::Save ? "セーブ" : "ロード";
+  request.titleUtf8 = form == SaveLoadForm::Save ? std::string(base::interfaceWord("セーブメニュー")) : std::string(base::interfaceWord("ロードメニュー"));
+  request.okUtf8 = form == SaveLoadForm::Save ? std::string(base::interfaceWord("セーブ")) : std::string(base::interfaceWord("ロード"));
   loop::PlayerWait wait(engine);
   engine.platform.listDialog(request);
 }

@@ -1,6 +1,7 @@
 #include "host/startup.h"
 
 #include "base/cp932.h"
+#include "base/interface_words.h"
 #include "base/exit_status.h"
 #include "graphics/scene.h"
 #include "graphics/screen.h"
@@ -16,6 +17,7 @@
 #include "script/executor.h"
 #include "script/labels.h"
 #include "script/loader.h"
+#include "text/text_cells.h"
 #include "text/text_log.h"
 #include "ui/system_menu.h"
 
@@ -68,8 +70,14 @@ void setEngineStartValues(Engine& engine) {
 
 void loadScript(Engine& engine) {
   script::ScriptState& script = engine.script;
+  base::setInterfaceLanguage(base::InterfaceLanguage::Japanese);
+  text::keepEveryHalfWidthLetter(false);
   script::loadScriptText(engine.files, script);
   script.cursor = 0;
+  ui::setSlotScreenWords(engine);
+  // A UTF-8 script may hold any character: those the face lacks come from another face.
+  if (base::scriptIsUtf8())
+    for (text::GlyphRenderer* renderer : {&engine.glyphs, &engine.stringSpriteGlyphs}) renderer->useFallbackFaces("");
   script::ScriptHeader header = script::readScriptHeader(script.buffer);
   if (header.modeLine) {
     script.screenWidth = header.screenWidth;

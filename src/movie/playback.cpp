@@ -75,7 +75,7 @@ std::unique_ptr<OpenMovie> openMovie(Engine& engine, ResolvedFile file, MovieRec
 std::unique_ptr<OpenMovie> openGraphMovie(Engine& engine, const std::string& name, ResolvedFile file, MovieRect rect) {
   std::string failure;
   std::unique_ptr<OpenMovie> movie = openMovie(engine, std::move(file), rect, failure);
-  if (!movie->player) base::warn("cannot play " + base::sjisToUtf8(name) + ": " + failure);
+  if (!movie->player) base::warn("cannot play " + base::scriptToUtf8(name) + ": " + failure);
   return movie;
 }
 

@@ -25,8 +25,8 @@ std::string normaliseLoggedFileName(const std::string& name) {
   std::string normalised = name;
   for (size_t i = 0; i < normalised.size(); ++i) {
     unsigned char byte = static_cast<unsigned char>(normalised[i]);
-    if (base::isSjisLeadByte(byte)) {
-      ++i;  // the second byte of a pair is not a letter
+    if (byte >= 0x80) {
+      i += base::characterLength(normalised, i) - 1;  // the other bytes of a character are not letters
     } else if (byte >= 'a' && byte <= 'z') {
       normalised[i] = static_cast<char>(byte - 32);
     } else if (byte == '/') {

@@ -43,7 +43,7 @@ bool saveFolderOutside(const Engine& engine, Place place) {
 
 // The name as a message shows it: UTF-8, '/' between folder and file.
 std::string shownName(const std::string& scriptName) {
-  std::string shown = base::sjisToUtf8(scriptName);
+  std::string shown = base::scriptToUtf8(scriptName);
   std::replace(shown.begin(), shown.end(), '\\', '/');
   return shown;
 }
@@ -53,7 +53,7 @@ bool gameFolderWritable(const Engine& engine) { return ::access(engine.files.roo
 fs::path fallbackPath(const Engine& engine, std::string_view name, Place place) {
   fs::path path = fallbackFolder(engine.files.root());
   for (const std::string& part : base::splitScriptPath(scriptName(engine, name, place)))
-    if (part != "..") path /= base::sjisToUtf8(part);
+    if (part != "..") path /= base::scriptToUtf8(part);
   return path;
 }
 

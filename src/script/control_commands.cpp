@@ -61,7 +61,7 @@ void skipRestOfLine(ScriptState& script) {
 std::string lowerCaseName(std::string name) {
   for (size_t i = 0; i < name.size(); ++i) {
     unsigned char byte = static_cast<unsigned char>(name[i]);
-    if (base::isSjisLeadByte(byte)) ++i;
+    if (byte >= 0x80) i += base::characterLength(name, i) - 1;
     else if (byte >= 'A' && byte <= 'Z') name[i] = static_cast<char>(byte + 32);
   }
   return name;

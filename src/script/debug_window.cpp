@@ -14,7 +14,7 @@ namespace {
 constexpr size_t kLogReadBack = 1000;
 constexpr int kBelowMainWindow = 40;
 
-void showLog(Engine& engine) { engine.platform.setDebugLog(base::sjisToUtf8(engine.debugWindow.log)); }
+void showLog(Engine& engine) { engine.platform.setDebugLog(base::scriptToUtf8(engine.debugWindow.log)); }
 
 }  // namespace
 

@@ -23,7 +23,7 @@ MessageBoxAnswer showBox(Engine& engine, const std::string& message, const std::
   loop::stopEngineTimer(engine);
   MessageBoxAnswer answer = [&] {
     loop::PlayerWait wait(engine);
-    return engine.platform.messageBox(base::sjisToUtf8(message), base::sjisToUtf8(title), buttons,
+    return engine.platform.messageBox(base::scriptToUtf8(message), base::scriptToUtf8(title), buttons,
                                       platform::MessageBoxIcon::None);
   }();
   if (timerWasRunning) loop::startEngineTimer(engine);

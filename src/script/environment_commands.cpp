@@ -57,8 +57,8 @@ void getregCommand(Engine& engine) {
   expectComma(engine);
   std::string value = readStrTerm(engine);
   // The registry file is a Linux configuration file, written in UTF-8.
-  std::optional<std::string> text = platform::readRegistryValue(base::sjisToUtf8(key), base::sjisToUtf8(value));
-  std::string sjisText = text ? base::utf8ToSjis(*text) : std::string();
+  std::optional<std::string> text = platform::readRegistryValue(base::scriptToUtf8(key), base::scriptToUtf8(value));
+  std::string sjisText = text ? base::utf8ToScript(*text) : std::string();
   engine.variables.setStr(variable, base::truncateSjis(sjisText, kValueCapacity));
 }
 
@@ -82,7 +82,7 @@ void getiniCommand(Engine& engine) {
   std::string key = readStrTerm(engine);
   std::optional<std::string> value;
   if (std::optional<fs::path> path = findProfileFile(engine, file))
-    value = base::readIniValue(*path, section, key, base::TextEncoding::ShiftJis);
+    value = base::readIniValue(*path, section, key, base::scriptEncoding());
   engine.variables.setStr(variable, value ? base::truncateSjis(*value, kValueCapacity) : std::string());
 }
 
@@ -101,7 +101,7 @@ void versionstrCommand(Engine& engine) {
                               base::truncateSjis(second, kValueCapacity)};
 }
 
-void captionCommand(Engine& engine) { engine.platform.setWindowTitle(base::sjisToUtf8(readStrTerm(engine))); }
+void captionCommand(Engine& engine) { engine.platform.setWindowTitle(base::scriptToUtf8(readStrTerm(engine))); }
 
 constexpr CommandRow kRows[] = {
     {"caption", captionCommand},                         // set the window's title

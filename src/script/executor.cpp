@@ -88,7 +88,7 @@ std::string fullWidthNumber(int32_t value) {
     text += '\x82';
     text += static_cast<char>(0x4F + (digit - '0'));
   }
-  return text;
+  return base::scriptIsUtf8() ? base::sjisToUtf8(text) : text;
 }
 
 // Appends whole characters only, so a long line is cut at a character boundary; notes for
@@ -101,7 +101,7 @@ class DisplayLineBuilder {
   void append(std::string_view piece, int sourceEnd) {
     size_t i = 0;
     while (i < piece.size()) {
-      const size_t width = base::sjisCharacterLength(piece, i);
+      const size_t width = base::characterLength(piece, i);
       if (line_.text.size() + width > kTextCapacity) return;
       line_.text.append(piece.substr(i, width));
       line_.sourceEnds.insert(line_.sourceEnds.end(), width, sourceEnd);
@@ -170,11 +170,16 @@ text::ScriptDisplayLine buildDisplayLine(Engine& engine) {
   ScriptState& script = engine.script;
   DisplayLineBuilder line;
   bool endedAtLineEnd = true;
+  // Text that begins with a letter would read as a command: in a UTF-8 or proportional game a
+  // backquote in front makes it text, and is not shown.
+  if ((base::scriptIsUtf8() || engine.text.proportional) && script.current() == '`') ++script.cursor;
   for (;;) {
     unsigned char byte = script.current();
     if (byte == '\n' || byte == 0) break;
-    if (base::isSjisLeadByte(byte)) {
-      int width = script.at(script.cursor + 1) != 0 ? 2 : 1;
+    const bool utf8 = base::scriptIsUtf8();
+    if (utf8 ? byte >= 0x80 : base::isSjisLeadByte(byte)) {
+      int width = utf8 ? static_cast<int>(base::characterLength(script.buffer, script.cursor))
+                       : script.at(script.cursor + 1) != 0 ? 2 : 1;
       std::string_view character = std::string_view(script.buffer).substr(script.cursor, width);
       script.cursor += width;
       line.append(character, script.cursor);

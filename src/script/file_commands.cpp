@@ -95,7 +95,7 @@ std::vector<std::string> programArguments(Engine& engine, const std::string& com
   std::vector<std::string> arguments = base::splitCommandLine(commandLine);
   if (arguments.empty()) return arguments;
   std::optional<fs::path> shipped = findRegularFile(engine, arguments[0]);
-  for (std::string& argument : arguments) argument = base::sjisToUtf8(argument);
+  for (std::string& argument : arguments) argument = base::scriptToUtf8(argument);
   if (shipped) arguments[0] = fs::absolute(*shipped).string();
   return arguments;
 }
@@ -117,7 +117,7 @@ void winexecCommand(Engine& engine) {
 void shellCommand(Engine& engine) {
   std::string target = readStrTerm(engine);
   std::optional<fs::path> file = engine.files.find(target);
-  std::string opened = file ? fs::absolute(*file).string() : base::sjisToUtf8(target);
+  std::string opened = file ? fs::absolute(*file).string() : base::scriptToUtf8(target);
   // xdg-open reads a leading '-' as an option; nothing of that kind is a document or an address.
   if (opened.empty() || opened[0] == '-') return;
   platform::ChildProcess::start({"xdg-open", opened});

@@ -24,8 +24,8 @@ platform::TextEntryRequest makeRequest(const InputDialogSettings& settings) {
   platform::TextEntryRequest request;
   // The dialog resource's own caption is kept for text; numeric mode gets its own.
   request.captionUtf8 = settings.inputMaxLength == kNumericInput ? "数値入力" : "文字列入力";
-  request.promptUtf8 = base::sjisToUtf8(settings.inputPrompt);
-  request.textUtf8 = base::sjisToUtf8(settings.inputDefault);
+  request.promptUtf8 = base::scriptToUtf8(settings.inputPrompt);
+  request.textUtf8 = base::scriptToUtf8(settings.inputDefault);
   if (settings.inputSized)
     request.size = platform::TextEntrySize{settings.inputWidth, settings.inputHeight, settings.inputEditWidth,
                                            settings.inputEditHeight};
@@ -61,10 +61,10 @@ bool runInputDialog(Engine& engine, InputCancel cancel) {
       settings.inputPrompt = settings.inputDefault;
       return true;
     }
-    std::string answer = base::truncateSjis(base::utf8ToSjis(result.textUtf8), kInputTextCapacity);
+    std::string answer = base::truncateSjis(base::utf8ToScript(result.textUtf8), kInputTextCapacity);
     if (auto rejection = checkInputAnswer(settings, answer)) {
       auto icon = rejection->errorIcon ? platform::MessageBoxIcon::Error : platform::MessageBoxIcon::None;
-      engine.platform.messageBox(base::sjisToUtf8(rejection->message), base::sjisToUtf8(rejection->title),
+      engine.platform.messageBox(base::scriptToUtf8(rejection->message), base::scriptToUtf8(rejection->title),
                                  platform::MessageBoxButtons::Ok, icon);
       continue;
     }

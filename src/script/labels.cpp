@@ -14,7 +14,7 @@ namespace {
 std::string lowerCase(std::string text) {
   for (size_t i = 0; i < text.size(); ++i) {
     unsigned char byte = static_cast<unsigned char>(text[i]);
-    if (base::isSjisLeadByte(byte)) ++i;
+    if (byte >= 0x80) i += base::characterLength(text, i) - 1;
     else if (byte >= 'A' && byte <= 'Z') text[i] = static_cast<char>(byte + 32);
   }
   return text;

@@ -3,6 +3,7 @@
 #include "base/cp932.h"
 #include "base/file_bytes.h"
 #include "base/warnings.h"
+#include "base/utf8.h"
 #include "script/error.h"
 #include "script/scramble_keys.h"
 
@@ -37,10 +38,18 @@ std::optional<std::vector<uint8_t>> readScriptFile(const fs::path& path) {
   return bytes;
 }
 
+bool startsWithMark(std::string_view bytes) { return bytes.starts_with(base::kUtf8ByteOrderMark); }
+
+// Each file of a UTF-8 script may carry the mark; it is not part of the text.
+std::string_view withoutMark(std::string_view bytes) {
+  return startsWithMark(bytes) ? bytes.substr(base::kUtf8ByteOrderMark.size()) : bytes;
+}
+
 // Text mode, as the games' platform reads text: CR LF arrives as LF, and a byte 0x1A ends
 // the file.
 void appendAsText(std::string& buffer, const std::vector<uint8_t>& file) {
-  const std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
+  std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
+  if (base::scriptIsUtf8()) bytes = withoutMark(bytes);
   const size_t end = std::min(bytes.find('\x1A'), bytes.size());
   for (size_t read = 0; read < end;) {
     size_t carriageReturn = std::min(bytes.find('\r', read), end);
@@ -50,12 +59,24 @@ void appendAsText(std::string& buffer, const std::vector<uint8_t>& file) {
   }
 }
 
+// A UTF-8 script is refused at its first byte that is not UTF-8, reported where it stands.
+void checkUtf8(ScriptState& script) {
+  std::optional<size_t> invalid = base::findInvalidUtf8(script.buffer);
+  if (!invalid) return;
+  script.cursor = static_cast<int>(*invalid);
+  scriptError(sjis("スクリプトにUTF-8ではない文字があります。"), sjis("スクリプトエラー"));
+}
+
 void loadScrambled(const base::GameFiles& files, const char* name, uint8_t key, ScriptState& script) {
   auto path = files.find(name);
   checkSize(fileSize(path));
   std::optional<std::vector<uint8_t>> bytes = path ? readScriptFile(*path) : std::nullopt;
   script.buffer = bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
   scrambleBytes(script.buffer, key);
+  if (startsWithMark(script.buffer)) {
+    base::setScriptEncoding(base::TextEncoding::Utf8);
+    script.buffer.erase(0, base::kUtf8ByteOrderMark.size());
+  }
   script.buffer += '\n';
   script.plainForm = false;
   script.singleFileName = name;
@@ -79,6 +100,9 @@ void loadPlain(const base::GameFiles& files, ScriptState& script) {
       path = files.find("0" + std::to_string(i) + ".txt");
       if (path) text = readScriptFile(*path);
     }
+    if (text && i == 0 &&
+        startsWithMark(std::string_view(reinterpret_cast<const char*>(text->data()), text->size())))
+      base::setScriptEncoding(base::TextEncoding::Utf8);
     if (text) appendAsText(script.buffer, *text);
     script.fileEnds[i] = static_cast<int>(script.buffer.size());
     script.buffer += '\n';
@@ -102,13 +126,15 @@ void scrambleBytes(std::string& bytes, uint8_t key) {
   for (char& byte : bytes) byte = static_cast<char>(static_cast<uint8_t>(byte) ^ key);
 }
 
-void loadScriptText(const base::GameFiles& files, ScriptState& script) {
+void loadScriptText(const base::GameFiles& files, ScriptState& script, InvalidText invalid) {
+  base::setScriptEncoding(base::TextEncoding::ShiftJis);
   script.fileEnds.fill(0);
   script.fileEnds[kScriptFileCount - 1] = 0xFFFFFF;
   bool numbered = files.exists("0.txt") || files.exists("00.txt");
-  if (!numbered && files.exists("tscript.zat")) return loadScrambled(files, "tscript.zat", kZatScrambleKey, script);
-  if (!numbered && files.exists("tscript.dat")) return loadScrambled(files, "tscript.dat", kDatScrambleKey, script);
-  loadPlain(files, script);
+  if (!numbered && files.exists("tscript.zat")) loadScrambled(files, "tscript.zat", kZatScrambleKey, script);
+  else if (!numbered && files.exists("tscript.dat")) loadScrambled(files, "tscript.dat", kDatScrambleKey, script);
+  else loadPlain(files, script);
+  if (base::scriptIsUtf8() && invalid == InvalidText::Refuse) checkUtf8(script);
 }
 
 ScriptHeader readScriptHeader(const std::string& buffer) {

@@ -20,8 +20,12 @@ struct ScriptHeader {
   int64_t globalBorder = 200;
 };
 
+// What the loader does with bytes that are not UTF-8 in a UTF-8 script: a run refuses them,
+// the checker keeps them to report each where it stands.
+enum class InvalidText { Refuse, Keep };
+
 // Fills buffer, fileEnds and plainForm of `script` from the game's files.
-void loadScriptText(const base::GameFiles& files, ScriptState& script);
+void loadScriptText(const base::GameFiles& files, ScriptState& script, InvalidText invalid = InvalidText::Refuse);
 // Reads the first-line header of a loaded ScriptBuffer.
 ScriptHeader readScriptHeader(const std::string& buffer);
 // XOR with a one-byte key: scrambles and unscrambles alike.

@@ -19,7 +19,22 @@ namespace {
 void lenCommand(Engine& engine) {
   int variable = readNumericVariable(engine, "lenの第一引数は数字変数です。");
   expectComma(engine);
-  engine.variables.setNum(variable, static_cast<int32_t>(readStrTerm(engine).size()));
+  engine.variables.setNum(variable, static_cast<int32_t>(base::halfWidthUnits(readStrTerm(engine))));
+}
+
+// The characters of a UTF-8 text that lie wholly between two half-width positions: a position
+// inside a full-width character never cuts it.
+std::string utf8Part(const std::string& text, int64_t start, int64_t count) {
+  std::string part;
+  int64_t position = 0;
+  for (size_t at = 0; at < text.size() && position < start + count;) {
+    const size_t length = base::characterLength(text, at);
+    const int64_t width = base::isHalfWidthCodePoint(base::characterCodePoint(text, at)) ? 1 : 2;
+    if (position >= start && position + width <= start + count) part.append(text, at, length);
+    position += width;
+    at += length;
+  }
+  return part;
 }
 
 void midCommand(Engine& engine) {
@@ -31,7 +46,9 @@ void midCommand(Engine& engine) {
   int64_t start = std::max(readNumExpr(engine), 0);
   expectComma(engine);
   int64_t count = std::max(readNumExpr(engine), 0);
-  std::string part = start >= static_cast<int64_t>(text.size()) ? std::string() : text.substr(start, count);
+  std::string part = base::scriptIsUtf8()                         ? utf8Part(text, start, count)
+                     : start >= static_cast<int64_t>(text.size()) ? std::string()
+                                                                  : text.substr(start, count);
   engine.variables.setStr(variable, std::move(part));
 }
 
@@ -66,9 +83,9 @@ void atoiCommand(Engine& engine) {
 std::vector<std::string> splitFields(const std::string& text, char delimiter) {
   std::vector<std::string> fields(1);
   for (size_t i = 0; i < text.size(); ++i) {
-    if (base::isSjisLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
-      fields.back().append(text, i, 2);
-      ++i;
+    if (const size_t length = base::characterLength(text, i); length > 1) {
+      fields.back().append(text, i, length);
+      i += length - 1;
     } else if (text[i] == delimiter) {
       fields.emplace_back();
     } else {
@@ -103,8 +120,8 @@ constexpr CommandRow kRows[] = {
     {"cmp", cmpCommand, kLeavesPageEmpty},      // %var = 0 when two texts are equal, -1 or 1 by their order
     {"itoa", itoaCommand, kLeavesPageEmpty},    // $var = a number written in digits
     {"itoa2", itoa2Command, kLeavesPageEmpty},  // $var = a number written in full-width digits
-    {"len", lenCommand, kLeavesPageEmpty},      // %var = the length of a text in bytes
-    {"mid", midCommand, kLeavesPageEmpty},      // $var = part of a text: from a byte position, so many bytes
+    {"len", lenCommand, kLeavesPageEmpty},      // %var = the length of a text in bytes (half-width units in UTF-8)
+    {"mid", midCommand, kLeavesPageEmpty},      // $var = part of a text: from a byte position, so many bytes (likewise)
     {"split", splitCommand, kLeavesPageEmpty},  // cut a text at a delimiter into the variables that follow
 };
 

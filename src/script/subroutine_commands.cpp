@@ -109,6 +109,7 @@ std::string readTagText(Engine& engine) {
     unsigned char byte = script.current();
     if (byte == '/' || byte == ']' || byte == 0) break;
     int width = base::isSjisLeadByte(byte) && script.at(script.cursor + 1) != 0 ? 2 : 1;
+    if (base::scriptIsUtf8()) width = static_cast<int>(base::characterLength(script.buffer, script.cursor));
     field.append(script.buffer, script.cursor, width);
     script.cursor += width;
   }

@@ -1,6 +1,7 @@
 #include "text/dash_join.h"
 
 #include "base/cp932.h"
+#include "text/text_cells.h"
 
 #include <algorithm>
 
@@ -12,9 +13,15 @@ bool isJoiningDash(unsigned char first, unsigned char second) {
   return code == U'\u2014' || code == U'\u2015' || code == U'\u2500';
 }
 
+bool isJoiningDash(std::u32string_view characters) {
+  return characters.size() == 1 &&
+         (characters[0] == U'\u2014' || characters[0] == U'\u2015' || characters[0] == U'\u2500');
+}
+
 bool joiningDashAt(std::string_view text, size_t at) {
-  return at + 1 < text.size() &&
-         isJoiningDash(static_cast<unsigned char>(text[at]), static_cast<unsigned char>(text[at + 1]));
+  if (at >= text.size()) return false;
+  const TextCell cell = cellAt(text, at);
+  return cell.complete && isJoiningDash(cell.characters);
 }
 
 DashJoin dashJoinFor(bool dash, bool dashBefore, bool dashNext, int gap) {

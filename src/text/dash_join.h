@@ -13,7 +13,9 @@ namespace torvane::text {
 // The horizontal dashes: U+2014, U+2015 (the Shift-JIS full-width dash) and the box-drawing
 // horizontal line.
 bool isJoiningDash(unsigned char first, unsigned char second);
-// Whether the two bytes at `at` of a Shift-JIS text are such a dash.
+// The same for the characters of one cell.
+bool isJoiningDash(std::u32string_view characters);
+// Whether the character at `at` of a text in the script's encoding is such a dash.
 bool joiningDashAt(std::string_view text, size_t at);
 
 // Which sides of a dash's cell meet another dash. `rightGap` is the spacing between this cell

@@ -11,6 +11,8 @@
 #include "text/click_wait.h"
 #include "text/dash_join.h"
 #include "text/log_state.h"
+#include "text/proportional_layout.h"
+#include "text/text_cells.h"
 #include "text/wait_state.h"
 #include "text/text_log.h"
 #include "text/text_window.h"
@@ -31,21 +33,25 @@ using base::wrap32;
 namespace {
 
 bool inList(std::string_view list, std::string_view character) {
-  for (size_t at = 0; at + 1 < list.size(); at += 2)
-    if (list.substr(at, 2) == character) return true;
+  for (const TextCell& cell : splitCells(list)) {
+    if (list.substr(0, cell.length) == character) return true;
+    list.remove_prefix(cell.length);
+  }
   return false;
 }
 
+// The lists in the script's encoding, made once for each.
 const std::string& kinsokuOpening() {
-  static const std::string list = sjis("（［｛「『");
-  return list;
+  static const std::string lists[2] = {base::utf8ToSjis("（［｛「『"), "（［｛「『"};
+  return lists[base::scriptIsUtf8() ? 1 : 0];
 }
 const std::string& kinsokuClosing() {
-  static const std::string list = sjis("、。，．・？！゛゜ヽヾゝゞ々ー）］｝」』");
-  return list;
+  static const std::string lists[2] = {base::utf8ToSjis("、。，．・？！゛゜ヽヾゝゞ々ー）］｝」』"),
+                                       "、。，．・？！゛゜ヽヾゝゞ々ー）］｝」』"};
+  return lists[base::scriptIsUtf8() ? 1 : 0];
 }
 
-// The double-byte characters in the next 128 bytes, and whether a wait comes before the first.
+// The full-width characters in the next 128 bytes, and whether a wait comes before the first.
 struct Lookahead {
   std::vector<std::string_view> characters;
   bool waitFollows = false;
@@ -54,15 +60,20 @@ struct Lookahead {
 Lookahead lookAhead(std::string_view line, size_t from) {
   Lookahead result;
   const size_t end = std::min(line.size(), from + 128);
+  const bool utf8 = base::scriptIsUtf8();
   for (size_t at = from; at < end;) {
     const unsigned char byte = static_cast<unsigned char>(line[at]);
-    if (base::isSjisLeadByte(byte) && at + 1 < line.size()) {
-      result.characters.push_back(line.substr(at, 2));
-      at += 2;
+    const size_t length = utf8 ? base::characterLength(line, at) : 1;
+    const bool fullWidth = utf8 ? !base::isHalfWidthCodePoint(base::characterCodePoint(line, at))
+                                : base::isSjisLeadByte(byte) && at + 1 < line.size();
+    if (fullWidth) {
+      const size_t width = utf8 ? length : 2;
+      result.characters.push_back(line.substr(at, width));
+      at += width;
       continue;
     }
     if (result.characters.empty() && (byte == '@' || byte == '\\')) result.waitFollows = true;
-    ++at;
+    at += length;
   }
   return result;
 }
@@ -97,6 +108,12 @@ class LineWalk {
   bool underlinedWait() const;
   Flow handleByte(unsigned char byte);
   Flow character();
+  Flow proportionalCharacter();
+  Flow clickStrWait(std::string_view current, const Lookahead& ahead);
+  void proportionalSpace();
+  void wrapProportionalLine();
+  int64_t pen() const { return text_.column == text_.penColumn && text_.column != 0 ? text_.penX : 0; }
+  void movePen(int64_t to);
   void delayAfterCharacter(uint32_t start);
   // Whether the message just handled ends the delays of the rest of the line.
   bool endsCharacterDelays();
@@ -129,12 +146,17 @@ class LineWalk {
   PixelPoint rubyStart_;
   RubyGroupLayout rubyLayout_;
   std::string rubyReading_;
+  // Proportional text: the letter before the pen (0 after a space, a wide character or a break,
+  // where no kerning applies), and whether the line began at a wrap, where spaces are dropped.
+  char32_t previous_ = 0;
+  bool wrapped_ = false;
 };
 
 void LineWalk::makeFont() {
   // The renderer puts the vertical "@" before the face itself.
   const std::string& face = text_.faceName.empty() ? engine_.fonts.defaultTextFace : text_.faceName;
-  engine_.glyphs.makeGlyphFont(face, text_.fontWidth, text_.fontHeight, text_.bold, text_.vertical);
+  if (text_.proportional) engine_.glyphs.makeProportionalFont(face, text_.fontWidth, text_.fontHeight, text_.bold);
+  else engine_.glyphs.makeGlyphFont(face, text_.fontWidth, text_.fontHeight, text_.bold, text_.vertical);
 }
 
 void LineWalk::bringToWindow() { engine_.hooks.loop.present(engine_); }
@@ -185,6 +207,9 @@ bool LineWalk::waitInterrupted() const {
 
 void LineWalk::run() {
   if (text_.column == 0 && text_.line == 0) text_.vertical = text_.verticalSetting != 0;
+  if (text_.proportional && text_.vertical)
+    script::scriptError(sjis("wordwrapの文章は縦書きにできません。\nText in wordwrap mode cannot be written vertically."),
+                        sjis("エラー"));
   position_ = cursorCellPosition(text_, true);
   const int right = std::min(text_.windowRight, engine_.script.screenWidth - 1);
   const int bottom = std::min(text_.windowBottom, engine_.script.screenHeight - 1);
@@ -194,7 +219,7 @@ void LineWalk::run() {
   const int slot = std::clamp(text_.menuSpeed, 0, 2);
   instant_ = text_.textSpeed == 0 || (text_.textSpeed == -1 && text_.speedSlots[static_cast<size_t>(slot)] == 0);
   text_.waitAtLineEnd = false;
-  engine_.waits.lastLineChars = static_cast<int>(line_.size() / 2);
+  engine_.waits.lastLineChars = cellCount(line_);
 
   while (at_ < line_.size()) {
     if (handleByte(byteAt(at_)) == Flow::EndLine) {
@@ -211,6 +236,7 @@ Flow LineWalk::handleByte(unsigned char byte) {
     case ' ':
     case '\t':
       ++at_;
+      if (text_.proportional) proportionalSpace();
       return Flow::Continue;
     case '@':
       ++at_;
@@ -237,6 +263,8 @@ Flow LineWalk::handleByte(unsigned char byte) {
       noClosingBreak_ = true;
       return Flow::EndLine;
     case '!':
+      // In proportional text a '!' that starts no wait or speed is the letter.
+      if (text_.proportional && byteAt(at_ + 1) != 'w' && byteAt(at_ + 1) != 'd' && byteAt(at_ + 1) != 's') break;
       ++at_;
       if (byteAt(at_) == 'w' || byteAt(at_) == 'd') {
         const Interruptible interruptible = byteAt(at_) == 'd' ? Interruptible::Yes : Interruptible::No;
@@ -302,37 +330,37 @@ Flow LineWalk::handleByte(unsigned char byte) {
 }
 
 Flow LineWalk::character() {
+  const TextCell cell = cellAt(line_, at_);
   if (inRubyReading_) {
-    if (at_ + 1 >= line_.size()) {
+    if (!cell.complete) {
       at_ = line_.size();
       noClosingBreak_ = true;  // half a character ends the line, as outside a reading
       return Flow::EndLine;
     }
     // Between `/` and `)` the reading is only logged; it is drawn at `)`.
-    const char pair[2] = {line_[at_], line_[at_ + 1]};
-    rubyReading_.append(pair, 2);
-    logCharacter(engine_, pair);
-    at_ += 2;
+    const std::string_view bytes = line_.substr(at_, cell.length);
+    rubyReading_.append(bytes);
+    logCharacter(engine_, bytes);
+    at_ += cell.length;
     return Flow::Continue;
   }
   if (text_.textMode == 0)
     script::scriptError(sjis("textmodeが非表示設定なのに文字を書こうとしました。"), sjis("エラー！"));
+  if (text_.proportional) return proportionalCharacter();
   const int x = position_.x, y = position_.y;
   const int64_t right = static_cast<int64_t>(x) + text_.fontWidth, bottom = static_cast<int64_t>(y) + text_.fontHeight;
   if (x < 0 || y < 0 || right >= engine_.script.screenWidth || bottom >= engine_.script.screenHeight ||
       x < text_.windowLeft || y < text_.windowTop || right >= text_.windowRight || bottom >= text_.windowBottom)
     script::scriptError(sjis("文字がウィンドウからはみ出ました"), sjis("エラー！"));
-  if (at_ + 1 >= line_.size()) {
+  if (!cell.complete) {
     at_ = line_.size();
     noClosingBreak_ = true;  // the line ends here without its closing break
     return Flow::EndLine;
   }
-  const unsigned char first = byteAt(at_), second = byteAt(at_ + 1);
-  const char pair[2] = {static_cast<char>(first), static_cast<char>(second)};
-  logCharacter(engine_, pair);
-  text_.shownText.append(pair, 2);
-  const std::string_view current = line_.substr(at_, 2);
-  at_ += 2;
+  const std::string_view current = line_.substr(at_, cell.length);
+  logCharacter(engine_, current);
+  text_.shownText.append(current);
+  at_ += cell.length;
 
   const Lookahead ahead = lookAhead(line_, at_);
   const size_t k = kinsokuRun(ahead);
@@ -342,11 +370,12 @@ Flow LineWalk::character() {
   const bool timed = !instant_ && !engine_.script.skipMode;
   const uint32_t start = timed ? engine_.platform.milliseconds() : 0;
   const GlyphShadow shadow = GlyphShadow::from(text_.shadow, text_.shadowOffsetSet, text_.shadowDX, text_.shadowDY);
-  const DashJoin join = dashJoinFor(!text_.vertical && isJoiningDash(first, second), dashJoinsNext_,
+  const DashJoin join = dashJoinFor(!text_.vertical && isJoiningDash(cell.characters), dashJoinsNext_,
                                     !breaksAfter && joiningDashAt(line_, at_), text_.pitchX - text_.fontWidth);
   dashJoinsNext_ = join.right;
-  engine_.glyphs.drawCell(first, second, x, y, text_.openLink ? text_.linkColour : text_.colour, shadow,
-                          engine_.screenSurface, &pageLayers(engine_), join);
+  engine_.glyphs.drawCharacters(cell.characters, cell.halfWidth, x, y,
+                                text_.openLink ? text_.linkColour : text_.colour, shadow, engine_.screenSurface,
+                                &pageLayers(engine_), join);
   drewSomething_ = true;
   if (!instant_) bringToWindow();
   if (!instant_ && !text_.skipToPageEnd) delayAfterCharacter(start);
@@ -362,13 +391,18 @@ Flow LineWalk::character() {
       const int steps = static_cast<int>(std::min<int64_t>(text_.indent, static_cast<int64_t>(kLogPageCapacity)));
       const std::string space = sjis("　");
       for (int step = 0; step < steps; ++step) {
-        logCharacter(engine_, space.c_str());
+        logCharacter(engine_, space);
         text_.shownText += space;
       }
     }
     position_ = cursorCellPosition(text_, true);
   }
 
+  return clickStrWait(current, ahead);
+}
+
+// The wait `clickstr` puts after one of its characters, unless another of them or a wait follows.
+Flow LineWalk::clickStrWait(std::string_view current, const Lookahead& ahead) {
   const bool escaped = noClickStr_;
   noClickStr_ = false;
   if (text_.clickStr.empty()) return Flow::Continue;
@@ -383,6 +417,89 @@ Flow LineWalk::character() {
   if (engine_.subroutines.textGosubOn && at_ > 0 && at_ <= sourceEnds_.size())
     engine_.script.cursor = sourceEnds_[at_ - 1];
   return page ? pageWaitAt() : clickWaitAt();
+}
+
+void LineWalk::movePen(int64_t to) {
+  text_.penX = to;
+  text_.penColumn = text_.column;
+  position_ = cursorCellPosition(text_, true);
+}
+
+void LineWalk::wrapProportionalLine() {
+  newLine();
+  previous_ = 0;
+  wrapped_ = true;
+  if (text_.indent <= 0) return;
+  text_.column = wrap32(static_cast<int64_t>(text_.column) + text_.indent);
+  const int steps = static_cast<int>(std::min<int64_t>(text_.indent, static_cast<int64_t>(kLogPageCapacity)));
+  const std::string space = sjis("　");
+  for (int step = 0; step < steps; ++step) {
+    logCharacter(engine_, space);
+    text_.shownText += space;
+  }
+  movePen(int64_t{text_.indent} * text_.pitchX * 64);
+}
+
+// A space moves the pen by the font's space and is logged as one; at the start of a line that
+// a wrap began it is dropped, as the break stands for it.
+void LineWalk::proportionalSpace() {
+  previous_ = 0;
+  if (wrapped_ && text_.column == 0) return;
+  if (wrapped_ && text_.column == text_.indent && pen() == int64_t{text_.indent} * text_.pitchX * 64) return;
+  const char32_t space = U' ';
+  logCharacter(engine_, " ");
+  text_.shownText += ' ';
+  const int64_t from = pen();
+  text_.column = wrap32(static_cast<int64_t>(text_.column) + 1);
+  movePen(from + proportionalAdvance(engine_, 0, space));
+}
+
+// One character of proportional text: a word that would not fit goes to the next line whole;
+// a word longer than a line, or a character alone, breaks where it reaches the edge.
+Flow LineWalk::proportionalCharacter() {
+  const size_t length = base::characterLength(line_, at_);
+  const char32_t character = base::characterCodePoint(line_, at_);
+  const bool wide = isWideCharacter(character);
+  const int64_t lineEnd = int64_t{proportionalLineWidth(text_)} * 64;
+  const int64_t advance = proportionalAdvance(engine_, previous_, character);
+  if (text_.column != 0 && pen() > 0) {
+    const bool wordStart = wide || previous_ == 0;
+    const int64_t word = wordStart ? wordWidth(engine_, line_, at_) : advance;
+    if ((pen() + word > lineEnd && word <= lineEnd) || pen() + advance > lineEnd) wrapProportionalLine();
+  }
+  const int x = position_.x, y = position_.y;
+  const int width = static_cast<int>(std::max<int64_t>((advance + 63) / 64, 1));
+  const int64_t right = static_cast<int64_t>(x) + (wide ? text_.fontWidth : width), bottom = static_cast<int64_t>(y) + text_.fontHeight;
+  if (x < 0 || y < 0 || right >= engine_.script.screenWidth || bottom >= engine_.script.screenHeight ||
+      x < text_.windowLeft || y < text_.windowTop || right >= text_.windowRight || bottom >= text_.windowBottom)
+    script::scriptError(sjis("文字がウィンドウからはみ出ました"), sjis("エラー！"));
+  const std::string_view current = line_.substr(at_, length);
+  logCharacter(engine_, current);
+  text_.shownText.append(current);
+  at_ += length;
+  wrapped_ = false;
+
+  const bool timed = !instant_ && !engine_.script.skipMode;
+  const uint32_t start = timed ? engine_.platform.milliseconds() : 0;
+  const GlyphShadow shadow = GlyphShadow::from(text_.shadow, text_.shadowOffsetSet, text_.shadowDX, text_.shadowDY);
+  engine_.glyphs.drawCharacters(std::u32string(1, character), !wide, x, y,
+                                text_.openLink ? text_.linkColour : text_.colour, shadow, engine_.screenSurface,
+                                &pageLayers(engine_));
+  drewSomething_ = true;
+  if (!instant_) bringToWindow();
+  if (!instant_ && !text_.skipToPageEnd) delayAfterCharacter(start);
+
+  const Lookahead ahead = lookAhead(line_, at_);
+  const int64_t from = pen();
+  text_.column = wrap32(static_cast<int64_t>(text_.column) + 1);
+  movePen(from + advance);
+  previous_ = wide ? 0 : character;
+  // The Japanese line-start and line-end rules: the marks that must not begin a line stay with
+  // the character before them.
+  const size_t k = wide ? kinsokuRun(ahead) : 0;
+  if (k > 0 && pen() + static_cast<int64_t>(k) * text_.pitchX * 64 > lineEnd) wrapProportionalLine();
+
+  return clickStrWait(current, ahead);
 }
 
 void LineWalk::delayAfterCharacter(uint32_t start) {
@@ -464,11 +581,11 @@ Flow LineWalk::pageWaitAt() {
   return Flow::Continue;
 }
 
-// Two-byte units between `from` and the first of `stops`.
+// Cells between `from` and the first of `stops`.
 int unitsUntil(std::string_view line, size_t from, char stop) {
   size_t end = line.find(stop, from);
   if (end == std::string_view::npos) end = line.size();
-  return static_cast<int>((end - from) / 2);
+  return cellCount(line.substr(from, end - from));
 }
 
 // Moves the cursor along the line (down in vertical writing).
@@ -533,6 +650,13 @@ PixelPoint cursorCellPosition(const TextState& text, bool rubyRoom) {
   }
   int64_t y = text.textTop + lineStep * text.line;
   if (ruby) y += static_cast<int64_t>(text.pitchY) - text.fontHeight;
+  if (text.proportional) {
+    // The pen where proportional text left it; a cursor moved otherwise stands at average
+    // characters (half a cell each).
+    const bool penHere = text.column != 0 && text.column == text.penColumn;
+    const int64_t x = penHere ? (text.penX + 32) / 64 : columnStep * text.column / 2;
+    return {wrap32(text.textLeft + x), wrap32(y)};
+  }
   return {wrap32(text.textLeft + columnStep * text.column), wrap32(y)};
 }
 

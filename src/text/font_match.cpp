@@ -155,7 +155,44 @@ std::optional<FontFile> query(std::string_view family, bool exact) {
   return fileOf(font.get());
 }
 
+std::optional<FontFile> matchPattern(FcPattern* pattern, char32_t required) {
+  FcConfig* config = configuration();
+  if (!config) return std::nullopt;
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  Pattern font(FcFontMatch(config, pattern, &result));
+  if (!font || result != FcResultMatch) return std::nullopt;
+  FcCharSet* characters = nullptr;
+  if (FcPatternGetCharSet(font.get(), FC_CHARSET, 0, &characters) != FcResultMatch ||
+      !FcCharSetHasChar(characters, required))
+    return std::nullopt;
+  return fileOf(font.get());
+}
+
 }  // namespace
+
+std::optional<FontFile> matchFaceForCharacter(char32_t character, std::string_view language) {
+  Pattern pattern(FcPatternCreate());
+  std::unique_ptr<FcCharSet, decltype(&FcCharSetDestroy)> wanted(FcCharSetCreate(), &FcCharSetDestroy);
+  if (!pattern || !wanted) return std::nullopt;
+  FcCharSetAddChar(wanted.get(), character);
+  FcPatternAddCharSet(pattern.get(), FC_CHARSET, wanted.get());
+  std::string storage;
+  if (!language.empty()) FcPatternAddString(pattern.get(), FC_LANG, fcText(language, storage));
+  FcPatternAddBool(pattern.get(), FC_OUTLINE, FcTrue);
+  return matchPattern(pattern.get(), character);
+}
+
+std::optional<FontFile> matchLanguageFace(std::string_view language) {
+  Pattern pattern(FcPatternCreate());
+  if (!pattern) return std::nullopt;
+  std::string storage;
+  FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+  if (!language.empty()) FcPatternAddString(pattern.get(), FC_LANG, fcText(language, storage));
+  FcPatternAddBool(pattern.get(), FC_OUTLINE, FcTrue);
+  return matchPattern(pattern.get(), U'a');
+}
 
 std::string_view windowsFaceAlias(std::string_view faceName) {
   const std::string wanted = normalisedName(faceName);
@@ -204,8 +241,8 @@ std::vector<std::string> enumerateFonts() {
     FcChar8* family = nullptr;
     for (int k = 0; FcPatternGetString(font, FC_FAMILY, k, &family) == FcResultMatch; ++k) {
       std::string utf8 = reinterpret_cast<const char*>(family);
-      std::string sjis = base::utf8ToSjis(utf8);
-      if (utf8.empty() || utf8[0] == '@' || base::sjisToUtf8(sjis) != utf8) continue;
+      std::string sjis = base::utf8ToScript(utf8);
+      if (utf8.empty() || utf8[0] == '@' || base::scriptToUtf8(sjis) != utf8) continue;
       FcChar8* language = nullptr;
       bool japanese = FcPatternGetString(font, FC_FAMILYLANG, k, &language) == FcResultMatch &&
                       std::string_view(reinterpret_cast<const char*>(language)) == "ja";

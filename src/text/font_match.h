@@ -29,6 +29,12 @@ std::string_view windowsFaceAlias(std::string_view faceName);
 // face can show Japanese.
 std::optional<FontFile> matchFace(std::string_view faceName);
 
+// The installed outline face that holds `character`, preferring faces made for `language`
+// (fontconfig's tag, such as "en" or "ru"; empty for no preference).
+std::optional<FontFile> matchFaceForCharacter(char32_t character, std::string_view language);
+// fontconfig's usual sans-serif face for a language: the text face of a game that writes in it.
+std::optional<FontFile> matchLanguageFace(std::string_view language);
+
 // Whether the face's advances make it fixed-pitch: every half-width sample character advances
 // half as far as every full-width one. The faces' own fixed-width flags are not set.
 bool isFixedPitchFace(const FontFile& file);

@@ -21,7 +21,7 @@ struct GlyphKey {
   bool doubleStrike = false;
   int cellWidth = 0;
   int cellHeight = 0;
-  uint16_t bytes = 0;  // first << 8 | second
+  uint64_t characters = 0;  // see glyphCharactersKey
 
   bool operator==(const GlyphKey&) const = default;
 };
@@ -31,11 +31,16 @@ struct GlyphKeyHash {
     uint64_t hash = 1469598103934665603ull;
     for (uint64_t part : {uint64_t(key.face), uint64_t(key.fontHeight), uint64_t(key.fontWidth),
                           uint64_t(key.weight), uint64_t(key.vertical) << 1 | uint64_t(key.doubleStrike),
-                          uint64_t(key.cellWidth), uint64_t(key.cellHeight), uint64_t(key.bytes)})
+                          uint64_t(key.cellWidth), uint64_t(key.cellHeight), key.characters})
       hash = (hash ^ part) * 1099511628211ull;
     return static_cast<size_t>(hash);
   }
 };
+
+// A cell's one or two code points and whether they are half-width, packed for the key.
+inline uint64_t glyphCharactersKey(char32_t first, char32_t second, bool halfWidth) {
+  return uint64_t(first) << 22 | uint64_t(second) << 1 | uint64_t(halfWidth);
+}
 
 class GlyphCache {
  public:

@@ -75,8 +75,10 @@ struct Plotter {
 
 class CellDrawer {
  public:
-  CellDrawer(FontFace& face, const GlyphFontSpec& spec, graphics::Surface& work, int originX, bool doubleStrike)
-      : face_(face), spec_(spec), work_(work), originX_(originX), doubleStrike_(doubleStrike) {
+  CellDrawer(FontFace& face, const GlyphFontSpec& spec, graphics::Surface& work, int originX, bool doubleStrike,
+             const GlyphFallback* fallback)
+      : chosen_(face), face_(face), spec_(spec), work_(work), originX_(originX), doubleStrike_(doubleStrike),
+        fallback_(fallback) {
     const FaceMetrics& metrics = face.metrics();
     // The sizes are those of a Windows logical font: a positive height is the character cell
     // (ascent plus descent), the width the average character width. The cell of the Japanese
@@ -89,10 +91,27 @@ class CellDrawer {
     acrossEm_ = toSubpixels(static_cast<long>(spec.height) * metrics.unitsPerEm, metrics.emBoxHeight());
   }
 
+  FT_Pos advanceOf(char32_t previous, char32_t character) {
+    if (spec_.width <= 0 || spec_.height <= 0) return 0;
+    useFaceFor(character);
+    face_.get().setEmSize(alongEm_, acrossEm_);
+    FT_Face face = face_.get().handle();
+    const FT_UInt index = FT_Get_Char_Index(face, character);
+    if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return 0;
+    FT_Pos advance = face->glyph->advance.x;
+    const FT_UInt previousIndex = previous == 0 ? 0 : FT_Get_Char_Index(face, previous);
+    FT_Vector kerning{};
+    if (previousIndex != 0 && FT_HAS_KERNING(face) &&
+        FT_Get_Kerning(face, previousIndex, index, FT_KERNING_UNFITTED, &kerning) == 0)
+      advance += kerning.x;
+    return advance;
+  }
+
   void drawLine(std::u32string_view characters, bool singleByte) {
     if (spec_.width <= 0 || spec_.height <= 0) return;
     FT_Pos pen = 0;
     for (char32_t character : characters) {
+      useFaceFor(character);
       if (!spec_.vertical()) {
         pen += drawAlong(character, pen, Frame::Straight);
         continue;
@@ -106,10 +125,25 @@ class CellDrawer {
  private:
   enum class Frame { Straight, Turned };
 
+  // The chosen face, or the fallback's for a character it lacks; the em sizes stay those of the
+  // chosen face, so a borrowed letter keeps the size of the text around it.
+  void useFaceFor(char32_t character) {
+    face_ = std::ref(chosen_);
+    if (!fallback_ || FT_Get_Char_Index(chosen_.handle(), character) != 0) return;
+    if (FontFace* other = (*fallback_)(character)) face_ = std::ref(*other);
+  }
+
+  bool borrowed() const { return &face_.get() != &chosen_; }
+  // A borrowed glyph stands on the chosen face's baseline, so mixed letters share one line.
+  FT_Pos chosenBaseline() const {
+    const FaceMetrics& metrics = chosen_.metrics();
+    return metrics.unitsPerEm <= 0 ? 0 : static_cast<FT_Pos>(int64_t{acrossEm_} * metrics.emAscent / metrics.unitsPerEm);
+  }
+
   // Loads and scales a glyph's outline, emboldened for a bold weight; false when the face has
   // no glyph for the character.
   bool load(char32_t character, FT_Int32 extraFlags) {
-    FT_Face face = face_.handle();
+    FT_Face face = face_.get().handle();
     FT_UInt index = FT_Get_Char_Index(face, character);
     if (index == 0) return false;
     if (FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | extraFlags) != 0) return false;
@@ -125,7 +159,7 @@ class CellDrawer {
 
   // Renders the loaded outline with its origin at (x, y) (26.6, y downwards) of the frame.
   void render(FT_Pos x, FT_Pos y, bool turned) {
-    FT_GlyphSlot slot = face_.handle()->glyph;
+    FT_GlyphSlot slot = face_.get().handle()->glyph;
     FT_Outline_Translate(&slot->outline, x - floorPixel(x), -(y - floorPixel(y)));
     if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return;
     const FT_Bitmap& bitmap = slot->bitmap;
@@ -145,11 +179,12 @@ class CellDrawer {
   // A glyph laid along the text as in horizontal writing; in the turned frame the text runs
   // from (originX, 0) downwards with its top to the right. Gives the advance.
   FT_Pos drawAlong(char32_t character, FT_Pos pen, Frame frame) {
-    face_.setEmSize(alongEm_, acrossEm_);
+    face_.get().setEmSize(alongEm_, acrossEm_);
     if (!load(character, 0)) return 0;
-    FT_Face face = face_.handle();
+    FT_Face face = face_.get().handle();
     const FT_Pos advance = face->glyph->advance.x;
-    const FT_Pos baseline = FT_MulFix(face_.metrics().emAscent, face->size->metrics.y_scale);
+    const FT_Pos baseline = borrowed() ? chosenBaseline()
+                                       : FT_MulFix(face_.get().metrics().emAscent, face->size->metrics.y_scale);
     const bool turned = frame == Frame::Turned;
     render((turned ? 0 : originX_ * kOne) + pen, baseline, turned);
     return advance;
@@ -158,9 +193,9 @@ class CellDrawer {
   // An upright glyph of a vertical line: its em across the column is the font height, along it
   // twice the width, and it stands on the face's vertical metrics, centred in the column.
   FT_Pos drawUpright(char32_t character, FT_Pos pen, VerticalPlacement placement) {
-    face_.setEmSize(acrossEm_, alongEm_);
+    face_.get().setEmSize(acrossEm_, alongEm_);
     if (!load(character, FT_LOAD_VERTICAL_LAYOUT)) return 0;
-    FT_Face face = face_.handle();
+    FT_Face face = face_.get().handle();
     const FT_Glyph_Metrics& metrics = face->glyph->metrics;
     const FT_Pos centre = originX_ * kOne - spec_.height * kOne / 2;
     const FT_Pos advance = metrics.vertAdvance;
@@ -174,8 +209,8 @@ class CellDrawer {
     // across the cell, also move right until they keep off the right edge what they kept off the
     // foot of the cell.
     const FT_Pos emWidth = metrics.horiAdvance;
-    const FT_Pos emHeight = FT_MulFix(face_.metrics().emBoxHeight(), face->size->metrics.y_scale);
-    const FT_Pos baseline = FT_MulFix(face_.metrics().emAscent, face->size->metrics.y_scale);
+    const FT_Pos emHeight = FT_MulFix(face_.get().metrics().emBoxHeight(), face->size->metrics.y_scale);
+    const FT_Pos baseline = FT_MulFix(face_.get().metrics().emAscent, face->size->metrics.y_scale);
     FT_BBox box;
     FT_Outline_Get_CBox(&face->glyph->outline, &box);
     const FT_Pos footGap = std::max<FT_Pos>(box.yMin + emHeight - baseline, 0);
@@ -186,11 +221,13 @@ class CellDrawer {
     return advance;
   }
 
-  FontFace& face_;
+  FontFace& chosen_;
+  std::reference_wrapper<FontFace> face_;
   const GlyphFontSpec& spec_;
   graphics::Surface& work_;
   int originX_;
   bool doubleStrike_;
+  const GlyphFallback* fallback_;
   FT_Pos alongEm_ = 0;
   FT_Pos acrossEm_ = 0;
 };
@@ -204,18 +241,30 @@ FontFace* GlyphRasterizer::face(const FontFile& file) {
   return found->second.get();
 }
 
+long GlyphRasterizer::advance(FontFace& face, const GlyphFontSpec& spec, char32_t previous, char32_t character,
+                              const GlyphFallback* fallback) {
+  graphics::Surface unused;
+  return CellDrawer(face, spec, unused, 0, false, fallback).advanceOf(previous, character);
+}
+
+std::u32string sjisCellCharacters(unsigned char first, unsigned char second) {
+  if (base::isSjisLeadByte(first)) return {base::sjisCodePoint(first, second)};
+  std::u32string characters{base::sjisCodePoint(first, 0)};
+  if (second != 0) characters += base::sjisCodePoint(second, 0);
+  return characters;
+}
+
 void GlyphRasterizer::draw(FontFace& face, const GlyphFontSpec& spec, unsigned char first, unsigned char second,
                            graphics::Surface& work, int originX, bool doubleStrike) {
+  draw(face, spec, sjisCellCharacters(first, second), !base::isSjisLeadByte(first), work, originX, doubleStrike,
+       nullptr);
+}
+
+void GlyphRasterizer::draw(FontFace& face, const GlyphFontSpec& spec, std::u32string_view characters,
+                           bool halfWidth, graphics::Surface& work, int originX, bool doubleStrike,
+                           const GlyphFallback* fallback) {
   ++rasterisations_;
-  std::u32string characters;
-  const bool singleByte = !base::isSjisLeadByte(first);
-  if (singleByte) {
-    characters += base::sjisCodePoint(first, 0);
-    if (second != 0) characters += base::sjisCodePoint(second, 0);
-  } else {
-    characters += base::sjisCodePoint(first, second);
-  }
-  CellDrawer(face, spec, work, originX, doubleStrike).drawLine(characters, singleByte);
+  CellDrawer(face, spec, work, originX, doubleStrike, fallback).drawLine(characters, halfWidth);
 }
 
 }  // namespace torvane::text

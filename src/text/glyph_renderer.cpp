@@ -4,6 +4,7 @@
 #include "base/exit_status.h"
 #include "text/glyph_cache.h"
 #include "text/glyph_raster.h"
+#include "text/text_cells.h"
 
 #include <algorithm>
 #include <climits>
@@ -45,6 +46,10 @@ struct GlyphRenderer::Impl {
   std::map<std::string, std::optional<FontFile>, std::less<>> matches;  // by Shift-JIS name
   std::vector<FontFile> files;                                         // numbered for the cache
 
+  std::optional<GlyphFallback> fallback;
+  std::optional<FontFile> everyName;
+  std::map<char32_t, FontFace*> fallbackFaces;
+
   GlyphFontSpec spec;
   int fontWidth = 0;
   int fontHeight = 0;
@@ -56,7 +61,7 @@ struct GlyphRenderer::Impl {
     while (!sjisName.empty() && sjisName.front() == '@') sjisName.remove_prefix(1);
     auto found = matches.find(sjisName);
     if (found == matches.end())
-      found = matches.emplace(std::string(sjisName), matchFace(base::sjisToUtf8(sjisName))).first;
+      found = matches.emplace(std::string(sjisName), matchFace(base::scriptToUtf8(sjisName))).first;
     if (!found->second)
       throw base::StartFailure("no installed font can show Japanese text (the IPA fonts are missing)");
     const FontFile& file = *found->second;
@@ -68,20 +73,31 @@ struct GlyphRenderer::Impl {
   }
 
   const CellCoverage& coverage(const GlyphFontSpec& font, Face face, int cellWidth, int cellHeight,
-                               bool doubleStrike, unsigned char first, unsigned char second,
+                               bool doubleStrike, std::u32string_view characters, bool halfWidth,
                                graphics::Surface& work) {
     static const CellCoverage kNothing;
     if (!drawableCell(cellWidth, cellHeight)) return kNothing;
     GlyphKey key{face.number, font.height,      font.width, font.weight,
                  font.vertical(), doubleStrike, cellWidth,  cellHeight,
-                 static_cast<uint16_t>(first << 8 | second)};
+                 glyphCharactersKey(characters.empty() ? 0 : characters[0],
+                                    characters.size() < 2 ? 0 : characters[1], halfWidth)};
     if (const CellCoverage* cached = cache.find(key)) return *cached;
     growToHold(work, 3 * cellWidth, 3 * cellHeight);
     std::memset(work.pixels.data(), 0, work.pixels.size());
-    rasterizer.draw(*face.face, font, first, second, work, font.vertical() ? 3 * cellWidth : 0, doubleStrike);
+    rasterizer.draw(*face.face, font, characters.substr(0, 2), halfWidth, work, font.vertical() ? 3 * cellWidth : 0,
+                    doubleStrike, fallback ? &*fallback : nullptr);
     CellCoverage coverage = reduceCoverage(work, cellWidth, cellHeight);
     spreadPerByte(coverage);
     return cache.insert(key, std::move(coverage));
+  }
+
+  FontFace* fallbackFace(char32_t character, const std::string& language) {
+    auto found = fallbackFaces.find(character);
+    if (found != fallbackFaces.end()) return found->second;
+    std::optional<FontFile> file = matchFaceForCharacter(character, language);
+    FontFace* face = file ? rasterizer.face(*file) : nullptr;
+    if (fallbackFaces.size() > 4096) fallbackFaces.clear();
+    return fallbackFaces.emplace(character, face).first->second;
   }
 
   void requireFont() const {
@@ -109,16 +125,53 @@ void GlyphRenderer::makeGlyphFont(std::string_view faceName, int fontWidth, int 
   if (drawableCell(fontWidth, fontHeight)) growToHold(impl.glyphWork, 3 * fontWidth, 3 * fontHeight);
 }
 
-const CellCoverage& GlyphRenderer::cellCoverage(unsigned char first, unsigned char second) {
+long GlyphRenderer::advance(char32_t previous, char32_t character) {
   Impl& impl = *impl_;
   impl.requireFont();
-  return impl.coverage(impl.spec, impl.current, impl.fontWidth, impl.fontHeight, impl.bold, first, second,
+  // The font is that of the work surface, three times the screen's.
+  return impl.rasterizer.advance(*impl.current.face, impl.spec, previous, character,
+                                 impl.fallback ? &*impl.fallback : nullptr) / 3;
+}
+
+void GlyphRenderer::useFaceForProportionalText(std::optional<FontFile> file) { impl_->everyName = std::move(file); }
+
+void GlyphRenderer::makeProportionalFont(std::string_view faceName, int fontWidth, int fontHeight, bool bold) {
+  makeGlyphFont(faceName, fontWidth, fontHeight, bold, false);
+  Impl& impl = *impl_;
+  if (!impl.everyName) return;
+  auto known = std::find(impl.files.begin(), impl.files.end(), *impl.everyName);
+  if (known == impl.files.end()) known = impl.files.insert(impl.files.end(), *impl.everyName);
+  if (FontFace* face = impl.rasterizer.face(*impl.everyName))
+    impl.current = Impl::Face{static_cast<int>(known - impl.files.begin()), face};
+}
+
+void GlyphRenderer::useFallbackFaces(const std::string& language) {
+  Impl& impl = *impl_;
+  impl.fallbackFaces.clear();
+  impl.fallback = [&impl, language](char32_t character) { return impl.fallbackFace(character, language); };
+}
+
+const CellCoverage& GlyphRenderer::cellCoverage(unsigned char first, unsigned char second) {
+  return characterCoverage(sjisCellCharacters(first, second), !base::isSjisLeadByte(first));
+}
+
+const CellCoverage& GlyphRenderer::characterCoverage(std::u32string_view characters, bool halfWidth) {
+  Impl& impl = *impl_;
+  impl.requireFont();
+  return impl.coverage(impl.spec, impl.current, impl.fontWidth, impl.fontHeight, impl.bold, characters, halfWidth,
                        impl.glyphWork);
 }
 
 void GlyphRenderer::drawCell(unsigned char first, unsigned char second, int x, int y, TextColour colour,
                              GlyphShadow shadow, graphics::Surface& screen, TextLayers* layers, DashJoin join) {
   const CellCoverage& coverage = cellCoverage(first, second);
+  if (join.any()) blendCell(screen, layers, joinedDash(coverage, join), x, y, colour, shadow);
+  else blendCell(screen, layers, coverage, x, y, colour, shadow);
+}
+
+void GlyphRenderer::drawCharacters(std::u32string_view characters, bool halfWidth, int x, int y, TextColour colour,
+                                   GlyphShadow shadow, graphics::Surface& screen, TextLayers* layers, DashJoin join) {
+  const CellCoverage& coverage = characterCoverage(characters, halfWidth);
   if (join.any()) blendCell(screen, layers, joinedDash(coverage, join), x, y, colour, shadow);
   else blendCell(screen, layers, coverage, x, y, colour, shadow);
 }
@@ -130,7 +183,8 @@ GlyphRect GlyphRenderer::drawRuby(int x, int y, std::string_view reading, int sp
   impl.requireFont();
   const int width = ruby.width == -1 ? impl.fontWidth / 2 : ruby.width;
   const int height = ruby.height == -1 ? impl.fontHeight / 2 : ruby.height;
-  const int characters = static_cast<int>(reading.size() / 2);
+  const std::vector<TextCell> cells = splitCells(reading);
+  const int characters = static_cast<int>(cells.size());
   if (!drawableCell(width, height) || characters == 0) return {};
   const bool vertical = impl.spec.vertical();
   const std::string_view face = ruby.face.empty() ? impl.spec.faceName() : std::string_view(ruby.face);
@@ -139,7 +193,7 @@ GlyphRect GlyphRenderer::drawRuby(int x, int y, std::string_view reading, int sp
 
   // Steps along the base text, each character centred in its step when the step is larger.
   // Worked out in 64 bits: a reading far off the screen is left out, not wrapped onto it.
-  const int64_t bytes = static_cast<int64_t>(reading.size());
+  const int64_t bytes = 2 * static_cast<int64_t>(characters);
   const int64_t step = vertical ? std::max<int64_t>(span / (bytes / 2) / 2, height) : int64_t{span} * 2 / (bytes + 1);
   const int64_t centring = vertical ? (step > height ? (step - height) / 2 : 0) : (step > width ? (step - width) / 2 : 0);
   const int64_t left = vertical ? int64_t{x} + impl.fontWidth : x;
@@ -151,10 +205,9 @@ GlyphRect GlyphRenderer::drawRuby(int x, int y, std::string_view reading, int sp
     const int64_t cellX = vertical ? left : left + k * step + centring;
     const int64_t cellY = vertical ? top + k * step + centring : top;
     if (cellX + width + 1 <= 0 || cellY + height <= 0 || cellX >= screen.width || cellY >= screen.height) continue;
-    const auto first = static_cast<unsigned char>(reading[2 * k]);
-    const auto second = static_cast<unsigned char>(reading[2 * k + 1]);
+    const TextCell& cell = cells[static_cast<size_t>(k)];
     const CellCoverage& coverage =
-        impl.coverage(font, resolved, width, height, impl.bold, first, second, impl.rubyWork);
+        impl.coverage(font, resolved, width, height, impl.bold, cell.characters, cell.halfWidth, impl.rubyWork);
     blendRuby(screen, record, coverage, static_cast<int>(cellX), static_cast<int>(cellY), colour, shadow);
     strip.width = std::max(strip.width, toInt(cellX + width + (shadow ? 1 : 0) - strip.left));
     strip.height = std::max(strip.height, toInt(cellY + height - strip.top));

@@ -13,6 +13,7 @@
 #include "text/text_layers.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,22 @@ class GlyphRenderer {
   void drawCell(unsigned char first, unsigned char second, int x, int y, TextColour colour, GlyphShadow shadow,
                 graphics::Surface& screen, TextLayers* layers, DashJoin join = {});
 
+  // The same for a cell given by its characters (one full-width, or up to two half-width).
+  void drawCharacters(std::u32string_view characters, bool halfWidth, int x, int y, TextColour colour,
+                      GlyphShadow shadow, graphics::Surface& screen, TextLayers* layers, DashJoin join = {});
+  // How far `character` moves the pen on the screen in a horizontal line of the current font,
+  // in 1/64 pixels, kerned against `previous` (0 for none).
+  long advance(char32_t previous, char32_t character);
+  // Proportional text (`proportional` true) is drawn with `file` for every face name from now
+  // on (the face of the game's language); text on the grid of cells keeps the faces its names
+  // stand for, whose half-width letters fit half a cell.
+  void useFaceForProportionalText(std::optional<FontFile> file);
+  // The same as makeGlyphFont, for proportional text.
+  void makeProportionalFont(std::string_view faceName, int fontWidth, int fontHeight, bool bold);
+  // From now on a character the face lacks is drawn with the face fontconfig finds for it,
+  // preferring faces of `language` (a tag such as "en"; empty for any).
+  void useFallbackFaces(const std::string& language);
+
   // Renders a ruby reading over the base text that starts at (x, y) and spans `span` pixels,
   // blending into the screen and, when `record` is given, into the text layers. Gives the
   // strip it covered, for the caller to bring to the window.
@@ -63,6 +80,7 @@ class GlyphRenderer {
 
   // The coverage `drawCell` blends for a cell, rendered now if it is new.
   const CellCoverage& cellCoverage(unsigned char first, unsigned char second);
+  const CellCoverage& characterCoverage(std::u32string_view characters, bool halfWidth);
 
   const GlyphFontSpec& font() const;
   const FontFile& fontFile() const;

@@ -11,6 +11,7 @@
 #include "text/dash_join.h"
 #include "text/display.h"
 #include "text/text_log.h"
+#include "text/text_cells.h"
 #include "sound/players.h"
 
 #include <algorithm>
@@ -177,11 +178,11 @@ class LookbackScreen {
         continue;
       }
       if (byte == '(' && drawRubyGroup(text, i, x, y)) continue;
-      unsigned char second = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-      const DashJoin join = dashJoinFor(!text_.vertical && isJoiningDash(byte, second), dashJoinsNext_,
-                                        joiningDashAt(text, i + 2), text_.pitchX - text_.fontWidth);
-      drawOneCell(byte, second, x, y, join);
-      i += 2;
+      const TextCell cell = cellAt(text, i);
+      const DashJoin join = dashJoinFor(!text_.vertical && isJoiningDash(cell.characters), dashJoinsNext_,
+                                        joiningDashAt(text, i + cell.length), text_.pitchX - text_.fontWidth);
+      drawOneCell(cell, x, y, join);
+      i += cell.complete ? cell.length : 2;
     }
   }
 
@@ -190,11 +191,12 @@ class LookbackScreen {
     else x += text_.pitchX;
   }
 
-  void drawOneCell(unsigned char first, unsigned char second, int& x, int& y, DashJoin join = {}) {
+  void drawOneCell(const TextCell& characters, int& x, int& y, DashJoin join = {}) {
     dashJoinsNext_ = join.right;
     graphics::ClipRect cell{x, y, x + text_.fontWidth - 1, y + text_.fontHeight - 1};
     if (overlaps(cell, clip_)) {
-      engine_.glyphs.drawCell(first, second, x, y, log_.lookbackColour, shadow_, engine_.screenSurface, nullptr, join);
+      engine_.glyphs.drawCharacters(characters.characters, characters.halfWidth, x, y, log_.lookbackColour, shadow_,
+                                    engine_.screenSurface, nullptr, join);
       const int reach = cell.right + 1 + (join.right ? join.rightGap : 0);
       graphics::paintWindowRect(engine_, {cell.left, cell.top, reach, cell.bottom + 1});
     }
@@ -208,13 +210,12 @@ class LookbackScreen {
     size_t end = slash == std::string::npos ? slash : text.find(')', slash + 1);
     if (end == std::string::npos) return false;
     const int groupX = x, groupY = y;
-    const int baseUnits = static_cast<int>((slash - i - 1) / 2);
-    const int readingUnits = static_cast<int>((end - slash - 1) / 2);
+    const int baseUnits = cellCount(std::string_view(text).substr(i + 1, slash - i - 1));
+    const int readingUnits = cellCount(std::string_view(text).substr(slash + 1, end - slash - 1));
     const RubyGroupLayout layout = rubyGroupLayout(text_, baseUnits, readingUnits);
     auto moveOn = [&] { (text_.vertical ? y : x) += layout.extra / 2; };
     moveOn();
-    for (size_t at = i + 1; at + 1 < slash; at += 2)
-      drawOneCell(static_cast<unsigned char>(text[at]), static_cast<unsigned char>(text[at + 1]), x, y);
+    for (const TextCell& cell : splitCells(std::string_view(text).substr(i + 1, slash - i - 1))) drawOneCell(cell, x, y);
     moveOn();
     GlyphRect strip = engine_.glyphs.drawRuby(groupX, groupY, std::string_view(text).substr(slash + 1, end - slash - 1),
                                               layout.span, log_.lookbackColour, text_.ruby,

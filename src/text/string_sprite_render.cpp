@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "graphics/draw.h"
 #include "text/dash_join.h"
+#include "text/text_cells.h"
 
 #include <algorithm>
 #include <cstring>
@@ -69,19 +70,20 @@ void render_line(GlyphRenderer& renderer, graphics::Surface& target, const std::
   int64_t penX = 0;
   bool dashJoinsNext = false;
   for (size_t i = 0; i < text.size() && penX <= target.width - 1;) {
-    if (text[i] == ' ' || text[i] == '\t') {
+    if ((text[i] == ' ' || text[i] == '\t') && !everyHalfWidthLetterKept()) {
       ++i;
       continue;
     }
-    if (i + 1 >= text.size() || text[i] == '\0' || text[i + 1] == '\0') break;
-    const auto first = static_cast<unsigned char>(text[i]), second = static_cast<unsigned char>(text[i + 1]);
-    const CellCoverage& coverage = renderer.cellCoverage(first, second);
-    const DashJoin join = dashJoinFor(isJoiningDash(first, second), dashJoinsNext, joiningDashAt(text, i + 2),
+    const bool lone = i + 1 >= text.size() || text[i + 1] == '\0';
+    if (text[i] == '\0' || (lone && !everyHalfWidthLetterKept())) break;
+    const TextCell cell = cellAt(text, i);
+    const CellCoverage& coverage = renderer.characterCoverage(cell.characters, cell.halfWidth);
+    const DashJoin join = dashJoinFor(isJoiningDash(cell.characters), dashJoinsNext, joiningDashAt(text, i + cell.length),
                                       style.advance - style.width);
     dashJoinsNext = join.right;
     if (join.any()) drawCell(target, joinedDash(coverage, join), static_cast<int>(penX), ink, style);
     else drawCell(target, coverage, static_cast<int>(penX), ink, style);
-    i += 2;
+    i += cell.length;
     penX += style.advance;
   }
 }

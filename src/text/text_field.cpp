@@ -2,6 +2,7 @@
 
 #include "base/cp932.h"
 #include "base/sjis_text.h"
+#include "base/utf8.h"
 #include "graphics/compose.h"
 #include "graphics/screen.h"
 #include "engine/engine.h"
@@ -23,7 +24,7 @@ namespace key = platform::key;
 TextFieldEdit::TextFieldEdit(std::string text) : text_(std::move(text)), caret_(text_.size()) {}
 
 size_t TextFieldEdit::nextBoundary(size_t offset) const {
-  return offset >= text_.size() ? text_.size() : offset + base::sjisCharacterLength(text_, offset);
+  return offset >= text_.size() ? text_.size() : offset + base::characterLength(text_, offset);
 }
 
 size_t TextFieldEdit::previousBoundary(size_t offset) const {
@@ -61,7 +62,9 @@ FieldOutcome TextFieldEdit::keyDown(int virtualKey) {
 
 void TextFieldEdit::typed(uint32_t character) {
   std::string bytes;
-  if (character > 0xFF) {
+  if (base::scriptIsUtf8() && character >= 0x80) {
+    base::appendUtf8(bytes, static_cast<char32_t>(character));
+  } else if (character > 0xFF) {
     bytes = {static_cast<char>(character >> 8), static_cast<char>(character & 0xFF)};
   } else if (character >= 0x20 && character != 0x7F) {
     bytes = std::string(1, static_cast<char>(character));
@@ -120,13 +123,15 @@ class FieldView {
     const int top = std::max((image_.height - fontHeight_) / 2, 0);
     int64_t x = kTextMargin - scroll_;
     for (size_t i = 0; i < text.size();) {
-      const size_t bytes = base::sjisCharacterLength(text, i);
-      const int64_t width = advanceOf(bytes);
+      const size_t bytes = base::characterLength(text, i);
+      const bool fullWidth = isFullWidthAt(text, i);
+      const int64_t width = advanceOf(fullWidth);
       if (x + width > 0 && x < image_.width) {
         // A half-width character takes the left half of a cell drawn with a blank beside it.
-        const auto first = static_cast<unsigned char>(text[i]);
-        const auto second = bytes == 2 ? static_cast<unsigned char>(text[i + 1]) : static_cast<unsigned char>(' ');
-        renderer_.drawCell(first, second, saturated(x), top, TextColour{0, 0, 0}, GlyphShadow{}, image_, nullptr);
+        std::u32string characters{base::characterCodePoint(text, i)};
+        if (!fullWidth) characters += U' ';
+        renderer_.drawCharacters(characters, !fullWidth, saturated(x), top, TextColour{0, 0, 0}, GlyphShadow{}, image_,
+                                 nullptr);
       }
       x += width;
       i += bytes;
@@ -156,14 +161,18 @@ class FieldView {
   static int saturated(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX)); }
 
   // Full-width characters take two half-width advances.
-  int64_t advanceOf(size_t bytes) const { return bytes == 2 ? 2 * int64_t{fontWidth_} : fontWidth_; }
+  int64_t advanceOf(bool fullWidth) const { return fullWidth ? 2 * int64_t{fontWidth_} : fontWidth_; }
+
+  static bool isFullWidthAt(const std::string& text, size_t at) {
+    if (!base::scriptIsUtf8()) return base::sjisCharacterLength(text, at) == 2;
+    return !base::isHalfWidthCodePoint(base::characterCodePoint(text, at));
+  }
 
   int64_t advanceUpTo(const std::string& text, size_t end) const {
     int64_t x = 0;
     for (size_t i = 0; i < end;) {
-      const size_t bytes = base::sjisCharacterLength(text, i);
-      x += advanceOf(bytes);
-      i += bytes;
+      x += advanceOf(isFullWidthAt(text, i));
+      i += base::characterLength(text, i);
     }
     return x;
   }

@@ -14,15 +14,14 @@ void logAppend(Engine& engine, char byte) {
   log.committed = false;
 }
 
-void logCharacter(Engine& engine, const char* twoBytes) {
+void logCharacter(Engine& engine, std::string_view bytes) {
   TextLog& log = engine.log;
   // A character goes in whole or not at all, so a full page never ends in half of one.
-  if (log.logEnabled && log.current.size() + 2 > kLogPageCapacity - 1) {
+  if (log.logEnabled && log.current.size() + bytes.size() > kLogPageCapacity - 1) {
     log.committed = false;
     return;
   }
-  logAppend(engine, twoBytes[0]);
-  logAppend(engine, twoBytes[1]);
+  for (char byte : bytes) logAppend(engine, byte);
 }
 
 void commitLogPage(Engine& engine) {

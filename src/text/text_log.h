@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace torvane {
 class Engine;
@@ -13,8 +14,8 @@ namespace torvane::text {
 
 // Appends one byte to the page being written (while the log is on).
 void logAppend(Engine& engine, char byte);
-// Appends a drawn character's two bytes.
-void logCharacter(Engine& engine, const char* twoBytes);
+// Appends the bytes of a drawn cell.
+void logCharacter(Engine& engine, std::string_view bytes);
 // Pushes the page being written as the newest page, once, and starts a new one.
 void commitLogPage(Engine& engine);
 void clearLog(Engine& engine);

@@ -46,6 +46,8 @@ struct TextHooks {
   void (*loadReadFlags)(Engine&) = nullptr;
   // The page shown has been seen by the player (a click wait reached it).
   void (*pageSeen)(Engine&) = nullptr;
+  // The slot screen takes its fixed words in the interface's language.
+  void (*useSlotScreenWords)(Engine&) = nullptr;
 };
 
 struct TextState {
@@ -77,6 +79,15 @@ struct TextState {
   int eraseMode = 1;
   bool keepForCharacters = false;
   bool textHidden = false;
+
+  // Proportional text with word wrap (`wordwrap`) and the language the game writes in (a
+  // fontconfig tag; "ja" unless the game names another).
+  bool proportional = false;
+  std::string language = "ja";
+  // Where the pen of proportional text stands, in 1/64 pixels from textLeft; it belongs to
+  // `penColumn` and is forgotten when anything else moves the cursor.
+  int64_t penX = 0;
+  int penColumn = 0;
 
   // Cursor and page.
   int column = 0;

@@ -13,6 +13,7 @@
 #include "script/command_table.h"
 #include "script/error.h"
 #include "script/lexer.h"
+#include "text/proportional_layout.h"
 #include "text/text_log.h"
 #include "text/text_window.h"
 
@@ -227,6 +228,7 @@ constexpr script::CommandRow kRows[] = {
     {"setwindow2", setwindow2Command},                // only the window's background
     {"setwindow3", setwindow3Command},                // as setwindow, keeping the text log
     {"shadedistance", shadedistanceCommand, kDefinitionOnly},  // where the text shadow falls
+    {"wordwrap", wordwrapCommand, kDefinitionOnly},  // proportional text that wraps between words; the game's language
     {"tateyoko", tateyokoCommand},                       // vertical (1) or horizontal (0) writing from the next page
     {"textclear", textclearCommand},                     // clear the text of the window
     {"texthide", texthideCommand},                       // keep the window but hide its text

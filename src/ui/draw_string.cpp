@@ -8,6 +8,7 @@
 #include "sound/players.h"
 #include "loop/message_pump.h"
 #include "text/display.h"
+#include "text/text_cells.h"
 #include "text/text_window.h"
 
 #include <algorithm>
@@ -82,13 +83,14 @@ int drawString(Engine& engine, std::string_view string, int& column, int& line, 
   text::TextLayers& layers = text::pageLayers(engine);
   for (size_t at = 0; at < string.size();) {
     const unsigned char first = static_cast<unsigned char>(string[at]);
-    if (first == ' ' || first == '\t') {
+    if ((first == ' ' || first == '\t') && !text::everyHalfWidthLetterKept()) {
       ++at;
       continue;
     }
-    if (first == 0 || at + 1 >= string.size() || string[at + 1] == 0) break;
-    const unsigned char second = static_cast<unsigned char>(string[at + 1]);
-    at += 2;
+    const bool lone = at + 1 >= string.size() || string[at + 1] == 0;
+    if (first == 0 || (lone && !text::everyHalfWidthLetterKept())) break;
+    const text::TextCell characters = text::cellAt(string, at);
+    at += characters.length;
     const ClipRect cell{x, y, x + font.width - 1, y + font.height - 1};
     if (overlaps(cell, clip)) {
       if (!menu) {
@@ -97,7 +99,8 @@ int drawString(Engine& engine, std::string_view string, int& column, int& line, 
         graphics::copyToTruecolour(engine.graphics.scene, x, y, font.width, font.height, engine.screenSurface, x,
                                      y);
       }
-      engine.glyphs.drawCell(first, second, x, y, text::textColourOf(colour), shadow, engine.screenSurface, &layers);
+      engine.glyphs.drawCharacters(characters.characters, characters.halfWidth, x, y, text::textColourOf(colour), shadow,
+                                   engine.screenSurface, &layers);
       graphics::paintWindowRect(engine, {cell.left, cell.top, cell.right + 1, cell.bottom + 1});
     }
     if (text.vertical) y = base::wrap32(static_cast<int64_t>(y) + font.pitchY);

@@ -1,6 +1,7 @@
 #include "ui/system_menu.h"
 
 #include "access/voicing.h"
+#include "base/interface_words.h"
 #include "base/cp932.h"
 #include "base/scoped_value.h"
 #include "base/sjis_text.h"
@@ -183,12 +184,19 @@ void prepareScreen(Engine& engine) {
                                                             text.windowBottom});
 }
 
+// "Slot 3 …にセーブします。よろしいですか？", or in English "Save to Slot 3 …?".
+std::string slotQuestion(const std::string& label, bool saving) {
+  if (base::interfaceLanguage() == base::InterfaceLanguage::English)
+    return sjis(saving ? "Save to " : "Load ") + label + "?";
+  return label + sjis(saving ? "にセーブします。よろしいですか？" : "をロードします。よろしいですか？");
+}
+
 std::string slotLabel(const Engine& engine, int slot, const SlotSummary& summary) {
   const SystemMenuState& menu = engine.ui.menu;
   std::string label = menu.slotName;
   if (menu.slotCount > 9 && slot <= 9) label += sjis("　");
   label += base::fullWidthDigits(std::to_string(slot)) + sjis("　");
-  label += summary.exists ? summary.dateText : sjis("－－－－－－－－－－－－");
+  label += summary.exists ? summary.dateText : base::interfaceText("－－－－－－－－－－－－");
   return label;
 }
 
@@ -309,7 +317,7 @@ class Handler {
         saveOrLoad(action == kSave);
         return false;
       case kReset:
-        if (askYesNo(engine_, sjis("リセットします。よろしいですか？")) == 1) {
+        if (askYesNo(engine_, base::interfaceText("リセットします。よろしいですか？")) == 1) {
           engine_.script.resetRequested = true;
           return false;
         }
@@ -327,7 +335,7 @@ class Handler {
         return false;
       case kEnd:
         text::pageLayers(engine_).clear();
-        if (askYesNo(engine_, sjis("終了します。よろしいですか？")) == 1) throw base::ProgramExit{base::ExitStatus::Normal};
+        if (askYesNo(engine_, base::interfaceText("終了します。よろしいですか？")) == 1) throw base::ProgramExit{base::ExitStatus::Normal};
         return notConfirmed(fromMenu);
       case kSaveDialog:
       case kLoadDialog:
@@ -352,7 +360,8 @@ class Handler {
 
   bool askWithSystemBox() {
     loop::PlayerWait playerWait(engine_);
-    return engine_.platform.messageBox("タイトルに戻ります。よろしいですか？", "タイトルに戻る",
+    return engine_.platform.messageBox(std::string(base::interfaceWord("タイトルに戻ります。よろしいですか？")),
+                                       std::string(base::interfaceWord("タイトルに戻る")),
                                        platform::MessageBoxButtons::YesNo, platform::MessageBoxIcon::Question) ==
            platform::MessageBoxAnswer::Yes;
   }
@@ -366,7 +375,7 @@ class Handler {
         restoreScreen();
         return;
       }
-      const std::string question = slot.label + sjis(saving ? "にセーブします。よろしいですか？" : "をロードします。よろしいですか？");
+      const std::string question = slotQuestion(slot.label, saving);
       text::pageLayers(engine_).clear();
       const int answer = askYesNo(engine_, question);
       if (engine_.script.resetRequested) return;
@@ -431,8 +440,8 @@ int askYesNo(Engine& engine, const std::string& question) {
   const int top = height / 2 + font.pitchY;
   const int32_t off = engine.ui.choices.menuOffColour;
   std::vector<ListEntry> entries{
-      {sjis("はい"), width / 2 - 4 * font.pitchX, top, 3 * font.pitchX, engine.text.pitchY, off},
-      {sjis("いいえ"), width / 2 + 2 * font.pitchX, top, 3 * font.pitchX, engine.text.pitchY, off},
+      {base::interfaceText("はい"), width / 2 - 4 * font.pitchX, top, 3 * font.pitchX, engine.text.pitchY, off},
+      {base::interfaceText("いいえ"), width / 2 + 2 * font.pitchX, top, 3 * font.pitchX, engine.text.pitchY, off},
   };
   const MenuVoices& voices = engine.ui.choices.menuVoices;
   ListRules rules{[](int current) { return current == 0 ? 1 : 0; }, [](int current) { return current == 1 ? 0 : 1; },
@@ -494,9 +503,13 @@ SlotChoice chooseSlot(Engine& engine, bool saving) {
 
 void setMenuEngineStartValues(Engine& engine) {
   engine.ui = {};
-  engine.ui.menu.saveTitle = sjis("＜セーブ＞");
-  engine.ui.menu.loadTitle = sjis("＜ロード＞");
-  engine.ui.menu.slotName = sjis("しおり");
+  setSlotScreenWords(engine);
+}
+
+void setSlotScreenWords(Engine& engine) {
+  engine.ui.menu.saveTitle = base::interfaceText("＜セーブ＞");
+  engine.ui.menu.loadTitle = base::interfaceText("＜ロード＞");
+  engine.ui.menu.slotName = base::interfaceText("しおり");
 }
 
 }  // namespace torvane::ui

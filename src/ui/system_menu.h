@@ -43,5 +43,7 @@ SlotChoice chooseSlot(Engine& engine, bool saving);
 
 // Engine-start texts of the slot screen.
 void setMenuEngineStartValues(Engine& engine);
+// The slot screen's titles and slot name in the interface's language and the script's encoding.
+void setSlotScreenWords(Engine& engine);
 
 }  // namespace torvane::ui

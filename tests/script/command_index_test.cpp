@@ -151,8 +151,17 @@ std::set<std::string> namesOfRows() {
   return names;
 }
 
+// Commands of this interpreter's own, beyond the language's index.
+const IndexedName kOwnCommands[] = {{"wordwrap", true}};
+
 TEST(CommandIndex, HasOneRowForEveryCommandAndNoOther) {
   std::set<std::string> indexed;
+  for (const IndexedName& entry : kOwnCommands) {
+    indexed.emplace(entry.name);
+    const CommandRow* row = findBuiltInCommand(entry.name);
+    ASSERT_NE(row, nullptr) << entry.name;
+    EXPECT_EQ(row->facts.definitionOnly, entry.definitionOnly) << entry.name;
+  }
   for (const IndexedName& entry : kIndex) {
     indexed.emplace(entry.name);
     const CommandRow* row = findBuiltInCommand(entry.name);

@@ -18,7 +18,8 @@ void CountingPlatform::pollMessages(platform::MessageQueue& queue, bool playerWa
 }
 
 TextRun::TextRun(const std::string& body, const TextRunOptions& options) {
-  game_.writeScript("0.txt", gameScript(body, options.define));
+  if (options.utf8) game_.writeBytes("0.txt", "\xEF\xBB\xBF" + gameScript(body, options.define));
+  else game_.writeScript("0.txt", gameScript(body, options.define));
   auto platform =
       std::make_unique<CountingPlatform>(platform::parseInputScript(options.input), platform::TimeLimit(600000));
   platform_ = platform.get();
@@ -36,9 +37,9 @@ TextRun::TextRun(const std::string& body, const TextRunOptions& options) {
   }
 }
 
-std::string TextRun::error() const { return run_.error ? base::sjisToUtf8(run_.error->message) : std::string(); }
+std::string TextRun::error() const { return run_.error ? base::scriptToUtf8(run_.error->message) : std::string(); }
 
-std::string TextRun::currentLog() const { return base::sjisToUtf8(run_.engine->log.current); }
+std::string TextRun::currentLog() const { return base::scriptToUtf8(run_.engine->log.current); }
 
 namespace {
 

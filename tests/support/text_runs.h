@@ -35,6 +35,8 @@ struct Area {
 struct TextRunOptions {
   std::string define;
   std::string input;  // headless input script
+  // The script written as UTF-8 with the byte-order mark instead of Shift-JIS.
+  bool utf8 = false;
   // Runs after the start-of-game reset, right before *start.
   std::function<void(Engine&)> beforeStart;
 };

@@ -296,7 +296,7 @@ void HeadlessPlatform::deliver(const InputEvent& event, MessageQueue& queue) {
     }
     case Action::Type: {
       // Only a text field takes typed text from the queue; dialogs take it themselves.
-      pushTypedCharacters(base::utf8ToSjis(event.text), queue);
+      pushTypedCharacters(base::utf8ToScript(event.text), queue);
       Message confirm;
       confirm.kind = MessageKind::KeyDown;
       confirm.virtualKey = key::Return;

@@ -66,7 +66,7 @@ bool parseKeyName(const std::string& name, int& virtualKey, uint32_t& character)
 
 // The engine's character code for one UTF-8 character: a byte, or a Shift-JIS pair.
 bool parseCharacter(const std::string& text, uint32_t& character) {
-  std::string sjis = base::utf8ToSjis(text);
+  std::string sjis = base::utf8ToScript(text);
   if (sjis.size() == 1) {
     character = static_cast<unsigned char>(sjis[0]);
   } else if (sjis.size() == 2 && base::isSjisLeadByte(static_cast<unsigned char>(sjis[0]))) {

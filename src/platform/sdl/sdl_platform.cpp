@@ -1,5 +1,6 @@
 #include "platform/sdl/sdl_platform.h"
 
+#include "base/interface_words.h"
 #include "base/cp932.h"
 #include "base/exit_status.h"
 #include "base/warnings.h"
@@ -593,7 +594,7 @@ void SdlPlatform::pollMessages(MessageQueue& queue, bool, bool) {
       }
       case SDL_TEXTINPUT:
         composing_ = false;
-        if ((SDL_GetModState() & KMOD_ALT) == 0) pushTypedCharacters(base::utf8ToSjis(event.text.text), queue);
+        if ((SDL_GetModState() & KMOD_ALT) == 0) pushTypedCharacters(base::utf8ToScript(event.text.text), queue);
         break;
       default:
         gamepadEvent(event, queue);
@@ -742,13 +743,13 @@ MessageBoxAnswer SdlPlatform::messageBox(std::string_view textUtf8, std::string_
       addButton(MessageBoxAnswer::Ok, "OK", true);
       break;
     case MessageBoxButtons::YesNo:
-      addButton(MessageBoxAnswer::Yes, "はい", true);
-      addButton(MessageBoxAnswer::No, "いいえ", false);
+      addButton(MessageBoxAnswer::Yes, base::interfaceWord("はい").data(), true);
+      addButton(MessageBoxAnswer::No, base::interfaceWord("いいえ").data(), false);
       buttonData.back().flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
       break;
     case MessageBoxButtons::OkCancel:
       addButton(MessageBoxAnswer::Ok, "OK", true);
-      addButton(MessageBoxAnswer::Cancel, "キャンセル", false);
+      addButton(MessageBoxAnswer::Cancel, base::interfaceWord("キャンセル").data(), false);
       buttonData.back().flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
       break;
   }
