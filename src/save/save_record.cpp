@@ -11,7 +11,6 @@
 #include <cstring>
 #include <string_view>
 #include <type_traits>
-#include <unordered_set>
 
 namespace torvane::save {
 
@@ -329,17 +328,6 @@ void takeSnapshot(Engine& engine) {
   buffer.copiedBackground = engine.graphics.bgName == "*bgcpy";
   RecordWriter writer(buffer);
   visitItems(writer, engine);
-}
-
-bool commandLeavesPageEmpty(std::string_view name) {
-  // `return` is not among them: out of a right-click subroutine it waits again. `if` and `notif`
-  // are: what they run after their conditions is a statement of its own.
-  static const std::unordered_set<std::string_view> kCommands = {
-      "add", "atoi", "break", "cmp", "cos", "date", "dec", "div", "for", "gosub", "goto", "if", "inc", "itoa",
-      "itoa2", "jumpb", "jumpf", "len", "mid", "mod", "mov", "mov10", "mov3", "mov4", "mov5", "mov6", "mov7",
-      "mov8", "mov9", "movl", "mul", "next", "notif", "rnd", "rnd2", "sin", "skip", "split", "sub", "tablegoto",
-      "tan", "time"};
-  return kCommands.count(name) != 0;
 }
 
 void reachSavePoint(Engine& engine, bool statementLeavesPageEmpty) {

@@ -21,10 +21,6 @@ inline constexpr int32_t kRecordVersion = 1;
 // The save point: the SaveBuffer is rewritten with the state now (items 1–81).
 void takeSnapshot(Engine& engine);
 
-// Whether the command of that name only moves the script position or changes variables and the
-// CallStack, never waiting: the page stays empty and the next statement is a save point again.
-bool commandLeavesPageEmpty(std::string_view name);
-
 // The executor's save point before a statement of an empty page. When the statement leaves the
 // page empty (those commands, blanks, separators, comments and labels), the next save point
 // replaces its snapshot unseen: then the snapshot is only noted and taken when a save asks for it.

@@ -1,5 +1,7 @@
 #include "script/command_index.h"
 
+#include <unordered_set>
+
 namespace torvane::script {
 
 // Every built-in command name in its fixed order, grouped by subsystem. The flag marks the
@@ -129,5 +131,16 @@ const std::array<CommandIndexEntry, kBuiltInCommandCount> kCommandIndex = {{
     // movies
     {"avi", false}, {"movie", false}, {"mpegplay", false}, {"mpegplay2", false}, {"swf", false},
 }};
+
+bool commandLeavesPageEmpty(std::string_view name) {
+  // `return` is not among them: out of a right-click subroutine it waits again. `if` and `notif`
+  // are: what they run after their conditions is a statement of its own.
+  static const std::unordered_set<std::string_view> kCommands = {
+      "add", "atoi", "break", "cmp", "cos", "date", "dec", "div", "for", "gosub", "goto", "if", "inc", "itoa",
+      "itoa2", "jumpb", "jumpf", "len", "mid", "mod", "mov", "mov10", "mov3", "mov4", "mov5", "mov6", "mov7",
+      "mov8", "mov9", "movl", "mul", "next", "notif", "rnd", "rnd2", "sin", "skip", "split", "sub", "tablegoto",
+      "tan", "time"};
+  return kCommands.count(name) != 0;
+}
 
 }  // namespace torvane::script

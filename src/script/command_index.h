@@ -15,4 +15,8 @@ struct CommandIndexEntry {
 inline constexpr size_t kBuiltInCommandCount = 400;
 extern const std::array<CommandIndexEntry, kBuiltInCommandCount> kCommandIndex;
 
+// Whether the command of that name only moves the script position or changes variables and the
+// CallStack, never waiting: the page stays empty and the next statement is a save point again.
+bool commandLeavesPageEmpty(std::string_view name);
+
 }  // namespace torvane::script

@@ -8,8 +8,6 @@
 #include "script/error.h"
 #include "script/labels.h"
 #include "script/lexer.h"
-#include "save/save_record.h"
-#include "sound/voice_shortcuts.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -84,21 +82,13 @@ bool runBuiltIn(Engine& engine, const std::string& name, Phase phase) {
   return true;
 }
 
-bool playVoiceShortcut(Engine& engine, const std::string& name) {
-  using sound::VoiceShortcut;
-  if (name.rfind("v", 0) == 0) return sound::playVoiceShortcut(engine, VoiceShortcut::Wave, name.substr(1)), true;
-  if (name.rfind("dv", 0) == 0) return sound::playVoiceShortcut(engine, VoiceShortcut::Channel0, name.substr(2)), true;
-  if (name.rfind("mv", 0) == 0) return sound::playVoiceShortcut(engine, VoiceShortcut::Mp3, name.substr(2)), true;
-  return false;
-}
-
 // Reads the name at the ScriptCursor (leaving the cursor after it) and tells what it runs.
 ResolvedCommand resolveCommand(Engine& engine) {
   ResolvedCommand command;
   command.offset = engine.script.cursor;
   std::string name = readToken(engine);
   const int nameLength = engine.script.cursor - command.offset;
-  command.leavesPageEmpty = save::commandLeavesPageEmpty(name);
+  command.leavesPageEmpty = commandLeavesPageEmpty(name);
   if (nameLength > UINT8_MAX || name[0] == '_' || isUserCommand(engine, name)) return command;
   command.nameLength = static_cast<uint8_t>(nameLength);
   auto found = builtIns().numbers.find(name);
@@ -150,7 +140,7 @@ void dispatchCommand(Engine& engine, const std::string& name, Phase phase) {
   std::string command = forceBuiltIn ? name.substr(1) : name;
   if (!forceBuiltIn && callUserCommand(engine, command)) return;
   if (runBuiltIn(engine, command, phase)) return;
-  if (playVoiceShortcut(engine, command)) return;
+  if (engine.hooks.script.playVoiceShortcut(engine, command)) return;
   scriptError(sjis("不正な命令\"") + command + sjis("\"です。"), sjis("構文エラー"));
 }
 

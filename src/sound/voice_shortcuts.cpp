@@ -21,4 +21,11 @@ void playVoiceShortcut(Engine& engine, VoiceShortcut kind, const std::string& re
   }
 }
 
+bool playVoiceShortcut(Engine& engine, const std::string& name) {
+  if (name.rfind("v", 0) == 0) return playVoiceShortcut(engine, VoiceShortcut::Wave, name.substr(1)), true;
+  if (name.rfind("dv", 0) == 0) return playVoiceShortcut(engine, VoiceShortcut::Channel0, name.substr(2)), true;
+  if (name.rfind("mv", 0) == 0) return playVoiceShortcut(engine, VoiceShortcut::Mp3, name.substr(2)), true;
+  return false;
+}
+
 }  // namespace torvane::sound

@@ -17,5 +17,7 @@ enum class VoiceShortcut {
 };
 
 void playVoiceShortcut(Engine& engine, VoiceShortcut kind, const std::string& rest);
+// Plays the voice an unknown command name asks for; false when it begins with none of the three.
+bool playVoiceShortcut(Engine& engine, const std::string& name);
 
 }  // namespace torvane::sound
