@@ -60,7 +60,7 @@ void connectLoop(loop::LoopHooks& hooks) {
   hooks.nextIdleChange = graphics::nextIdleTickChange;
 }
 
-// Every layer as a game starts it, in the order each may rely on the one before.
+// What the start of a game puts back in the layers above the script.
 void resetLayersForGame(Engine& engine) {
   text::resetTextWindow(engine);
   sound::startGame(engine);
