@@ -1,5 +1,6 @@
 // The save-point snapshot of a full state (1000 named sprites, 200 locals, a long text log, a
-// few arrays) next to a memcpy of the bytes it writes, and a save (write, fsync, rename) and a
+// few arrays) next to a memcpy of the bytes it writes, what keeping it among the pages played
+// costs, and a save (write, fsync, rename) and a
 // load of that state (the 1000 sprites each decode their 32 × 32 image again).
 
 #include "base/exit_status.h"
@@ -7,7 +8,9 @@
 #include "graphics/bmp_writer.h"
 #include "host/startup.h"
 #include "platform/headless/headless_platform.h"
+#include "save/rollback.h"
 #include "save/save_game.h"
+#include "save/save_state.h"
 #include "save/save_record.h"
 #include "script/error.h"
 #include "script/executor.h"
@@ -97,6 +100,31 @@ void BM_MemcpySnapshotBytes(benchmark::State& run) {
   run.SetBytesProcessed(static_cast<int64_t>(run.iterations() * source.size()));
 }
 BENCHMARK(BM_MemcpySnapshotBytes)->Unit(benchmark::kMicrosecond);
+
+// What a page costs the pages played on top of its snapshot, page after page: each page changes
+// a few variables and a sprite and adds a page to the log, as reading does.
+void BM_KeepPagePlayed(benchmark::State& run) {
+  Engine& engine = *state().engine;
+  save::forgetPagesPlayed(engine);
+  int page = 0;
+  for (auto _ : run) {
+    run.PauseTiming();
+    ++page;
+    engine.variables.setNum(page % 50, page);
+    engine.variables.setStr(7, "page " + std::to_string(page));
+    engine.graphics.sprites[static_cast<size_t>(page % 1000)].x = page;
+    engine.log.pages.pop_front();
+    engine.log.pages.push_back(std::string(400, 'y') + std::to_string(page));
+    save::takeSnapshot(engine);
+    run.ResumeTiming();
+    save::notePageSeen(engine);
+  }
+  const save::PagesPlayed& played = engine.saves.pagesPlayed;
+  run.counters["kept bytes a page"] = static_cast<double>(played.bytes) / static_cast<double>(played.pages.size());
+  run.counters["snapshot bytes"] = static_cast<double>(engine.saves.buffer.writePosition);
+  save::forgetPagesPlayed(engine);
+}
+BENCHMARK(BM_KeepPagePlayed)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveGame(benchmark::State& run) {
   Engine& engine = *state().engine;

@@ -25,7 +25,7 @@ void BM_ZoomStepStretch(benchmark::State& state) {
   Surface effect = patterned(640, 480);
   const int i = 4;  // the largest centre part
   for (auto _ : state) {
-    torvane::graphics::halftone_stretch(screen, 320 - 960 / i, 240 - 720 / i, 1920 / i, 1440 / i, effect);
+    torvane::graphics::halftoneStretch(screen, 320 - 960 / i, 240 - 720 / i, 1920 / i, 1440 / i, effect);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(effect.pixels.size()));
@@ -36,7 +36,7 @@ void BM_ScreenshotShrink(benchmark::State& state) {
   Surface screen = patterned(640, 480);
   Surface shot = patterned(160, 120);
   for (auto _ : state) {
-    torvane::graphics::halftone_stretch(screen, 0, 0, 640, 480, shot);
+    torvane::graphics::halftoneStretch(screen, 0, 0, 640, 480, shot);
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(screen.pixels.size()));

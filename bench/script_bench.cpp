@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,8 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+
+#include <time.h>
 #include <sstream>
 
 namespace {
@@ -186,6 +189,137 @@ void BM_PythonTightLoop(benchmark::State& state) {
                                 rounds + ": break\nt = time.perf_counter()\nrun()\nprint(time.perf_counter() - t)'");
 }
 BENCHMARK(BM_PythonTightLoop)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The six loop kinds of a game's script, each next to the same loop in Lua (local variables) and
+// in Python, run in this same run; the counters give the ratios. save_share is the part of the
+// loop's time that save points cost: the loop is run a second time after `saveoff`.
+constexpr int kKindRounds = 1000000;
+
+struct LoopKind {
+  const char* define;  // *define lines before `game`
+  const char* body;    // from *start; %0 counts the rounds, ROUNDS is their number
+  const char* lua;     // prints its own seconds
+  const char* python;
+};
+
+const LoopKind kAddIfGoto = {
+    "", "*loop\nadd %0,1\nif %0<ROUNDS goto *loop\n",
+    "local i = 0 ::loop:: i = i + 1 if i < ROUNDS then goto loop end",
+    "  i = 0\n  while True:\n    i += 1\n    if not i < ROUNDS: break\n"};
+const LoopKind kForNext = {
+    "", "for %1=1 to ROUNDS\nadd %0,1\nnext\n",
+    "local s = 0 for i = 1, ROUNDS do s = s + 1 end",
+    "  s = 0\n  for i in range(1, ROUNDS + 1):\n    s += 1\n"};
+const LoopKind kStringLength = {
+    "", "*loop\nadd $0,\"ab\"\nlen %1,$0\nif %1>=64 mov $0,\"\"\nadd %0,1\nif %0<ROUNDS goto *loop\n",
+    "local s = '' local i = 0 ::loop:: s = s .. 'ab' local n = #s if n >= 64 then s = '' end i = i + 1 "
+    "if i < ROUNDS then goto loop end",
+    "  s = ''\n  i = 0\n  while True:\n    s += 'ab'\n    n = len(s)\n    if n >= 64: s = ''\n    i += 1\n"
+    "    if not i < ROUNDS: break\n"};
+const LoopKind kArrayElement = {
+    "dim ?0[10]\n", "mov %3,4\n*loop\nmov ?0[%3],?0[%3]+1\nadd %0,1\nif %0<ROUNDS goto *loop\n",
+    "local a = {0,0,0,0,0,0,0,0,0,0,0} local k = 5 local i = 0 ::loop:: a[k] = a[k] + 1 i = i + 1 "
+    "if i < ROUNDS then goto loop end",
+    "  a = [0] * 11\n  k = 4\n  i = 0\n  while True:\n    a[k] = a[k] + 1\n    i += 1\n    if not i < ROUNDS: break\n"};
+const LoopKind kModTwoConditions = {
+    "", "*loop\nadd %0,1\nmov %1,%0\nmod %1,7\nif %1==3 && %0>5 add %2,1\nif %0<ROUNDS goto *loop\n",
+    "local c = 0 local i = 0 ::loop:: i = i + 1 local m = i % 7 if m == 3 and i > 5 then c = c + 1 end "
+    "if i < ROUNDS then goto loop end",
+    "  c = 0\n  i = 0\n  while True:\n    i += 1\n    m = i % 7\n    if m == 3 and i > 5: c += 1\n"
+    "    if not i < ROUNDS: break\n"};
+const LoopKind kGosubReturn = {
+    "", "*loop\ngosub *sub\nadd %0,1\nif %0<ROUNDS goto *loop\nend\n*sub\nreturn\n",
+    "local function sub() return end local i = 0 ::loop:: sub() i = i + 1 if i < ROUNDS then goto loop end",
+    "  def sub():\n    return\n  i = 0\n  while True:\n    sub()\n    i += 1\n    if not i < ROUNDS: break\n"};
+
+std::string withRounds(std::string text) {
+  const std::string rounds = std::to_string(kKindRounds);
+  for (size_t at; (at = text.find("ROUNDS")) != std::string::npos;) text.replace(at, 6, rounds);
+  return text;
+}
+
+// Processor time of this thread: the machine's other work moves it less than the wall clock, and
+// the other interpreters report theirs.
+double threadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Seconds the engine takes for the loop, best of a few runs.
+double engineLoopSeconds(const LoopKind& kind, bool saveOff) {
+  fs::path folder = makeFolder();
+  platform::HeadlessPlatform platform({}, platform::TimeLimit());
+  Engine engine(platform, folder);
+  engine.script.buffer = std::string("*define\n") + kind.define + "game\n*start\n" + (saveOff ? "saveoff\n" : "") +
+                         withRounds(kind.body) + "end\n";
+  script::scanLabels(engine);
+  script::runExecutor(engine, script::Phase::Define);
+  double best = 0;
+  for (int run = 0; run < 3; ++run) {
+    script::resetGame(engine);
+    const double start = threadSeconds();
+    try {
+      script::runExecutor(engine, script::Phase::Game);
+    } catch (const base::ProgramExit&) {
+    }
+    const double seconds = threadSeconds() - start;
+    if (run == 0 || seconds < best) best = seconds;
+  }
+  fs::remove_all(folder);
+  return best;
+}
+
+// Best of three runs of the interpreter's own timing; 0 when it is not installed or failed.
+double interpreterSeconds(const std::string& command) {
+  if (std::system(("command -v " + command.substr(0, command.find(' ')) + " >/dev/null 2>&1").c_str()) != 0)
+    return 0;
+  double best = 0;
+  for (int run = 0; run < 3; ++run) {
+    FILE* output = popen(command.c_str(), "r");
+    double seconds = 0;
+    if (!output) return 0;
+    const bool read = std::fscanf(output, "%lf", &seconds) == 1;
+    if (pclose(output) != 0 || !read || seconds <= 0) return 0;
+    if (run == 0 || seconds < best) best = seconds;
+  }
+  return best;
+}
+
+double luaSeconds(const LoopKind& kind) {
+  return interpreterSeconds("lua5.4 -e \"local t = os.clock() " + withRounds(kind.lua) + " print(os.clock() - t)\"");
+}
+
+double pythonSeconds(const LoopKind& kind) {
+  std::string program = "import time\ndef run():\n" + withRounds(kind.python) +
+                        "t = time.process_time()\nrun()\nprint(time.process_time() - t)\n";
+  fs::path folder = makeFolder();
+  writeFile(folder / "loop.py", program);
+  const double seconds = interpreterSeconds("python3 " + (folder / "loop.py").string());
+  fs::remove_all(folder);
+  return seconds;
+}
+
+void BM_LoopKind(benchmark::State& state, const LoopKind& kind) {
+  double engineSeconds = 0;
+  for (auto _ : state) {
+    engineSeconds = engineLoopSeconds(kind, false);
+    state.SetIterationTime(engineSeconds);
+  }
+  const double withoutSavePoints = engineLoopSeconds(kind, true);
+  const double lua = luaSeconds(kind);
+  const double python = pythonSeconds(kind);
+  state.counters["ns/round"] = engineSeconds * 1e9 / kKindRounds;
+  if (lua > 0) state.counters["x_lua"] = engineSeconds / lua;
+  if (python > 0) state.counters["x_python"] = engineSeconds / python;
+  state.counters["save_share"] = std::max(0.0, 1 - withoutSavePoints / engineSeconds);
+}
+BENCHMARK_CAPTURE(BM_LoopKind, add_if_goto, kAddIfGoto)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoopKind, for_next, kForNext)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoopKind, string_len, kStringLength)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoopKind, array_element, kArrayElement)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoopKind, mod_two_conditions, kModTwoConditions)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LoopKind, gosub_return, kGosubReturn)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

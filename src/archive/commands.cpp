@@ -51,13 +51,15 @@ void arcCommand(Engine& engine) {
   engine.archive.unpackerList.push_back(lowerPath(registration));
 }
 
+using script::kDefinitionOnly;
+
 constexpr script::CommandRow kRows[] = {
-    {"tva", tvaCommand},              // resources are also looked up in arc.tva, arc1.tva … arc9.tva
-    {"tv2", tv2Command},              // like tva, for archives with one leading byte
-    {"tv3", tv3Command},              // like tva, for archives with two leading bytes
-    {"tvadir", tvadirCommand},        // the folder that holds the archives
-    {"addtvadir", addtvadirCommand},  // a second folder of archives, searched after the first
-    {"arc", arcCommand},              // "archive|unpacker.dll": resources also come from this archive
+    {"tva", tvaCommand, kDefinitionOnly},        // resources are also looked up in arc.tva, arc1.tva … arc9.tva
+    {"tv2", tv2Command, kDefinitionOnly},        // like tva, for archives with one leading byte
+    {"tv3", tv3Command, kDefinitionOnly},        // like tva, for archives with two leading bytes
+    {"tvadir", tvadirCommand, kDefinitionOnly},  // the folder that holds the archives
+    {"addtvadir", addtvadirCommand},             // a second folder of archives, searched after the first
+    {"arc", arcCommand, kDefinitionOnly},        // "archive|unpacker.dll": resources also come from this archive
 };
 
 }  // namespace

@@ -9,12 +9,12 @@
 #include "plugin/library_cache.h"
 #include "script/command_index.h"
 #include "script/command_table.h"
-#include "script/dispatcher.h"
 #include "script/error.h"
 #include "script/error_report.h"
 #include "script/executor.h"
 #include "script/lexer.h"
 #include "script/loader.h"
+#include "sound/voice_shortcuts.h"
 
 #include <algorithm>
 #include <limits>
@@ -25,15 +25,15 @@
 namespace torvane::check {
 
 using script::CommandRow;
+using script::FileKind;
 using script::isBlank;
 using script::ScriptState;
 
 namespace {
 
-// The reader of a number refuses more digits than this.
-constexpr size_t kMaxNumberDigits = 18;
-// The readers of terms refuse deeper nesting, and so does the checker's mirror of them.
-constexpr int kMaxNesting = 200;
+using script::kMaxNesting;
+using script::kMaxNumberDigits;
+
 // What a display line holds; the rest of a longer line is not shown.
 constexpr int kDisplayTextBytes = script::kDisplayLineCapacity - 2;
 
@@ -43,29 +43,9 @@ bool isDigit(unsigned char byte) { return byte >= '0' && byte <= '9'; }
 bool isTokenByte(unsigned char byte) { return isTokenStart(byte) || isDigit(byte); }
 bool endsStatement(unsigned char byte) { return byte == 0 || byte == '\n' || byte == ':' || byte == ';'; }
 
-struct IndexedNames {
-  std::unordered_set<std::string> all;
-  std::unordered_set<std::string> definitionOnly;
-};
-
-const IndexedNames& indexedNames() {
-  static const IndexedNames names = [] {
-    IndexedNames sets;
-    for (const script::CommandIndexEntry& entry : script::kCommandIndex) {
-      sets.all.emplace(entry.name);
-      if (entry.definitionOnly) sets.definitionOnly.emplace(entry.name);
-    }
-    return sets;
-  }();
-  return names;
-}
-
-bool isDefinitionOnly(const std::string& name) { return indexedNames().definitionOnly.count(name) != 0; }
-bool isIndexed(const std::string& name) { return indexedNames().all.count(name) != 0; }
-
-// The dispatcher plays v…, dv… and mv… as voice shortcuts when nothing else has the name.
-bool isVoiceShortcut(const std::string& name) {
-  return name.rfind("v", 0) == 0 || name.rfind("dv", 0) == 0 || name.rfind("mv", 0) == 0;
+bool isDefinitionOnly(const std::string& name) {
+  const CommandRow* row = script::findBuiltInCommand(name);
+  return row && row->facts.definitionOnly;
 }
 
 // Commands whose first argument is the label they go to; a string or variable there is computed.
@@ -86,43 +66,10 @@ struct LabelReference {
   Reference kind;
 };
 
-// How an argument names a file.
-enum class ResourceKind {
-  File,
-  ImageTag,
-  Library,  // "name.dll/parameters"
-};
-
-// The commands that load a file named by one argument.
-struct ResourceArgument {
-  std::string_view command;
-  int argument;
-  ResourceKind kind;
-};
-
-constexpr ResourceArgument kResourceArguments[] = {
-    {"bg", 0, ResourceKind::ImageTag},        {"ld", 1, ResourceKind::ImageTag},
-    {"lsp", 1, ResourceKind::ImageTag},       {"lsph", 1, ResourceKind::ImageTag},
-    {"wave", 0, ResourceKind::File},          {"waveloop", 0, ResourceKind::File},
-    {"mp3", 0, ResourceKind::File},           {"mp3loop", 0, ResourceKind::File},
-    {"bgm", 0, ResourceKind::File},           {"bgmonce", 0, ResourceKind::File},
-    {"dwave", 1, ResourceKind::File},         {"dwaveloop", 1, ResourceKind::File},
-    {"readfile", 1, ResourceKind::File},      {"avi", 0, ResourceKind::File},
-    {"mpegplay", 0, ResourceKind::File},      {"mpegplay2", 1, ResourceKind::File},
-    {"movie", 0, ResourceKind::File},         {"exec_dll", 0, ResourceKind::Library},
-    {"setlayer", 2, ResourceKind::Library},
-};
-
-const ResourceArgument* resourceArgumentOf(const std::string& command) {
-  for (const ResourceArgument& entry : kResourceArguments)
-    if (entry.command == command) return &entry;
-  return nullptr;
-}
-
 struct ResourceName {
   int offset;  // of the opening quote
   std::string text;  // Shift-JIS, as written
-  ResourceKind kind;
+  FileKind kind;
 };
 
 struct CommandUse {
@@ -297,15 +244,16 @@ class Checker {
     bool argumentComputed = false;
     bool previousComputed = false;
     int argument = 0;
-    const ResourceArgument* resource = resourceArgumentOf(command);
+    const CommandRow* row = script::findBuiltInCommand(command);
+    const script::FileArgument resource = row ? row->facts.file : script::FileArgument{};
     while (pos < length() && !endsStatement(at(pos))) {
       const unsigned char byte = at(pos);
       if (isBlank(byte)) {
         ++pos;
       } else if (byte == '"') {
         const int end = skipLiteral(pos);
-        if (resource && argumentStart && argument == resource->argument && at(end - 1) == '"')
-          resources_.push_back({pos, script_.buffer.substr(pos + 1, end - pos - 2), resource->kind});
+        if (argumentStart && argument == resource.index && at(end - 1) == '"')
+          resources_.push_back({pos, script_.buffer.substr(pos + 1, end - pos - 2), resource.kind});
         pos = end;
         argumentStart = false;
       } else if (byte == ',') {
@@ -362,8 +310,8 @@ class Checker {
   int skipDigits(int pos) {
     const int start = pos;
     while (isDigit(at(pos))) ++pos;
-    if (static_cast<size_t>(pos - start) > kMaxNumberDigits)
-      report(start, Severity::Error, "number of more than 18 digits");
+    if (pos - start > kMaxNumberDigits)
+      report(start, Severity::Error, "number of more than " + std::to_string(kMaxNumberDigits) + " digits");
     return pos;
   }
 
@@ -488,10 +436,8 @@ class Checker {
   void checkCommands() {
     for (const CommandUse& use : commands_) {
       if (!use.forcedBuiltIn && userCommands_.count(use.name)) continue;
-      if (script::hasBuiltInHandler(use.name) || isVoiceShortcut(use.name)) continue;
-      std::string shown = (use.forcedBuiltIn ? "_" : "") + use.name;
-      report(use.offset, Severity::Error,
-             isIndexed(use.name) ? "command " + shown + " is not supported" : "unknown command " + shown);
+      if (script::findBuiltInCommand(use.name) || sound::isVoiceShortcut(use.name)) continue;
+      report(use.offset, Severity::Error, "unknown command " + std::string(use.forcedBuiltIn ? "_" : "") + use.name);
     }
     for (const auto& [name, offset] : userCommands_)
       if (!labels_.count(name)) report(offset, Severity::Error, "defsub " + name + " has no label *" + name);
@@ -582,7 +528,7 @@ class Checker {
       std::vector<std::string> names;
       if (!resourceFileNames(resource, names)) continue;
       // Libraries load from the game folder only.
-      const bool archived = archives->archiveMode && resource.kind != ResourceKind::Library;
+      const bool archived = archives->archiveMode && resource.kind != FileKind::Library;
       for (const std::string& name : names)
         if (!name.empty() && !files_.exists(name) && !(archived && archive::findInArchiveSet(files_, *archives, name)))
           report(resource.offset, Severity::Warning, "file " + base::sjisToUtf8(name) + " does not exist");
@@ -679,11 +625,11 @@ class Checker {
   // False for what names no file: a colour, a layer plug-in's sprite (*n), a text sprite, a tag
   // the loader refuses.
   bool resourceFileNames(const ResourceName& resource, std::vector<std::string>& names) {
-    if (resource.kind == ResourceKind::File) {
+    if (resource.kind == FileKind::File) {
       names.push_back(resource.text);
       return true;
     }
-    if (resource.kind == ResourceKind::Library) {
+    if (resource.kind == FileKind::Library) {
       names.push_back(plugin::sharedObjectName(resource.text.substr(0, resource.text.find('/'))));
       return true;
     }

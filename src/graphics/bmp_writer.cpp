@@ -27,7 +27,7 @@ uint32_t headerField32(const Surface& surface, size_t at) {
 
 }  // namespace
 
-std::vector<uint8_t> bmp_bytes(const Surface& surface) {
+std::vector<uint8_t> bmpBytes(const Surface& surface) {
   // Paletted and 32-bit images are never written: every picture the engine writes is 24-bit.
   if (!surface.hasImage() || surface.bitsPerPixel != 24 || surface.width <= 0 || surface.height <= 0) return {};
   const size_t imageBytes = static_cast<size_t>(Surface::strideFor(surface.width, 24)) * surface.height;
@@ -49,7 +49,7 @@ std::vector<uint8_t> bmp_bytes(const Surface& surface) {
 }
 
 std::string write_bmp(const Surface& surface, const std::filesystem::path& path) {
-  std::vector<uint8_t> file = bmp_bytes(surface);
+  std::vector<uint8_t> file = bmpBytes(surface);
   if (file.empty()) return "cannot write " + path.string() + ": there is no 24-bit picture to write";
   return base::writeFileBytes(path, file);
 }

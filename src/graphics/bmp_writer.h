@@ -12,7 +12,7 @@ namespace torvane::graphics {
 
 // The whole file: 54 header bytes, then the Surface's rows as stored (bottom-up, padded to 4).
 // Empty for a Surface that is not a 24-bit image.
-std::vector<uint8_t> bmp_bytes(const Surface& surface);
+std::vector<uint8_t> bmpBytes(const Surface& surface);
 
 // Writes the file through a temporary file in the same folder renamed over any old one, so a
 // failed write never leaves half a picture. Gives an error text, empty on success.

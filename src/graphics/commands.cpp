@@ -72,7 +72,7 @@ void spreloadCommand(Engine& engine) {
 
 void ofscpyCommand(Engine& engine) {
   const Surface& shown = engine.graphics.windowContents;
-  copy_to_truecolour(shown, 0, 0, shown.width, shown.height, engine.screenSurface, 0, 0);
+  copyToTruecolour(shown, 0, 0, shown.width, shown.height, engine.screenSurface, 0, 0);
 }
 
 void drawclearCommand(Engine& engine) { fill(engine.screenSurface, 0, 0, 0); }
@@ -94,10 +94,10 @@ void drawbg2Command(Engine& engine) {
 void bgcopyCommand(Engine& engine) {
   ofscpyCommand(engine);
   Surface& background = engine.graphics.background;
-  copy_to_truecolour(engine.screenSurface, 0, 0, engine.screenSurface.width, engine.screenSurface.height, background,
+  copyToTruecolour(engine.screenSurface, 0, 0, engine.screenSurface.width, engine.screenSurface.height, background,
                      0, 0);
   background.spec.clear();
-  engine.graphics.bgName = "*bgcpy";
+  engine.graphics.bg_name = "*bgcpy";
 }
 
 void drawspCommand(Engine& engine) {
@@ -129,29 +129,31 @@ void bltCommand(Engine& engine) {
     expectComma(engine);
     sourceHeight = readNumExpr(engine);
   }
-  stretch_copy(engine.graphics.buttonSheet, sourceX, sourceY, sourceWidth, sourceHeight,
+  stretchCopy(engine.graphics.buttonSheet, sourceX, sourceY, sourceWidth, sourceHeight,
                engine.graphics.windowContents, x, y, width, height);
   showWindowContents(engine);
 }
 
+using script::kDefinitionOnly;
+
 constexpr script::CommandRow kRows[] = {
-    {"bgcopy", bgcopyCommand},      // copy the window's picture into the background
-    {"bgcpy", bgcopyCommand},       // the same as bgcopy
-    {"blt", bltCommand},            // stretch part of the button image straight onto the window
-    {"drawbg", drawbgCommand},      // off-screen: draw the background
-    {"drawbg2", drawbg2Command},    // off-screen: draw the background scaled and turned
-    {"drawclear", drawclearCommand},  // off-screen: clear to black
-    {"drawfill", drawfillCommand},  // off-screen: fill with a colour
-    {"drawsp", drawspCommand},      // off-screen: draw a sprite cell
-    {"drawsp2", drawsp2Command},    // off-screen: draw a sprite cell scaled and turned
-    {"drawsp3", drawsp3Command},    // off-screen: draw a sprite cell through a matrix
-    {"drawtext", drawtextCommand},  // off-screen: draw the text window and its text
-    {"jpegmode", jpegmodeCommand},  // look for .jpg when a .bmp is missing, quietly
-    {"ofscopy", ofscpyCommand},     // off-screen: start from the window's picture
-    {"ofscpy", ofscpyCommand},      // the same as ofscopy
-    {"spi", spiCommand},            // decode images of an extension with a plug-in
-    {"spreload", spreloadCommand},  // load a sprite's image again from its file
-    {"transmode", transmodeCommand},  // default transparency of images without a tag
+    {"bgcopy", bgcopyCommand},                         // copy the window's picture into the background
+    {"bgcpy", bgcopyCommand},                          // the same as bgcopy
+    {"blt", bltCommand},                               // stretch part of the button image straight onto the window
+    {"drawbg", drawbgCommand},                         // off-screen: draw the background
+    {"drawbg2", drawbg2Command},                       // off-screen: draw the background scaled and turned
+    {"drawclear", drawclearCommand},                   // off-screen: clear to black
+    {"drawfill", drawfillCommand},                     // off-screen: fill with a colour
+    {"drawsp", drawspCommand},                         // off-screen: draw a sprite cell
+    {"drawsp2", drawsp2Command},                       // off-screen: draw a sprite cell scaled and turned
+    {"drawsp3", drawsp3Command},                       // off-screen: draw a sprite cell through a matrix
+    {"drawtext", drawtextCommand},                     // off-screen: draw the text window and its text
+    {"jpegmode", jpegmodeCommand, kDefinitionOnly},    // look for .jpg when a .bmp is missing, quietly
+    {"ofscopy", ofscpyCommand},                        // off-screen: start from the window's picture
+    {"ofscpy", ofscpyCommand},                         // the same as ofscopy
+    {"spi", spiCommand, kDefinitionOnly},              // decode images of an extension with a plug-in
+    {"spreload", spreloadCommand},                     // load a sprite's image again from its file
+    {"transmode", transmodeCommand, kDefinitionOnly},  // default transparency of images without a tag
 };
 
 }  // namespace

@@ -78,7 +78,7 @@ void drawBackground(Engine& engine, Surface& target, const ClipRect& rect) {
   if (area.on()) {
     fillBlack(target, rect);
     int sourceX = rect.left - area.x, sourceY = rect.top - area.y;
-    copy_to_truecolour(background, sourceX, sourceY, std::min(width, area.w - sourceX),
+    copyToTruecolour(background, sourceX, sourceY, std::min(width, area.w - sourceX),
                        std::min(height, area.h - sourceY), target, rect.left, rect.top);
     return;
   }
@@ -87,7 +87,7 @@ void drawBackground(Engine& engine, Surface& target, const ClipRect& rect) {
   if (!sameLayout) {
     // A background that is not a screen-sized 24-bit image (or none at all) shows black beyond it.
     fillBlack(target, rect);
-    copy_to_truecolour(background, rect.left, rect.top, width, height, target, rect.left, rect.top);
+    copyToTruecolour(background, rect.left, rect.top, width, height, target, rect.left, rect.top);
     return;
   }
   for (int y = rect.top; y <= rect.bottom; ++y)
@@ -157,7 +157,7 @@ void monochrome(Surface& target, const ClipRect& rect, const std::array<uint8_t,
 
 }  // namespace
 
-void apply_screen_filters(Engine& engine, Surface& target, const ClipRect& rect) {
+void applyScreenFilters(Engine& engine, Surface& target, const ClipRect& rect) {
   const DisplaySettings& display = engine.graphics.display;
   if (display.nega_mode == 1) invert(target, rect);
   if (display.mono_on) monochrome(target, rect, display.mono_colour);
@@ -184,11 +184,11 @@ void compose(Engine& engine, std::optional<ClipRect> requested) {
   drawSprites(engine, target, rect, plan, kSpriteCount - 1, humanz + 1);
   if (plan.characters) drawCharacters(engine, target, rect);
   if (display.windowBack) {
-    apply_screen_filters(engine, target, rect);
+    applyScreenFilters(engine, target, rect);
     if (display.layerVisible) drawWindowLayer(engine, target, rect);
   }
   if (humanz >= 0) drawSprites(engine, target, rect, plan, humanz, 0);
-  if (!display.windowBack) apply_screen_filters(engine, target, rect);
+  if (!display.windowBack) applyScreenFilters(engine, target, rect);
   if (!display.hideOverlaysOnErase) {
     draw_bars(engine, rect);
     draw_numbers(engine, rect);
@@ -200,7 +200,7 @@ void show_dirty(Engine& engine) {
   DirtyRect dirty = engine.graphics.sceneSettings.dirty;
   ClipRect rect{dirty.left, dirty.top, dirty.right, dirty.bottom};
   compose(engine, rect);
-  run_effect(engine, 1, 0, {}, rect);
+  showInstantly(engine, rect);
 }
 
 namespace {
@@ -219,7 +219,7 @@ int64_t currentCellWait(const Surface& surface) {
 
 }  // namespace
 
-bool advance_cell(Surface& surface, uint32_t now) {
+bool advanceCell(Surface& surface, uint32_t now) {
   if (surface.cell_count <= 1 || surface.anim_mode == kNoAnimation) return false;
   if (currentCellWait(surface) >= static_cast<int64_t>(now - surface.anim_clock)) return false;
   const int step = surface.anim_step;
@@ -240,7 +240,7 @@ bool advance_cell(Surface& surface, uint32_t now) {
   return true;
 }
 
-std::optional<uint32_t> next_cell_change(const Surface& surface) {
+std::optional<uint32_t> nextCellChange(const Surface& surface) {
   if (surface.cell_count <= 1 || surface.anim_mode == kNoAnimation) return std::nullopt;
   // The last cell of a stopping animation stays; anything else moves on after its wait.
   if (surface.anim_mode == kStopAtLast && surface.cell == surface.cell_count - 1 && surface.anim_step > 0)
@@ -259,11 +259,11 @@ std::optional<uint32_t> nextIdleTickChange(Engine& engine) {
     if (sprite.name.empty() || sprite.visible == 0) continue;
     const std::optional<uint32_t> change = isLayerSprite(sprite)
                                                ? engine.hooks.graphics.nextLayerTick(engine, sprite.name)
-                                               : next_cell_change(sprite.surface);
+                                               : nextCellChange(sprite.surface);
     due = loop::earlier(due, change, now);
   }
   for (const CharacterSlot& character : graphics.characters)
-    if (!character.name.empty()) due = loop::earlier(due, next_cell_change(character.surface), now);
+    if (!character.name.empty()) due = loop::earlier(due, nextCellChange(character.surface), now);
   return due;
 }
 
@@ -278,18 +278,18 @@ void idleTick(Engine& engine) {
     if (sprite.name.empty() || sprite.visible == 0) continue;
     if (isLayerSprite(sprite)) {
       if (!engine.hooks.graphics.tickLayer(engine, sprite.name, now)) continue;
-      dirty_add_screen(engine);
+      dirtyAddScreen(engine);
       changed = true;
       continue;
     }
-    if (!advance_cell(sprite.surface, now)) continue;
+    if (!advanceCell(sprite.surface, now)) continue;
     dirty_add_sprite(engine, number);
     changed = true;
   }
   for (int slot = 0; slot < 3; ++slot) {
     CharacterSlot& character = graphics.characters[static_cast<size_t>(slot)];
-    if (character.name.empty() || !advance_cell(character.surface, now)) continue;
-    dirty_add_character(engine, slot);
+    if (character.name.empty() || !advanceCell(character.surface, now)) continue;
+    dirtyAddCharacter(engine, slot);
     changed = true;
   }
   if (changed) show_dirty(engine);

@@ -15,15 +15,15 @@ namespace torvane::graphics {
 // rect: right and bottom included; none = the whole screen. Never touches the window.
 void compose(Engine& engine, std::optional<ClipRect> rect = std::nullopt);
 // Negative, monochrome and negative again, over a rectangle (right and bottom included).
-void apply_screen_filters(Engine& engine, Surface& target, const ClipRect& rect);
+void applyScreenFilters(Engine& engine, Surface& target, const ClipRect& rect);
 // Composes the DirtyRect and shows it at once.
 void show_dirty(Engine& engine);
 // Advances a Surface's cell when its wait has elapsed, by its animation mode; whether the cell
 // changed and must be redrawn.
-bool advance_cell(Surface& surface, uint32_t now);
-// When advance_cell will next change the Surface's cell (a millisecond time); none when it never
+bool advanceCell(Surface& surface, uint32_t now);
+// When advanceCell will next change the Surface's cell (a millisecond time); none when it never
 // will.
-std::optional<uint32_t> next_cell_change(const Surface& surface);
+std::optional<uint32_t> nextCellChange(const Surface& surface);
 // The earliest time at which idleTick would change a cell; none when nothing it looks at
 // animates.
 std::optional<uint32_t> nextIdleTickChange(Engine& engine);

@@ -138,7 +138,7 @@ void drawMapped(Surface& source, Surface& destination, int cx, int cy, int64_t l
   clampCell(source);
   const int cellWidth = cell_width(source);
   const int height = source.height;
-  const int cellStart = source.cell * slot_width(source);
+  const int cellStart = source.cell * slotWidth(source);
   if (cellWidth <= 0) return;
   left = std::max<int64_t>(left, 0);
   top = std::max<int64_t>(top, 0);
@@ -232,7 +232,7 @@ void draw_sprite(Surface& source, Surface& destination, std::optional<ClipRect> 
   const int cellWidth = cell_width(source);
   int64_t width = cellWidth;
   int64_t height = source.height;
-  int64_t column = static_cast<int64_t>(source.cell) * slot_width(source);
+  int64_t column = static_cast<int64_t>(source.cell) * slotWidth(source);
   int64_t left = x, top = y, skippedRows = 0;
   if (left < bounds.left) {
     width -= bounds.left - left;
@@ -286,7 +286,7 @@ void draw_matrix(Surface& source, Surface& destination, int cx, int cy, int a, i
   drawMapped(source, destination, cx, cy, cx - halfWidth, cy - halfHeight, cx + halfWidth, cy + halfHeight, mapping);
 }
 
-void stretch_copy(const Surface& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
+void stretchCopy(const Surface& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
                   Surface& destination, int x, int y, int width, int height) {
   if (!source.hasImage() || !isDrawableDestination(destination)) return;
   if (width <= 0 || height <= 0 || sourceWidth <= 0 || sourceHeight <= 0) return;
@@ -326,7 +326,7 @@ void copyRowToTruecolour(const Surface& source, const uint8_t* from, int fromX, 
 
 }  // namespace
 
-void copy_to_truecolour(const Surface& source, int sourceX, int sourceY, int width, int height, Surface& destination,
+void copyToTruecolour(const Surface& source, int sourceX, int sourceY, int width, int height, Surface& destination,
                         int x, int y) {
   if (!source.hasImage() || !destination.hasImage() || destination.bitsPerPixel != 24) return;
   // The columns and rows inside both images; everything else is left out.
@@ -348,8 +348,8 @@ void copy_to_truecolour(const Surface& source, int sourceX, int sourceY, int wid
 void convert_to_truecolour(Surface& surface) {
   if (!surface.hasImage() || (surface.bitsPerPixel == 24 && surface.palette_size == 0)) return;
   Surface converted = Surface::create24(surface.width, surface.height);
-  copy_to_truecolour(surface, 0, 0, surface.width, surface.height, converted, 0, 0);
-  take_image(surface, std::move(converted));
+  copyToTruecolour(surface, 0, 0, surface.width, surface.height, converted, 0, 0);
+  takeImage(surface, std::move(converted));
 }
 
 void fill(Surface& surface, uint8_t red, uint8_t green, uint8_t blue) {

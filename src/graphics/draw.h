@@ -31,14 +31,14 @@ void draw_rotated(Surface& source, Surface& destination, int cx, int cy, int sx,
 void draw_matrix(Surface& source, Surface& destination, int cx, int cy, int a, int b, int c, int d);
 
 // Copies a w × h rectangle of an image of any depth into a 24-bit Surface, clipped to both.
-void copy_to_truecolour(const Surface& source, int sourceX, int sourceY, int width, int height, Surface& destination,
+void copyToTruecolour(const Surface& source, int sourceX, int sourceY, int width, int height, Surface& destination,
                         int x, int y);
 // Turns an image of another depth into a 24-bit one of the same size and colours, keeping its
 // tag, key and animation fields.
 void convert_to_truecolour(Surface& surface);
 // Nearest-neighbour stretch of a rectangle of an image of any depth onto a 24-bit Surface,
 // clipped to both.
-void stretch_copy(const Surface& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
+void stretchCopy(const Surface& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
                   Surface& destination, int x, int y, int width, int height);
 // Fills a 24-bit Surface with one colour.
 void fill(Surface& surface, uint8_t red, uint8_t green, uint8_t blue);

@@ -21,7 +21,9 @@ using script::skipBlanks;
 
 namespace {
 
-bool takesImage(int kind) { return kind == 15 || kind == 18 || kind == 99; }
+bool takesImage(int kind) {
+  return kind == effect_kind::MaskWipe || kind == effect_kind::SoftMask || kind == effect_kind::Plugin;
+}
 
 // kind [, duration [, image]]: an instant effect keeps no duration, and only the mask and
 // plug-in kinds keep the text.
@@ -31,7 +33,7 @@ EffectSlot readEffectDefinition(Engine& engine) {
   if (skipBlanks(engine) != ',') return slot;
   expectComma(engine);
   int duration = readNumExpr(engine);
-  if (slot.kind != 1) slot.duration = duration;
+  if (slot.kind != effect_kind::Instant) slot.duration = duration;
   if (skipBlanks(engine) != ',') return slot;
   expectComma(engine);
   std::string image = script::readStrTerm(engine);
@@ -49,7 +51,7 @@ void effectCommand(Engine& engine) {
 
 void windoweffectCommand(Engine& engine) { engine.graphics.effects.windowEffect = readEffectDefinition(engine); }
 
-void printCommand(Engine& engine) { effect_tail(engine); }
+void printCommand(Engine& engine) { effectTail(engine); }
 
 void effectblankCommand(Engine& engine) { engine.graphics.effects.effect_blank = readNumExpr(engine); }
 
@@ -65,21 +67,23 @@ void geteffectspeedCommand(Engine& engine) {
 
 void repaintCommand(Engine& engine) {
   compose(engine);
-  run_effect(engine, 1, 0, {});
+  showInstantly(engine);
 }
 
 void drawCommand(Engine& engine) { paintWindow(engine); }
 
+using script::kDefinitionOnly;
+
 constexpr script::CommandRow kRows[] = {
-    {"draw", drawCommand},                      // show the off-screen picture in the window now
-    {"effect", effectCommand},                  // define effect number 2-255: kind, duration, mask image
-    {"effectblank", effectblankCommand},        // the pause after every effect, in milliseconds
-    {"effectcut", effectcutCommand},            // while skipping, show effects instantly
-    {"geteffectspeed", geteffectspeedCommand},  // get the effect speed setting
-    {"print", printCommand},                    // show the changed scene with an effect
-    {"repaint", repaintCommand},                // redraw the whole scene and show it
-    {"seteffectspeed", seteffectspeedCommand},  // effects normal (0), twice as fast (1) or instant (2)
-    {"windoweffect", windoweffectCommand},      // the effect for showing and removing the text window
+    {"draw", drawCommand},                                 // show the off-screen picture in the window now
+    {"effect", effectCommand, kDefinitionOnly},            // define effect number 2-255: kind, duration, mask image
+    {"effectblank", effectblankCommand, kDefinitionOnly},  // the pause after every effect, in milliseconds
+    {"effectcut", effectcutCommand, kDefinitionOnly},      // while skipping, show effects instantly
+    {"geteffectspeed", geteffectspeedCommand},             // get the effect speed setting
+    {"print", printCommand},                               // show the changed scene with an effect
+    {"repaint", repaintCommand},                           // redraw the whole scene and show it
+    {"seteffectspeed", seteffectspeedCommand},             // effects normal (0), twice as fast (1) or instant (2)
+    {"windoweffect", windoweffectCommand},                 // the effect for showing and removing the text window
 };
 
 }  // namespace

@@ -348,7 +348,7 @@ void runPluginEffect(Engine& engine, int duration, const std::string& specificat
   rect.top = std::clamp(rect.top, 0, height - 1);
   rect.bottom = std::clamp(rect.bottom, 0, height - 1);
   const EffectSettings& settings = engine.graphics.effects;
-  if (settings.effect_speed == 1) duration /= 2;
+  if (settings.effect_speed == effect_speeds::Fast) duration /= 2;
   if (skippingEffects(engine)) duration /= 8;
   size_t slash = specification.find('/');
   std::string library = specification.substr(0, slash);
@@ -371,7 +371,7 @@ enum class Ending { CopyScene, KeepPicture };
 
 Ending animate(EffectRun& run, int kind, const std::string& image) {
   switch (kind) {
-    case 1: return Ending::CopyScene;
+    case effect_kind::Instant: return Ending::CopyScene;
     case 2: interlace(run, Strips::Columns, Direction::Forward); return Ending::CopyScene;
     case 3: interlace(run, Strips::Columns, Direction::Backward); return Ending::CopyScene;
     case 4: interlace(run, Strips::Rows, Direction::Forward); return Ending::CopyScene;
@@ -385,10 +385,10 @@ Ending animate(EffectRun& run, int kind, const std::string& image) {
     case 12: scrollColumns(run, Direction::Backward); return Ending::CopyScene;
     case 13: scrollRows(run, Direction::Forward); return Ending::CopyScene;
     case 14: scrollRows(run, Direction::Backward); return Ending::CopyScene;
-    case 15: maskWipe(run, image); return Ending::CopyScene;
+    case effect_kind::MaskWipe: maskWipe(run, image); return Ending::CopyScene;
     case 16: mosaicOut(run); return Ending::KeepPicture;
     case 17: mosaicIn(run); return Ending::CopyScene;
-    case 18: softMask(run, image); return Ending::CopyScene;
+    case effect_kind::SoftMask: softMask(run, image); return Ending::CopyScene;
     case 90: pause(run); return Ending::KeepPicture;
     default:
       scriptError(sjis("不正なエフェクト番号です。EFFECT命令をチェックしてください。"), sjis("エラー"));
@@ -404,21 +404,22 @@ void run_effect(Engine& engine, int kind, int duration, const std::string& image
   const int width = engine.script.screenWidth, height = engine.script.screenHeight;
   ClipRect area = rect.value_or(ClipRect{0, 0, width - 1, height - 1});
   const bool skipping = skippingEffects(engine);
-  if (kind == 99 && settings.effect_speed != 2 && !(skipping && settings.effect_cut)) {
+  const bool cut = settings.effect_speed == effect_speeds::Instant || (skipping && settings.effect_cut);
+  if (kind == effect_kind::Plugin && !cut) {
     runPluginEffect(engine, duration, image, area);
     return;
   }
-  if (kind == -1) scriptError(sjis("未定義のエフェクトを使いました"), sjis("エラー"));
-  if (kind == 0) return;
+  if (kind == effect_kind::Undefined) scriptError(sjis("未定義のエフェクトを使いました"), sjis("エラー"));
+  if (kind == effect_kind::None) return;
   engine.graphics.sceneSettings.dirty = {};
   area.left = std::max(area.left, 0);
   area.top = std::max(area.top, 0);
   area.right = std::min(area.right, width - 1);
   area.bottom = std::min(area.bottom, height - 1);
-  if (settings.effect_speed == 1) duration /= 2;
-  if (settings.effect_speed == 2) kind = 1;
+  if (settings.effect_speed == effect_speeds::Fast) duration /= 2;
+  if (settings.effect_speed == effect_speeds::Instant) kind = effect_kind::Instant;
   if (skipping) {
-    if (settings.effect_cut) kind = 1;
+    if (settings.effect_cut) kind = effect_kind::Instant;
     else duration /= 8;
   }
   if (area.right < area.left || area.bottom < area.top || !usableScreenSurfaces(engine)) return;
@@ -432,10 +433,14 @@ void run_effect(Engine& engine, int kind, int duration, const std::string& image
   }
   copyRect(run, run.scene, run.screen, area);
   paintWindow(engine);
-  if (kind != 1) engine.platform.sleep(static_cast<uint32_t>(std::max(settings.effect_blank, 0)));
+  if (kind != effect_kind::Instant) engine.platform.sleep(static_cast<uint32_t>(std::max(settings.effect_blank, 0)));
 }
 
-void effect_tail(Engine& engine) {
+void showInstantly(Engine& engine, std::optional<ClipRect> rect) {
+  run_effect(engine, effect_kind::Instant, 0, {}, rect);
+}
+
+void effectTail(Engine& engine) {
   int number = script::readNumExpr(engine);
   EffectSlot effect;
   if (script::skipBlanks(engine) == ',') {
@@ -450,7 +455,7 @@ void effect_tail(Engine& engine) {
     effect = engine.graphics.effects.slots[static_cast<size_t>(number)];
   }
   // Effect 0 changes nothing on the screen: the DirtyRect keeps growing until a later update.
-  if (effect.kind == 0) return;
+  if (effect.kind == effect_kind::None) return;
   const DirtyRect& dirty = engine.graphics.sceneSettings.dirty;
   ClipRect rect{dirty.left, dirty.top, dirty.right, dirty.bottom};
   compose(engine, rect);

@@ -19,9 +19,12 @@ namespace torvane::graphics {
 void run_effect(Engine& engine, int kind, int duration, const std::string& image,
                 std::optional<ClipRect> rect = std::nullopt);
 
+// The scene onto the screen at once (the instant effect).
+void showInstantly(Engine& engine, std::optional<ClipRect> rect = std::nullopt);
+
 // Reads the effect tail of a scene command (a slot number, or a kind with its duration and
 // image), composes the DirtyRect and runs the effect over it.
-void effect_tail(Engine& engine);
+void effectTail(Engine& engine);
 
 // Whether effects are being skipped: skip mode, or the skip key held.
 bool skippingEffects(Engine& engine);

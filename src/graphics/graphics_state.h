@@ -5,6 +5,7 @@
 #include "graphics/overlay_state.h"
 #include "graphics/scene_state.h"
 #include "graphics/surface.h"
+#include "graphics/window_notice.h"
 
 #include <array>
 #include <cstdint>
@@ -65,13 +66,14 @@ struct GraphicsState {
   Surface effect;
   Surface screenshot;
   Surface windowContents;
+  WindowNotice notice;  // laid over windowContents while it lasts
   Surface buttonSheet;
   std::array<CharacterSlot, 3> characters;
   std::vector<SpriteSlot> sprites = std::vector<SpriteSlot>(kSpriteCount);
   // Ascending numbers of the sprites whose image was loaded with cells to animate through, so
   // the idle tick need not look at all the slots; a slot leaves it when another image replaces.
   std::vector<int> animatedSprites;
-  std::string bgName;
+  std::string bg_name;
   SceneSettings sceneSettings;
   DisplaySettings display;
   EffectSettings effects;

@@ -38,7 +38,7 @@ void enlarge(const Surface& source, int sourceX, int sourceY, int width, int hei
 
 }  // namespace
 
-void halftone_stretch(const Surface& source, int sourceX, int sourceY, int width, int height, Surface& destination) {
+void halftoneStretch(const Surface& source, int sourceX, int sourceY, int width, int height, Surface& destination) {
   if (!source.hasImage() || !destination.hasImage() || destination.bitsPerPixel != 24) return;
   if (width <= 0 || height <= 0 || sourceX < 0 || sourceY < 0 || sourceX + width > source.width ||
       sourceY + height > source.height)

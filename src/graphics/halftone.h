@@ -8,6 +8,6 @@ namespace torvane::graphics {
 
 // Stretches the w × h rectangle of `source` at (sourceX, sourceY) over the whole of the 24-bit
 // `destination`. The rectangle must lie inside the source.
-void halftone_stretch(const Surface& source, int sourceX, int sourceY, int width, int height, Surface& destination);
+void halftoneStretch(const Surface& source, int sourceX, int sourceY, int width, int height, Surface& destination);
 
 }  // namespace torvane::graphics

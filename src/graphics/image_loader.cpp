@@ -75,7 +75,7 @@ bool decodePictureBytes(Surface& surface, std::span<const uint8_t> bytes, const 
   scriptError(sjis("JPEGがロード出来ません。OLEが使えません"), sjis("エラー"));
 }
 
-// The JPEG loader, and the system picture loader of `load_picture`: any failure is its error.
+// The JPEG loader, and the system picture loader of `loadPicture`: any failure is its error.
 void loadPictureFile(Surface& surface, const fs::path& path, const std::string& name) {
   std::string reason;
   std::optional<std::vector<uint8_t>> bytes = base::readFileBytes(path, &reason);
@@ -144,7 +144,7 @@ Found decodeFile(Engine& engine, Surface& surface, const fs::path& path, const s
     std::string failure;
     std::optional<std::vector<uint8_t>> bytes = base::readFileBytes(path, &failure);
     if (!bytes) base::warnAboutFile(name, failure);
-    else if (std::optional<Surface> image = spbDecode(*bytes)) take_image(surface, std::move(*image));
+    else if (std::optional<Surface> image = spbDecode(*bytes)) takeImage(surface, std::move(*image));
     else base::warnAboutFile(name, "not an SPB image");
     return Found::CheckTheImage;
   }
@@ -210,7 +210,7 @@ void loadArchivedBmp(Engine& engine, Surface& surface, const archive::ArchiveEnt
     return;
   }
   if (entry.type == 1) {
-    if (std::optional<Surface> image = spbDecode(asBytes(*stored))) take_image(surface, std::move(*image));
+    if (std::optional<Surface> image = spbDecode(asBytes(*stored))) takeImage(surface, std::move(*image));
     else base::warnAboutFile(name, "the archived SPB image is damaged");
     return;
   }
@@ -313,8 +313,8 @@ void mergeMask(Engine& engine, Surface& surface, const std::string& maskFile) {
   create_blank(work, 2 * cellWidth, height, 24);
   Surface mask;
   load_image(engine, mask, maskFile);
-  copy_to_truecolour(surface, 0, 0, cellWidth, height, work, 0, 0);
-  copy_to_truecolour(mask, 0, 0, cellWidth, height, work, cellWidth, 0);
+  copyToTruecolour(surface, 0, 0, cellWidth, height, work, 0, 0);
+  copyToTruecolour(mask, 0, 0, cellWidth, height, work, cellWidth, 0);
   Surface merged;
   merged.key_red = surface.key_red;
   merged.key_green = surface.key_green;
@@ -385,7 +385,7 @@ bool load_image_once(Engine& engine, Surface& surface, const std::string& reques
   return surface.hasImage();
 }
 
-void load_picture(Engine& engine, Surface& surface, const std::string& name) {
+void loadPicture(Engine& engine, Surface& surface, const std::string& name) {
   std::optional<fs::path> path = plainFile(engine, name);
   if (!path) pictureFailed(name, "no such file");
   reset(surface);

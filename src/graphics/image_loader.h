@@ -21,7 +21,7 @@ bool load_image_once(Engine& engine, Surface& surface, const std::string& specif
 // Decodes a plain file with the system picture loader, whatever its extension, as a 24-bit
 // single-cell image. A missing or undecodable file is the picture loader's error
 // ("JPEGがロード出来ません。OLEが使えません"), after a line naming the file and the reason.
-void load_picture(Engine& engine, Surface& surface, const std::string& name);
+void loadPicture(Engine& engine, Surface& surface, const std::string& name);
 // The text a string sprite shows: as written, or the string variable that "$n" names.
 std::string stringSpriteText(const Engine& engine, const StringSpriteForm& form);
 

@@ -1,6 +1,7 @@
 #include "graphics/image_tag.h"
 
 #include "base/cp932.h"
+#include "base/rgb.h"
 #include "graphics/surface.h"
 #include "script/error.h"
 
@@ -155,11 +156,11 @@ void readTag(TagReader& reader, ImageTag& tag) {
     case 'l': tag.transMode = kTopLeftKey; break;
     case 'r': tag.transMode = kTopRightKey; break;
     case '#': {
-      uint32_t colour = reader.hexColour();
+      const base::Rgb colour = base::splitRgb(static_cast<int32_t>(reader.hexColour()));
       tag.transMode = kExplicitKey;
-      tag.keyRed = static_cast<int>(colour >> 16 & 0xFF);
-      tag.keyGreen = static_cast<int>(colour >> 8 & 0xFF);
-      tag.keyBlue = static_cast<int>(colour & 0xFF);
+      tag.keyRed = colour.red;
+      tag.keyGreen = colour.green;
+      tag.keyBlue = colour.blue;
       break;
     }
     case '!':

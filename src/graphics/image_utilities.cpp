@@ -52,7 +52,7 @@ void writePicture(Engine& engine, const Surface& surface, const std::string& nam
 Surface truecolourPart(const Surface& source, int x, int y, int width, int height) {
   Surface part;
   create_blank(part, width, height, 24);
-  copy_to_truecolour(source, x, y, width, height, part, 0, 0);
+  copyToTruecolour(source, x, y, width, height, part, 0, 0);
   return part;
 }
 
@@ -65,7 +65,7 @@ void getscreenshotCommand(Engine& engine) {
   Surface& screenshot = engine.graphics.screenshot;
   const Surface& screen = engine.screenSurface;
   create_blank(screenshot, width, height, 24);
-  if (screen.hasImage()) halftone_stretch(screen, 0, 0, screen.width, screen.height, screenshot);
+  if (screen.hasImage()) halftoneStretch(screen, 0, 0, screen.width, screen.height, screenshot);
 }
 
 void savescreenshotCommand(Engine& engine) {
@@ -138,8 +138,8 @@ Surface trimmed(const Surface& image) {
   Surface out;
   if (keptWidth <= 0 || keptHeight <= 0) return out;
   create_blank(out, 2 * keptWidth, keptHeight, 24);
-  copy_to_truecolour(image, left, top, keptWidth, keptHeight, out, 0, 0);
-  copy_to_truecolour(image, width + left, top, keptWidth, keptHeight, out, keptWidth, 0);
+  copyToTruecolour(image, left, top, keptWidth, keptHeight, out, 0, 0);
+  copyToTruecolour(image, width + left, top, keptWidth, keptHeight, out, keptWidth, 0);
   return out;
 }
 
@@ -206,8 +206,8 @@ void chainbmpCommand(Engine& engine) {
     const int oldWidth = cell_width(old), addedWidth = cell_width(added);
     Surface joined;
     create_blank(joined, oldWidth + addedWidth, added.height, 24);
-    copy_to_truecolour(old, 0, 0, oldWidth, old.height, joined, 0, 0);
-    copy_to_truecolour(added, 0, 0, addedWidth, added.height, joined, oldWidth, 0);
+    copyToTruecolour(old, 0, 0, oldWidth, old.height, joined, 0, 0);
+    copyToTruecolour(added, 0, 0, addedWidth, added.height, joined, oldWidth, 0);
     writePicture(engine, joined, "out.bmp");
     return;
   }
@@ -217,8 +217,8 @@ void chainbmpCommand(Engine& engine) {
 void convgifCommand(Engine& engine) {
   std::string name = readStrTerm(engine);
   Surface picture;
-  load_picture(engine, picture, name);
-  copy_to_truecolour(picture, 0, 0, cell_width(picture), picture.height, engine.graphics.background, 0, 0);
+  loadPicture(engine, picture, name);
+  copyToTruecolour(picture, 0, 0, cell_width(picture), picture.height, engine.graphics.background, 0, 0);
 }
 
 void drawText(CellFont& font, Surface& target, std::string_view text, int characterWidth, int x,
@@ -266,7 +266,7 @@ void font2bmpCommand(Engine& engine) {
 void showAtTopLeft(Engine& engine, const Surface& image) {
   Surface& shown = engine.graphics.windowContents;
   if (!shown.hasImage()) return;
-  copy_to_truecolour(image, 0, 0, image.width, image.height, shown, 0, 0);
+  copyToTruecolour(image, 0, 0, image.width, image.height, shown, 0, 0);
   // Anything on the window may have changed.
   engine.platform.present({shown.pixels.data(), shown.width, shown.height, shown.stride, std::nullopt});
 }
@@ -292,20 +292,22 @@ void grptestCommand(Engine& engine) {
   warnIfFailed(base::writeFileBytes(engine.files.pathForWriting("out.txt"), report));
 }
 
+using script::kDefinitionOnly;
+
 constexpr script::CommandRow kRows[] = {
-    {"bmpcut", bmpcutCommand},                      // cut a picture into nx × ny pieces, each written as a file
-    {"bw2a", bw2aCommand},                          // alpha image from the renders in folders b and w, into out
-    {"bw2a2", bw2a2Command},                        // the same from name_b.bmp and name_w.bmp, trimmed
-    {"bw2a3", bw2a3Command},                        // the same from name_b.bmp alone, over pure white
-    {"chainbmp", chainbmpCommand},                  // add a picture to the right of out.bmp
-    {"convgif", convgifCommand},                    // load any picture format straight into the background
-    {"createdummy", createdummyCommand},            // write a white placeholder picture showing its own name
-    {"deletescreenshot", deletescreenshotCommand},  // drop the screenshot taken
-    {"font2bmp", font2bmpCommand},                  // write a sheet of a font's digits, letters and signs
-    {"getscreenshot", getscreenshotCommand},        // take a screenshot of the given size
-    {"grptest", grptestCommand},                    // write statistics of a picture's colours to out.txt
-    {"savescreenshot", savescreenshotCommand},      // write the screenshot taken, then drop it
-    {"savescreenshot2", savescreenshot2Command},    // write the screenshot taken and keep it
+    {"bmpcut", bmpcutCommand},                             // cut a picture into nx × ny pieces, each written as a file
+    {"bw2a", bw2aCommand},                                 // alpha image from the renders in folders b and w, into out
+    {"bw2a2", bw2a2Command},                               // the same from name_b.bmp and name_w.bmp, trimmed
+    {"bw2a3", bw2a3Command},                               // the same from name_b.bmp alone, over pure white
+    {"chainbmp", chainbmpCommand},                         // add a picture to the right of out.bmp
+    {"convgif", convgifCommand},                           // load any picture format straight into the background
+    {"createdummy", createdummyCommand, kDefinitionOnly},  // write a white placeholder picture showing its own name
+    {"deletescreenshot", deletescreenshotCommand},         // drop the screenshot taken
+    {"font2bmp", font2bmpCommand},                         // write a sheet of a font's digits, letters and signs
+    {"getscreenshot", getscreenshotCommand},               // take a screenshot of the given size
+    {"grptest", grptestCommand},                           // write statistics of a picture's colours to out.txt
+    {"savescreenshot", savescreenshotCommand},             // write the screenshot taken, then drop it
+    {"savescreenshot2", savescreenshot2Command},           // write the screenshot taken and keep it
 };
 
 }  // namespace

@@ -23,7 +23,7 @@ void drawFill(Engine& engine, int red, int green, int blue) {
 }
 
 void drawBackgroundOnScreen(Engine& engine) {
-  copy_to_truecolour(engine.graphics.background, 0, 0, engine.script.screenWidth, engine.script.screenHeight,
+  copyToTruecolour(engine.graphics.background, 0, 0, engine.script.screenWidth, engine.script.screenHeight,
                      engine.screenSurface, 0, 0);
 }
 

@@ -1,6 +1,7 @@
 #include "graphics/overlays.h"
 
 #include "base/cp932.h"
+#include "base/rgb.h"
 #include "base/wrap.h"
 #include "graphics/glyph_text.h"
 #include "graphics/mul_table.h"
@@ -31,12 +32,13 @@ void fillRect(Surface& surface, const ClipRect& clip, int left, int top, int rig
   top = std::max(top, area.top);
   right = std::min(right, area.right);
   bottom = std::min(bottom, area.bottom);
+  const base::Rgb rgb = base::splitRgb(colour);
   for (int y = top; y <= bottom; ++y) {
     uint8_t* pixel = surface.rowFromTop(y) + left * 3;
     for (int x = left; x <= right; ++x, pixel += 3) {
-      pixel[0] = static_cast<uint8_t>(colour);
-      pixel[1] = static_cast<uint8_t>(colour >> 8);
-      pixel[2] = static_cast<uint8_t>(colour >> 16);
+      pixel[0] = rgb.blue;
+      pixel[1] = rgb.green;
+      pixel[2] = rgb.red;
     }
   }
 }
@@ -73,9 +75,10 @@ void draw_numbers(Engine& engine, const ClipRect& clip) {
     CellFont& font = engine.overlayGlyphs;
     font.chooseFixedFont(base::sjis("ＭＳ ゴシック"), number.char_w, number.char_h, false);
     const ClipRect area = within(clip, scene);
-    const auto& colourRed = kMulTable[static_cast<uint8_t>(number.colour >> 16)];
-    const auto& colourGreen = kMulTable[static_cast<uint8_t>(number.colour >> 8)];
-    const auto& colourBlue = kMulTable[static_cast<uint8_t>(number.colour)];
+    const base::Rgb rgb = base::splitRgb(number.colour);
+    const auto& colourRed = kMulTable[rgb.red];
+    const auto& colourGreen = kMulTable[rgb.green];
+    const auto& colourBlue = kMulTable[rgb.blue];
     forEachTextPixel(font, text, number.char_w, [&](int column, int row, uint8_t coverage) {
       const int64_t x = int64_t{number.x} + column, y = int64_t{number.y} + row;
       if (column >= width || row >= number.char_h || x < area.left || x > area.right || y < area.top ||

@@ -58,12 +58,12 @@ void dirty_add_sprite(Engine& engine, int number) {
   if (sprite) addSurfaceArea(engine, sprite->x, sprite->y, sprite->surface);
 }
 
-void dirty_add_character(Engine& engine, int slot) {
+void dirtyAddCharacter(Engine& engine, int slot) {
   const CharacterSlot& character = engine.graphics.characters[static_cast<size_t>(slot)];
   addSurfaceArea(engine, character.x, character.y, character.surface);
 }
 
-void dirty_add_screen(Engine& engine) {
+void dirtyAddScreen(Engine& engine) {
   dirty_add(engine, 0, 0, engine.script.screenWidth - 1, engine.script.screenHeight - 1);
 }
 

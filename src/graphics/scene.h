@@ -19,8 +19,8 @@ void resetScene(Engine& engine);
 void dirty_add(Engine& engine, int left, int top, int right, int bottom);
 // The area sprite n covers (with a pixel to spare on the right and bottom).
 void dirty_add_sprite(Engine& engine, int number);
-void dirty_add_character(Engine& engine, int slot);
-void dirty_add_screen(Engine& engine);
+void dirtyAddCharacter(Engine& engine, int slot);
+void dirtyAddScreen(Engine& engine);
 
 // bg_name and the BackgroundSurface from an image specification; an image of another size than
 // the screen is shown centred on black.

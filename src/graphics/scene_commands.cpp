@@ -3,6 +3,7 @@
 // records and the DirtyRect; only an effect tail brings the change to the screen.
 
 #include "base/cp932.h"
+#include "base/rgb.h"
 #include "graphics/draw.h"
 #include "graphics/effects.h"
 #include "graphics/image_loader.h"
@@ -30,7 +31,7 @@ using script::skipBlanks;
 void loadBackgroundImage(Engine& engine, const std::string& name) {
   GraphicsState& graphics = engine.graphics;
   Surface& background = graphics.background;
-  graphics.bgName = name;
+  graphics.bg_name = name;
   background.spec.clear();  // always a fresh load: the surface may hold a centred copy
   load_image(engine, background, name);
   background.trans_mode = kCopy;
@@ -42,7 +43,7 @@ void loadBackgroundImage(Engine& engine, const std::string& name) {
   if (!background.hasImage() || (imageWidth == width && imageHeight == height)) return;
   Surface& work = graphics.effect;
   fill(work, 0, 0, 0);
-  copy_to_truecolour(background, 0, 0, imageWidth, imageHeight, work, width / 2 - imageWidth / 2,
+  copyToTruecolour(background, 0, 0, imageWidth, imageHeight, work, width / 2 - imageWidth / 2,
                      height / 2 - imageHeight / 2);
   create_blank(background, width, height, 24);
   background.trans_mode = kCopy;
@@ -68,8 +69,8 @@ void recreateBackground(Engine& engine) {
 }
 
 void fillBackground(Engine& engine, int32_t colour) {
-  fill(engine.graphics.background, static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
-       static_cast<uint8_t>(colour));
+  const base::Rgb rgb = base::splitRgb(colour);
+  fill(engine.graphics.background, rgb.red, rgb.green, rgb.blue);
 }
 
 void bgCommand(Engine& engine) {
@@ -82,14 +83,13 @@ void bgCommand(Engine& engine) {
   } else {
     recreateBackground(engine);
     if (first == '#') {
-      graphics.bgName = script.buffer.substr(static_cast<size_t>(script.cursor), 7);
-      fillBackground(engine, script::parseColor(script.buffer.c_str() + script.cursor + 1));
-      script.cursor += 7;
+      graphics.bg_name = script.buffer.substr(static_cast<size_t>(script.cursor), 7);
+      fillBackground(engine, script::readColourAtHash(engine));
     } else {
       int start = script.cursor;
       std::string word = script::readToken(engine);
       if (word == "black" || word == "white") {
-        graphics.bgName = word;
+        graphics.bg_name = word;
         fillBackground(engine, word == "black" ? 0x000000 : 0xFFFFFF);
       } else {
         script.cursor = start;
@@ -101,9 +101,9 @@ void bgCommand(Engine& engine) {
     character.name.clear();
     release(character.surface);
   }
-  dirty_add_screen(engine);
+  dirtyAddScreen(engine);
   expectComma(engine);
-  effect_tail(engine);
+  effectTail(engine);
 }
 
 void bgaliaCommand(Engine& engine) {
@@ -137,7 +137,7 @@ void eraseWindowForCharacters(Engine& engine) {
 }
 
 void addCharacterArea(Engine& engine, int slot) {
-  if (engine.graphics.characters[static_cast<size_t>(slot)].surface.hasImage()) dirty_add_character(engine, slot);
+  if (engine.graphics.characters[static_cast<size_t>(slot)].surface.hasImage()) dirtyAddCharacter(engine, slot);
 }
 
 void ldCommand(Engine& engine) {
@@ -156,7 +156,7 @@ void ldCommand(Engine& engine) {
     character.y = settings.characterBaseline - character.surface.height;
     addCharacterArea(engine, slot);
   }
-  effect_tail(engine);
+  effectTail(engine);
 }
 
 void clearCharacter(Engine& engine, int slot) {
@@ -175,7 +175,7 @@ void clCommand(Engine& engine) {
   } else if (slot >= 0) {
     clearCharacter(engine, slot);
   }
-  effect_tail(engine);
+  effectTail(engine);
 }
 
 void talCommand(Engine& engine) {
@@ -188,7 +188,7 @@ void talCommand(Engine& engine) {
     engine.graphics.characters[static_cast<size_t>(slot)].surface.alpha = std::clamp(alpha, 0, 255);
     addCharacterArea(engine, slot);
   }
-  effect_tail(engine);
+  effectTail(engine);
 }
 
 void humanposCommand(Engine& engine) {
@@ -208,8 +208,8 @@ void humanzCommand(Engine& engine) {
 void humanorderCommand(Engine& engine) {
   engine.graphics.sceneSettings.humanorder = readStrTerm(engine);
   expectComma(engine);
-  dirty_add_screen(engine);
-  effect_tail(engine);
+  dirtyAddScreen(engine);
+  effectTail(engine);
 }
 
 // ---- sprites ----
@@ -220,7 +220,7 @@ bool isLayerName(const std::string& name) { return !name.empty() && name[0] == '
 void addSpriteArea(Engine& engine, int number) {
   const SpriteSlot* sprite = spriteAt(engine, number);
   if (!sprite) return;
-  if (isLayerName(sprite->name)) dirty_add_screen(engine);
+  if (isLayerName(sprite->name)) dirtyAddScreen(engine);
   else dirty_add_sprite(engine, number);
 }
 
@@ -339,12 +339,12 @@ void cellCommand(Engine& engine) {
 
 void allsphideCommand(Engine& engine) {
   engine.graphics.sceneSettings.sprites_hidden = true;
-  dirty_add_screen(engine);
+  dirtyAddScreen(engine);
 }
 
 void allspresumeCommand(Engine& engine) {
   engine.graphics.sceneSettings.sprites_hidden = false;
-  dirty_add_screen(engine);
+  dirtyAddScreen(engine);
 }
 
 void getspsizeCommand(Engine& engine) {
@@ -364,25 +364,28 @@ void getspsizeCommand(Engine& engine) {
   engine.variables.applyLimits();
 }
 
+using script::kDefinitionOnly;
+using script::namesImage;
+
 constexpr script::CommandRow kRows[] = {
-    {"allsphide", allsphideCommand},      // hide every sprite
-    {"allspresume", allspresumeCommand},  // show the sprites again after allsphide
-    {"amsp", amspCommand},                // move a sprite to a position (and set its transparency)
-    {"bg", bgCommand},                    // change the background: a colour, black, white or an image
-    {"bgalia", bgaliaCommand},            // show the background only in a rectangle of the screen
-    {"cell", cellCommand},                // show another cell of a sprite
-    {"cl", clCommand},                    // remove a standing character (or all three)
-    {"csp", cspCommand},                  // delete a sprite (or all of them with -1)
-    {"getspsize", getspsizeCommand},      // get a sprite's width, height and number of cells
-    {"humanorder", humanorderCommand},    // which standing character is in front of which
-    {"humanpos", humanposCommand},        // the centre lines of the left, centre and right characters
-    {"humanz", humanzCommand},            // sprites above this number go behind the characters
-    {"ld", ldCommand},                    // put a standing character at the left, centre or right
-    {"lsp", lspCommand},                  // load a sprite and show it
-    {"lsph", lsphCommand},                // load a sprite, hidden
-    {"msp", mspCommand},                  // move a sprite by an offset (and change its transparency)
-    {"tal", talCommand},                  // set a standing character's transparency
-    {"vsp", vspCommand},                  // show or hide a sprite
+    {"allsphide", allsphideCommand},                 // hide every sprite
+    {"allspresume", allspresumeCommand},             // show the sprites again after allsphide
+    {"amsp", amspCommand},                           // move a sprite to a position (and set its transparency)
+    {"bg", bgCommand, namesImage(0)},                // change the background: a colour, black, white or an image
+    {"bgalia", bgaliaCommand, kDefinitionOnly},      // show the background only in a rectangle of the screen
+    {"cell", cellCommand},                           // show another cell of a sprite
+    {"cl", clCommand},                               // remove a standing character (or all three)
+    {"csp", cspCommand},                             // delete a sprite (or all of them with -1)
+    {"getspsize", getspsizeCommand},                 // get a sprite's width, height and number of cells
+    {"humanorder", humanorderCommand},               // which standing character is in front of which
+    {"humanpos", humanposCommand, kDefinitionOnly},  // the centre lines of the left, centre and right characters
+    {"humanz", humanzCommand, kDefinitionOnly},      // sprites above this number go behind the characters
+    {"ld", ldCommand, namesImage(1)},                // put a standing character at the left, centre or right
+    {"lsp", lspCommand, namesImage(1)},              // load a sprite and show it
+    {"lsph", lsphCommand, namesImage(1)},            // load a sprite, hidden
+    {"msp", mspCommand},                             // move a sprite by an offset (and change its transparency)
+    {"tal", talCommand},                             // set a standing character's transparency
+    {"vsp", vspCommand},                             // show or hide a sprite
 };
 
 }  // namespace

@@ -54,19 +54,36 @@ struct DisplaySettings {
   bool hideOverlaysOnErase = false;
 };
 
+// The effect kinds that mean more than their transition.
+namespace effect_kind {
+inline constexpr int Undefined = -1;  // of a slot no effect command defined
+inline constexpr int None = 0;        // the screen is left as it is
+inline constexpr int Instant = 1;     // the scene is shown at once
+inline constexpr int MaskWipe = 15;   // through the grey levels of a mask image
+inline constexpr int SoftMask = 18;   // blended through the grey levels of a mask image
+inline constexpr int Plugin = 99;     // drawn by an effect plug-in
+}  // namespace effect_kind
+
+// The values of effect_speed.
+namespace effect_speeds {
+inline constexpr int Normal = 0;
+inline constexpr int Fast = 1;     // durations halved
+inline constexpr int Instant = 2;  // every effect instant
+}  // namespace effect_speeds
+
 struct EffectSlot {
-  int kind = -1;  // -1: undefined
+  int kind = effect_kind::Undefined;
   int duration = 0;
-  std::string image;  // mask image (kinds 15, 18) or plug-in specification (kind 99)
+  std::string image;  // the mask image (MaskWipe, SoftMask) or the plug-in's specification (Plugin)
 };
 
 struct EffectSettings {
   std::array<EffectSlot, kEffectSlotCount> slots;
   int effect_blank = 30;
-  int effect_speed = 0;  // 1: durations halved; 2: every effect instant
+  int effect_speed = effect_speeds::Normal;
   bool effect_cut = false;
   // Used whenever the text window is shown or removed.
-  EffectSlot windowEffect{1, 0, {}};
+  EffectSlot windowEffect{effect_kind::Instant, 0, {}};
 };
 
 }  // namespace torvane::graphics

@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "graphics/video_layer.h"
+#include "graphics/window_notice.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,7 +22,7 @@ void setEngineStartValues(Engine& engine) {
     character.name.clear();
     reset(character.surface);
   }
-  graphics.bgName.clear();
+  graphics.bg_name.clear();
 }
 
 void createScreenSurfaces(Engine& engine) {
@@ -37,6 +38,7 @@ void showWindowContents(Engine& engine, std::optional<ClipRect> changed) {
   if (!shown.hasImage()) return;
   // A movie's picture may have moved on anywhere.
   if (drawVideoLayer(engine, shown)) changed.reset();
+  layWindowNotice(engine.graphics.notice, shown, changed);
   std::optional<platform::FrameArea> area;
   if (changed) area = platform::FrameArea{changed->left, changed->top, changed->right, changed->bottom};
   engine.platform.present({shown.pixels.data(), shown.width, shown.height, shown.stride, area});

@@ -1,6 +1,7 @@
 #include "graphics/screen_arguments.h"
 
 #include "engine/engine.h"
+#include "script/arguments.h"
 
 namespace torvane::graphics {
 
@@ -12,13 +13,8 @@ int32_t colourOfText(const std::string& text) {
 }
 
 int32_t readColour(Engine& engine) {
-  script::ScriptState& script = engine.script;
   if (script::skipBlanks(engine) != '#') return colourOfText(script::readStrTerm(engine));
-  std::string text = script.buffer.substr(static_cast<size_t>(script.cursor), 7);
-  int32_t colour = colourOfText(text);
-  script.cursor += 7;
-  script::skipBlanks(engine);
-  return colour;
+  return script::readColourAtHash(engine);
 }
 
 }  // namespace torvane::graphics

@@ -3,6 +3,7 @@
 // filters, the overlays and the gradient fill.
 
 #include "base/cp932.h"
+#include "base/rgb.h"
 #include "graphics/compose.h"
 #include "graphics/draw.h"
 #include "graphics/halftone.h"
@@ -11,6 +12,7 @@
 #include "graphics/screen_arguments.h"
 #include "engine/engine.h"
 #include "script/command_table.h"
+#include "script/arguments.h"
 #include "script/error.h"
 #include "script/lexer.h"
 
@@ -18,6 +20,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace torvane::graphics {
@@ -42,7 +45,7 @@ void showShifted(Engine& engine, int dx, int dy) {
   if (shown.width != screen.width || shown.height != screen.height || shown.bitsPerPixel != 24)
     create_blank(shown, screen.width, screen.height, 24);
   fill(shown, 0, 0, 0);
-  copy_to_truecolour(screen, 0, 0, screen.width, screen.height, shown, dx, dy);
+  copyToTruecolour(screen, 0, 0, screen.width, screen.height, shown, dx, dy);
   showWindowContents(engine);
 }
 
@@ -122,7 +125,7 @@ void zoomStep(Engine& engine, int i) {
   const int width = engine.script.screenWidth, height = engine.script.screenHeight;
   Surface& effect = engine.graphics.effect;
   const int left = width / 2 - (3 * width / 2) / i, top = height / 2 - (3 * height / 2) / i;
-  halftone_stretch(engine.screenSurface, left, top, 3 * width / i, 3 * height / i, effect);
+  halftoneStretch(engine.screenSurface, left, top, 3 * width / i, 3 * height / i, effect);
   brighten(effect, 8 * i);
   const int mode = effect.trans_mode, alpha = effect.alpha, cell = effect.cell, cells = effect.cell_count;
   effect.trans_mode = kCopy;
@@ -155,31 +158,34 @@ void flushoutCommand(Engine& engine) {
 
 void negaCommand(Engine& engine) {
   engine.graphics.display.nega_mode = readNumExpr(engine);
-  dirty_add_screen(engine);
+  dirtyAddScreen(engine);
 }
 
 [[noreturn]] void monocroError() {
   scriptError(sjis("monocro命令の次は#rrggbbで色指定、もしくは、offでモノクロ指定を解除、です。"), sjis("構文エラー"));
 }
 
+void monochromeIn(DisplaySettings& display, int32_t colour) {
+  const base::Rgb rgb = base::splitRgb(colour);
+  display.mono_colour = {rgb.blue, rgb.green, rgb.red};
+  display.mono_on = true;
+}
+
 void monocroCommand(Engine& engine) {
   DisplaySettings& display = engine.graphics.display;
   const unsigned char first = skipBlanks(engine);
+  std::optional<int32_t> colour;
   std::string text;
   if (first == '#') {
-    text = engine.script.buffer.substr(static_cast<size_t>(engine.script.cursor), 7);
-    engine.script.cursor += static_cast<int>(text.size());
-    skipBlanks(engine);
+    colour = script::readColourAtHash(engine);
   } else if (first == 'o' || first == 'O') {
     text = script::readToken(engine);
   } else if (first == '"' || first == '$') {
     text = script::readStrTerm(engine);
   }
-  if (!text.empty() && text[0] == '#') {
-    int32_t colour = colourOfText(text);
-    display.mono_colour = {static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8),
-                           static_cast<uint8_t>(colour >> 16)};
-    display.mono_on = true;
+  if (!text.empty() && text[0] == '#') colour = colourOfText(text);
+  if (colour) {
+    monochromeIn(display, *colour);
   } else if (!text.empty() && (text[0] == 'o' || text[0] == 'O')) {
     for (char& letter : text) letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
     if (text != "off") monocroError();
@@ -187,7 +193,7 @@ void monocroCommand(Engine& engine) {
   } else {
     monocroError();
   }
-  dirty_add_screen(engine);
+  dirtyAddScreen(engine);
 }
 
 // Column x of the SceneSurface: its rows from `first` to `last` stretched over its whole height.

@@ -230,7 +230,7 @@ int paletteSizeFor(int bitsPerPixel) {
   }
 }
 
-void take_image(Surface& surface, Surface&& image) {
+void takeImage(Surface& surface, Surface&& image) {
   surface.file_header = image.file_header;
   surface.info_header = image.info_header;
   surface.width = image.width;
@@ -357,7 +357,7 @@ std::string load_bmp_memory(Surface& surface, std::span<const uint8_t> bytes) {
       putU32(image.info_header.data() + 32, image.palette_size ? static_cast<uint32_t>(entriesKept) : 0);
     }
   }
-  take_image(surface, std::move(image));
+  takeImage(surface, std::move(image));
   return {};
 }
 

@@ -74,11 +74,11 @@ inline size_t row_offset(const Surface& surface, int y) {
   return static_cast<size_t>(surface.stride) * (surface.height - y - 1);
 }
 // Width of one cell slot, and of the drawn part of it (half the slot for alpha-mask images).
-inline int slot_width(const Surface& surface) {
+inline int slotWidth(const Surface& surface) {
   return surface.cell_count > 0 ? surface.width / surface.cell_count : surface.width;
 }
 inline int cell_width(const Surface& surface) {
-  return surface.trans_mode == kAlphaMask ? slot_width(surface) / 2 : slot_width(surface);
+  return surface.trans_mode == kAlphaMask ? slotWidth(surface) / 2 : slotWidth(surface);
 }
 
 // Palette entries of a bit depth: 2, 16 or 256 for 1, 4 and 8 bits, none above.
@@ -90,7 +90,7 @@ void pixelColour(const Surface& surface, int x, int y, uint8_t* bgr);
 
 // Moves the image (size, depth, headers, palette, pixels) of `image` into `surface`, whose tag,
 // key and animation fields stay.
-void take_image(Surface& surface, Surface&& image);
+void takeImage(Surface& surface, Surface&& image);
 
 // Frees the image; the tag fields stay.
 void release(Surface& surface);

@@ -31,6 +31,7 @@ struct HostState {
   bool fullScreenAtShow = false;
   // Where the window lay when the game was last played: put there before it is first shown.
   std::optional<platform::WindowPlacement> placementAtShow;
+  bool resumeAtStart = false;  // --resume: the first game start loads the resume save
   bool shownOnce = false;  // the window has been shown (its state is worth remembering)
   // In full screen the menu bar is off the window unless the pointer is at the top or Alt was released.
   bool menuOffForFullScreen = false;
@@ -58,6 +59,8 @@ struct HostState {
   platform::MessageKind lastMessage = platform::MessageKind::Paint;
   uint32_t lastCharacter = 0;  // of the last message when it was a character message, else 0
   int lastWheelDelta = 0;
+  // The pointer's position at the last mouse message; also the character code of a character
+  // message and the wheel delta of a wheel message, as the window procedure records them.
   int clickX = 0;
   int clickY = 0;
   bool clickFlag = false;
@@ -65,6 +68,9 @@ struct HostState {
   bool leftButtonHeld = false;  // between a left-button press and its release
   // Alt went down and no other key or button since: its release gives the menu bar the keyboard.
   bool altPressedAlone = false;
+
+  // Forgets the clicks that arrived so far.
+  void clearClicks() { clickFlag = rightClickFlag = false; }
 };
 
 }  // namespace torvane::host

@@ -6,13 +6,15 @@
 #include "graphics/scene.h"
 #include "host/menu_bar.h"
 #include "host/menu_command.h"
-#include "loop/menu_ids.h"
 #include "host/player_comforts.h"
 #include "host/settings_dialogs.h"
 #include "host/window_proc.h"
+#include "loop/menu_ids.h"
+#include "loop/message_pump.h"
 #include "movie/playback.h"
 #include "plugin/layers.h"
 #include "save/persistent.h"
+#include "save/rollback.h"
 #include "save/save_record.h"
 #include "sound/cd_player.h"
 #include "sound/players.h"
@@ -47,7 +49,9 @@ void dispatchMessage(Engine& engine, const platform::Message& message) {
 // tick may find it due, hiding the resting pointer.
 std::optional<uint32_t> timerWorkFrom(Engine& engine, uint32_t now) {
   if (sound::timerTickHasWork(engine) || movie::movieTimerTickHasWork(engine)) return now;
-  return pointerHideDue(engine);
+  const graphics::WindowNotice& notice = engine.graphics.notice;
+  const std::optional<uint32_t> noticeEnds = notice.shown ? std::optional<uint32_t>(notice.endsAt) : std::nullopt;
+  return loop::earlier(pointerHideDue(engine), noticeEnds, now);
 }
 
 void connectLoop(loop::LoopHooks& hooks) {
@@ -58,6 +62,7 @@ void connectLoop(loop::LoopHooks& hooks) {
   hooks.present = presentScreen;
   hooks.timerWorkFrom = timerWorkFrom;
   hooks.nextIdleChange = graphics::nextIdleTickChange;
+  hooks.playerWaited = save::notePageSeen;
 }
 
 // What the start of a game puts back in the layers above the script.
@@ -74,7 +79,9 @@ void resetLayersForGame(Engine& engine) {
 void connectScript(script::ScriptHooks& hooks) {
   hooks.displayLine = text::displayText;
   hooks.displayText = text::displayText;
+  hooks.carryOutAskedLoad = save::carryOutAskedLoad;
   hooks.resetForGame = resetLayersForGame;
+  hooks.startGameHistory = save::startGameHistory;
   hooks.enterGame = [](Engine& engine) {
     installMenuAtGame(engine);
     plugin::initializeLayers(engine);
@@ -114,6 +121,7 @@ void connectText(text::TextHooks& hooks) {
   hooks.rightClickMenu = [](Engine& engine) { ui::rightClick(engine, ui::kUserRightClick); };
   hooks.saveGlobalData = save::saveGlobalData;
   hooks.loadReadFlags = save::loadReadFlags;
+  hooks.pageSeen = save::notePageSeen;
 }
 
 }  // namespace

@@ -64,6 +64,8 @@ MenuLevel standardMenu() {
                           item("非アクティブ時は消音", MuteWhenInactive)}),
       item("選択肢まで進む", Skip),
       item("オートモード", Auto),
+      popup("プレイ", {item("一つ前に戻る (Backspace)", StepBack), item("クイックセーブ (F5)", QuickSave),
+                       item("クイックロード (F9)", QuickLoad), item("前回の続きから", Resume)}),
       popup("CD-DA", {item("演奏ドライブ選択", CdDrive),
                       popup("CD-DA再生", {item("オン", CdOn, true), item("オフ", CdOff)})}),
       item("バージョン情報", Version),

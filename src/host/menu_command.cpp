@@ -4,6 +4,7 @@
 #include "sound/cd_player.h"
 #include "host/display_mode.h"
 #include "host/player_comforts.h"
+#include "host/quick_keys.h"
 #include "host/menu_bar.h"
 #include "loop/menu_ids.h"
 #include "loop/message_pump.h"
@@ -138,6 +139,10 @@ constexpr CommandAction kActions[] = {
     {AutoSpeedDialog, autoSpeedDialog},
     {SkipOverRead, skipOverRead},
     {MuteWhenInactive, muteWhenInactive},
+    {StepBack, stepBackItem},
+    {QuickSave, quickSaveItem},
+    {QuickLoad, quickLoadItem},
+    {Resume, resumeItem},
 };
 
 platform::MenuEntry toEntry(const MenuItem& item) {

@@ -153,22 +153,24 @@ void postCommand(Engine& engine) {
   postAndSettle(engine, CommandId);
 }
 
+using script::kDefinitionOnly;
+
 constexpr script::CommandRow kRows[] = {
-    {"defaultfont", defaultfontCommand},                          // the face the default-font item gives
-    {"deletemenu", deletemenuCommand},                            // no menu bar at all
-    {"insertmenu", insertmenuCommand},                            // add an item or popup to the rebuilt bar
-    {"killmenu", killmenuCommand},                                // remove an item of the bar by position
-    {"menu_automode", postCommand<loop::menu_id::Auto>},                // as the AUTO item
-    {"menu_cd_off", postCommand<loop::menu_id::CdOff>},                 // as the CDOFF item
-    {"menu_cd_on", postCommand<loop::menu_id::CdOn>},                   // as the CDON item
-    {"menu_click_def", postCommand<loop::menu_id::ClickDefault>},       // as the CLICKDEF item
-    {"menu_click_page", postCommand<loop::menu_id::ClickPage>},         // as the CLICKPAGE item
-    {"menu_dwavvol", postCommand<loop::menu_id::VolumeDialog>},         // open the volume dialog
-    {"menu_end", postCommand<loop::menu_id::End>},                      // ask to end, as the END item
-    {"menu_full", postCommand<loop::menu_id::Full>},                    // full screen
-    {"menu_window", postCommand<loop::menu_id::Window>},                // back to the window
-    {"mode_ext", modeExtCommand},                                 // keep the auto-mode and volume items
-    {"resetmenu", resetmenuCommand},                              // start an empty menu bar of the script's own
+    {"defaultfont", defaultfontCommand, kDefinitionOnly},    // the face the default-font item gives
+    {"deletemenu", deletemenuCommand, kDefinitionOnly},      // no menu bar at all
+    {"insertmenu", insertmenuCommand, kDefinitionOnly},      // add an item or popup to the rebuilt bar
+    {"killmenu", killmenuCommand, kDefinitionOnly},          // remove an item of the bar by position
+    {"menu_automode", postCommand<loop::menu_id::Auto>},           // as the AUTO item
+    {"menu_cd_off", postCommand<loop::menu_id::CdOff>},            // as the CDOFF item
+    {"menu_cd_on", postCommand<loop::menu_id::CdOn>},              // as the CDON item
+    {"menu_click_def", postCommand<loop::menu_id::ClickDefault>},  // as the CLICKDEF item
+    {"menu_click_page", postCommand<loop::menu_id::ClickPage>},    // as the CLICKPAGE item
+    {"menu_dwavvol", postCommand<loop::menu_id::VolumeDialog>},    // open the volume dialog
+    {"menu_end", postCommand<loop::menu_id::End>},                 // ask to end, as the END item
+    {"menu_full", postCommand<loop::menu_id::Full>},               // full screen
+    {"menu_window", postCommand<loop::menu_id::Window>},           // back to the window
+    {"mode_ext", modeExtCommand, kDefinitionOnly},           // keep the auto-mode and volume items
+    {"resetmenu", resetmenuCommand, kDefinitionOnly},        // start an empty menu bar of the script's own
 };
 
 }  // namespace

@@ -7,7 +7,7 @@ namespace torvane::host {
 const char* const kUsage =
     "usage: torvane [--headless] [--input FILE] [--dump-vars FILE] [--dump-text FILE]\n"
     "               [--screenshot FILE.png] [--time-limit MS] [--fullscreen] [--window-scale N]\n"
-    "               [--version] [--help] [GAME_DIR]\n"
+    "               [--resume] [--version] [--help] [GAME_DIR]\n"
     "       torvane --check GAME_DIR\n";
 
 Options parseOptions(const std::vector<std::string>& arguments) {
@@ -28,6 +28,8 @@ Options parseOptions(const std::vector<std::string>& arguments) {
       options.headless = true;
     } else if (argument == "--fullscreen") {
       options.fullScreen = true;
+    } else if (argument == "--resume") {
+      options.resume = true;
     } else if (argument == "--check") {
       options.checkOnly = true;
     } else if (argument == "--version") {

@@ -1,7 +1,7 @@
 #pragma once
 // The command line: torvane [--headless] [--input FILE] [--dump-vars FILE] [--dump-text FILE]
-//   [--screenshot FILE.png] [--time-limit MS] [--fullscreen] [--window-scale N] [--version] [--help]
-//   [GAME_DIR]; or torvane --check GAME_DIR
+//   [--screenshot FILE.png] [--time-limit MS] [--fullscreen] [--window-scale N] [--resume] [--version]
+//   [--help] [GAME_DIR]; or torvane --check GAME_DIR
 
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +17,7 @@ struct Options {
   bool showVersion = false;
   bool showHelp = false;
   bool checkOnly = false;  // report the script's problems without running it
+  bool resume = false;     // start from the resume save the last session left
   std::optional<std::filesystem::path> inputFile;
   std::optional<std::filesystem::path> dumpVarsFile;
   std::optional<std::filesystem::path> dumpTextFile;

@@ -18,6 +18,7 @@
 #include "platform/stop_signals.h"
 #include "plugin/layers.h"
 #include "save/persistent.h"
+#include "save/quick_save.h"
 #include "save/save_game.h"
 #include "save/save_state.h"
 #include "script/error.h"
@@ -148,6 +149,21 @@ int internalError(const std::string& what) {
   return static_cast<int>(base::ExitStatus::InternalError);
 }
 
+// The player or the script ended the run (end, a confirmed close, the menu's end, a stop signal),
+// not a failure, the time limit or headless input running out.
+bool endsInOrder(const base::ProgramExit& exit) {
+  return exit.status == base::ExitStatus::Normal || exit.status == base::ExitStatus::Signalled;
+}
+
+// A resume save that cannot be written is one warning line; the run ends as it would have.
+void writeResumeSave(Engine& engine) {
+  try {
+    save::writeResumeSave(engine);
+  } catch (const script::ScriptError&) {
+    // The script files went away while the game ran: nothing to resume with.
+  }
+}
+
 int checkGame(const Options& options) {
   if (!fs::is_directory(options.gameFolder)) {
     std::cerr << "torvane: no game folder " << options.gameFolder << "\n";
@@ -184,6 +200,7 @@ int playGame(Options& options) {
   const std::optional<fs::path> memoryFile = windowMemoryFile(gameFolder);
   const WindowMemory kept = memoryFile ? readWindowMemory(*memoryFile) : WindowMemory{};
   restoreWindowMemory(engine, options, kept);
+  engine.host.resumeAtStart = options.resume;
   int status = 0;
   try {
     platform->setWindowScale(options.windowScale.value_or(1));
@@ -192,6 +209,7 @@ int playGame(Options& options) {
     gameLoop(engine);
   } catch (const base::ProgramExit& exit) {
     status = exit.code();
+    if (endsInOrder(exit)) writeResumeSave(engine);
   } catch (const script::ScriptError& scriptError) {
     lock->release();
     if (engine.errors.errorSave) save::warnIfNotWritten(save::saveGame(engine, save::kErrorSlot));

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "host/menu_bar.h"
 #include "loop/message_pump.h"
+#include "host/quick_keys.h"
 #include "host/window_proc.h"
 #include "save/persistent.h"
 #include "save/save_files.h"
@@ -19,6 +20,7 @@
 #include "ui/system_menu.h"
 
 #include <fstream>
+#include <utility>
 
 namespace torvane::host {
 
@@ -52,9 +54,7 @@ void setEngineStartValues(Engine& engine) {
   engine.variables.strAliases.clear();
   engine.script.labels.clear();
   engine.script.labelIndex.clear();
-  engine.script.resetPending = false;
-  engine.host.clickFlag = false;
-  engine.host.rightClickFlag = false;
+  engine.host.clearClicks();
   if (engine.host.customCursor) {
     engine.host.customCursor = false;
     engine.platform.setStandardCursor();
@@ -138,6 +138,7 @@ void gameLoop(Engine& engine) {
   for (;;) {
     while (!engine.script.engineRestart) {
       script::resetGame(engine);
+      if (std::exchange(engine.host.resumeAtStart, false)) resumeAtGameStart(engine);
       engine.platform.sleep(5);
       script::runExecutor(engine, script::Phase::Game);
       if (engine.script.quitting) throw base::ProgramExit{base::ExitStatus::Normal};

@@ -89,14 +89,16 @@ void useescspcCommand(Engine& engine) { engine.host.switches.useEscSpace = true;
 
 void ctrlaltCommand(Engine& engine) { engine.host.switches.ctrlAlt = true; }
 
+using script::kDefinitionOnly;
+
 constexpr script::CommandRow kRows[] = {
-    {"ctrlalt", ctrlaltCommand},                // skip only while Control and Alt are held together
-    {"getwindowsize", getwindowsizeCommand},    // the screen's width and height into two variables
-    {"isfull", isfullCommand},                  // 1 in full screen, 0 in a window
-    {"minimizewindow", minimizewindowCommand},  // minimise the window
-    {"mousecursor", mousecursorCommand},        // the pointer's image from a file, or off for the arrow
-    {"useescspc", useescspcCommand},            // let Escape and Space end button waits
-    {"usewheel", usewheelCommand},              // let the mouse wheel end button waits
+    {"ctrlalt", ctrlaltCommand, kDefinitionOnly},      // skip only while Control and Alt are held together
+    {"getwindowsize", getwindowsizeCommand},           // the screen's width and height into two variables
+    {"isfull", isfullCommand},                         // 1 in full screen, 0 in a window
+    {"minimizewindow", minimizewindowCommand},         // minimise the window
+    {"mousecursor", mousecursorCommand},               // the pointer's image from a file, or off for the arrow
+    {"useescspc", useescspcCommand, kDefinitionOnly},  // let Escape and Space end button waits
+    {"usewheel", usewheelCommand, kDefinitionOnly},    // let the mouse wheel end button waits
 };
 
 }  // namespace

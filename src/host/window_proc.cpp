@@ -5,6 +5,7 @@
 #include "base/cp932.h"
 #include "base/exit_status.h"
 #include "graphics/screen.h"
+#include "graphics/window_notice.h"
 #include "host/display_mode.h"
 #include "engine/engine.h"
 #include "host/menu_bar.h"
@@ -12,6 +13,7 @@
 #include "loop/menu_ids.h"
 #include "loop/message_pump.h"
 #include "host/player_comforts.h"
+#include "host/quick_keys.h"
 #include "movie/playback.h"
 #include "script/debug_window.h"
 #include "sound/players.h"
@@ -86,6 +88,7 @@ bool isFunctionKeyKeptFromMenu(const Engine& engine, const platform::Message& me
 // F12 takes a screenshot, except in games that read the function keys themselves (getfunction).
 Handling onKeyDown(Engine& engine, const platform::Message& message) {
   if (isFunctionKeyKeptFromMenu(engine, message)) return Handling::Done;
+  if (onQuickKey(engine, message)) return Handling::Done;
   if (message.virtualKey == platform::key::F12 && !engine.host.switches.getFunction) {
     takeScreenshot(engine);
     return Handling::Done;
@@ -158,6 +161,7 @@ Handling windowProc(Engine& engine, const platform::Message& message) {
       sound::timerTick(engine);
       movie::movieTimerTick(engine);
       hideRestingPointer(engine);
+      graphics::endWindowNoticeIfDue(engine);
       break;
     case MessageKind::Paint:
       if (!movie::paintsSuppressed(engine)) presentScreen(engine);

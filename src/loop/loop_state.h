@@ -34,6 +34,8 @@ struct LoopHooks {
   std::optional<uint32_t> (*timerWorkFrom)(Engine&, uint32_t now) = nullptr;
   // When the screen next changes by itself (an animated cell); none when it does not.
   std::optional<uint32_t> (*nextIdleChange)(Engine&) = nullptr;
+  // A wait for the player begins.
+  void (*playerWaited)(Engine&) = nullptr;
 };
 
 struct LoopState {

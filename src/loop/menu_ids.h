@@ -31,6 +31,10 @@ constexpr int AutoSpeedDialog = 40031;
 // The player comforts of this interpreter, past the ids games know.
 constexpr int SkipOverRead = 40101;      // skip over read text to the next choice (the key k)
 constexpr int MuteWhenInactive = 40102;  // switches muting while another window has the focus
+constexpr int StepBack = 40103;          // back to the previous page (Backspace)
+constexpr int QuickSave = 40104;         // F5
+constexpr int QuickLoad = 40105;         // F9
+constexpr int Resume = 40106;            // the resume save of the last session
 
 // The close box and Escape of a dialog without buttons.
 constexpr int DialogClose = 2;

@@ -186,6 +186,8 @@ void stopEngineTimer(Engine& engine) { engine.loop.engineTimer.running = false; 
 
 PlayerWait::PlayerWait(Engine& engine, bool waiting) : engine_(engine), previous_(engine.loop.waitingForPlayer) {
   engine.loop.waitingForPlayer = waiting;
+  // A page without text is seen when the player is waited for on it.
+  if (waiting) engine.hooks.loop.playerWaited(engine);
 }
 
 PlayerWait::~PlayerWait() { engine_.loop.waitingForPlayer = previous_; }

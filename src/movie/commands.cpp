@@ -44,12 +44,14 @@ void movieCommand(Engine& engine) {
 // Flash movies are not played; what follows runs as usual.
 void swfCommand(Engine&) {}
 
+using script::namesFile;
+
 constexpr script::CommandRow kRows[] = {
-    {"avi", aviCommand},              // plays an AVI movie, optionally ended by a click
-    {"movie", movieCommand},          // plays a movie with options (click, loop, async, pos), or stops it
-    {"mpegplay", mpegplayCommand},    // plays a movie over the whole screen
-    {"mpegplay2", mpegplay2Command},  // the same, telling whether it could play
-    {"swf", swfCommand},              // reads nothing, does nothing
+    {"avi", aviCommand, namesFile(0)},              // plays an AVI movie, optionally ended by a click
+    {"movie", movieCommand, namesFile(0)},          // plays a movie with options (click, loop, async, pos), or stops it
+    {"mpegplay", mpegplayCommand, namesFile(0)},    // plays a movie over the whole screen
+    {"mpegplay2", mpegplay2Command, namesFile(1)},  // the same, telling whether it could play
+    {"swf", swfCommand},                            // reads nothing, does nothing
 };
 
 }  // namespace

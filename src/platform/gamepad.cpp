@@ -18,6 +18,7 @@ void GamepadMapper::button(int pad, PadButton button, bool pressed, GamePoint po
     case PadButton::A: target = Target::LeftButton; break;
     case PadButton::B: case PadButton::Start: target = Target::RightButton; break;
     case PadButton::RightShoulder: target = Target::Skip; break;
+    case PadButton::LeftShoulder: target = Target::Back; break;
     case PadButton::DpadUp: target = Target::Up; break;
     case PadButton::DpadDown: target = Target::Down; break;
     case PadButton::DpadLeft: target = Target::Left; break;
@@ -118,11 +119,12 @@ void GamepadMapper::emit(Target target, bool down, GamePoint pointer, MessageQue
     case Target::Skip:
       // The skip button is asked for (skipHeld), as the keyboard's Control is.
       return;
-    case Target::Up: case Target::Down: case Target::Left: case Target::Right:
+    case Target::Up: case Target::Down: case Target::Left: case Target::Right: case Target::Back:
       message.kind = down ? MessageKind::KeyDown : MessageKind::KeyUp;
       message.virtualKey = target == Target::Up     ? key::Up
                            : target == Target::Down ? key::Down
                            : target == Target::Left ? key::Left
+                           : target == Target::Back ? key::Back
                                                     : key::Right;
       queue.push_back(message);
       return;

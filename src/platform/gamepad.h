@@ -5,6 +5,7 @@
 //
 //   A                  left click          B, Start        right click (system menu, cancel)
 //   D-pad, left stick  Up/Down/Left/Right  right shoulder  skip while held
+//                                          left shoulder   Backspace (a step back)
 //
 // A clicks where the pointer is (as the engine last placed or saw it), not as Return: the
 // keyboard paths of choices, menus and buttons move the pointer onto the entry they highlight,
@@ -63,7 +64,7 @@ class GamepadMapper {
 
  private:
   // What one control of one controller holds down.
-  enum class Target : uint8_t { LeftButton, RightButton, Skip, Up, Down, Left, Right };
+  enum class Target : uint8_t { LeftButton, RightButton, Skip, Up, Down, Left, Right, Back };
   struct Hold {
     Target target;
     uint32_t nextRepeat = 0;

@@ -55,7 +55,7 @@ graphics::Surface* contextSurface(Engine& engine, void* context) {
 }
 
 void copyWhole(const graphics::Surface& source, graphics::Surface& destination) {
-  graphics::copy_to_truecolour(source, 0, 0, source.width, source.height, destination, 0, 0);
+  graphics::copyToTruecolour(source, 0, 0, source.width, source.height, destination, 0, 0);
 }
 
 void copyBounded(char* destination, const std::string& text) {

@@ -90,7 +90,7 @@ void layermessageCommand(Engine& engine) {
                                                                  registers.ret_string);
   registers.ret_string[script::ReturnRegisters::kStringCapacity - 1] = '\0';
   rethrowPending(engine);
-  if (changed != 0) graphics::dirty_add_screen(engine);
+  if (changed != 0) graphics::dirtyAddScreen(engine);
 }
 
 void execDllCommand(Engine& engine) {
@@ -109,10 +109,13 @@ void execDllCommand(Engine& engine) {
   if (result == 1) graphics::paintWindow(engine);
 }
 
+using script::kDefinitionOnly;
+using script::namesLibrary;
+
 constexpr script::CommandRow kRows[] = {
-    {"exec_dll", execDllCommand},          // run a plug-in's main entry with a parameter text
-    {"layermessage", layermessageCommand},  // send a text to a layer plug-in
-    {"setlayer", setlayerCommand},          // define a layer plug-in drawn by "*k" sprites
+    {"exec_dll", execDllCommand, namesLibrary(0)},  // run a plug-in's main entry with a parameter text
+    {"layermessage", layermessageCommand},          // send a text to a layer plug-in
+    {"setlayer", setlayerCommand, namesLibrary(2, kDefinitionOnly)},  // define a layer plug-in drawn by "*k" sprites
 };
 
 }  // namespace

@@ -98,20 +98,22 @@ void savedirCommand(Engine& engine) {
   engine.nameLogs.labels.clear();
 }
 
+using script::kDefinitionOnly;
+
 constexpr script::CommandRow kRows[] = {
-    {"getsavestr", getsavestrCommand},        // the text savegame2 stored with a slot
-    {"loadgame", loadgameCommand},            // load a slot and go on from its save point
-    {"savefileexist", savefileexistCommand},  // whether a slot holds a save
-    {"savegame", savegameCommand},            // save the last save point into a slot
-    {"savegame2", savegame2Command},          // the same, with a text the slot screen can show
-    {"saveoff", saveoffCommand},              // no save points until saveon
-    {"saveon", saveonCommand},                // save points at every new page again
-    {"savetime", savetimeCommand},            // when a slot was saved: month, day, hour, minute
-    {"savetime2", savetime2Command},          // the same with the year
-    {"filelog", filelogCommand},              // remember the images shown, between runs
-    {"globalon", globalonCommand},            // keep the global variables between runs
-    {"labellog", labellogCommand},            // remember the labels passed, between runs
-    {"savedir", savedirCommand},              // the folder slots and kept files go into
+    {"getsavestr", getsavestrCommand},               // the text savegame2 stored with a slot
+    {"loadgame", loadgameCommand},                   // load a slot and go on from its save point
+    {"savefileexist", savefileexistCommand},         // whether a slot holds a save
+    {"savegame", savegameCommand},                   // save the last save point into a slot
+    {"savegame2", savegame2Command},                 // the same, with a text the slot screen can show
+    {"saveoff", saveoffCommand},                     // no save points until saveon
+    {"saveon", saveonCommand},                       // save points at every new page again
+    {"savetime", savetimeCommand},                   // when a slot was saved: month, day, hour, minute
+    {"savetime2", savetime2Command},                 // the same with the year
+    {"filelog", filelogCommand, kDefinitionOnly},    // remember the images shown, between runs
+    {"globalon", globalonCommand, kDefinitionOnly},  // keep the global variables between runs
+    {"labellog", labellogCommand, kDefinitionOnly},  // remember the labels passed, between runs
+    {"savedir", savedirCommand, kDefinitionOnly},    // the folder slots and kept files go into
 };
 
 }  // namespace

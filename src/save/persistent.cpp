@@ -136,10 +136,9 @@ std::optional<int> fontCommandOf(const Engine& engine, const std::string& face) 
 }
 
 void setSaveEngineStartValues(Engine& engine) {
-  SaveState& saves = engine.saves;
-  std::string folder = std::move(saves.saveFolder);
-  saves = {};
-  saves.saveFolder = std::move(folder);
+  SaveState fresh;
+  fresh.saveFolder = std::move(engine.saves.saveFolder);
+  engine.saves = std::move(fresh);
 }
 
 void saveGlobalData(Engine& engine) {

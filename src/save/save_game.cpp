@@ -1,6 +1,7 @@
 #include "save/save_game.h"
 
 #include "base/cp932.h"
+#include "base/rgb.h"
 #include "base/scoped_value.h"
 #include "base/warnings.h"
 #include "engine/engine.h"
@@ -11,6 +12,7 @@
 #include "graphics/image_loader.h"
 #include "graphics/scene.h"
 #include "save/save_files.h"
+#include "save/rollback.h"
 #include "save/save_record.h"
 #include "script/error.h"
 #include "script/labels.h"
@@ -37,15 +39,15 @@ void setStatus(Engine& engine, bool saved) { engine.returnRegisters.ret_value = 
 // A slot is saved whole or not at all: the picture of a copied screen and the record replace
 // the old pair together. The picture goes first, so a crash between the two renames never
 // leaves a record of a copied screen without its picture. An error text, empty when saved.
-std::string writeSlot(Engine& engine, int slot, std::span<const uint8_t> record) {
+std::string writeSlot(Engine& engine, const SaveFileNames& names, std::span<const uint8_t> record) {
   if (!engine.saves.buffer.copiedBackground) {
-    std::string problem = writeKeptFile(engine, slotFileName(slot), Place::SaveFolder, record);
-    if (problem.empty()) removeKeptFile(engine, screenshotFileName(slot), Place::SaveFolder);
+    std::string problem = writeKeptFile(engine, names.record, Place::SaveFolder, record);
+    if (problem.empty()) removeKeptFile(engine, names.picture, Place::SaveFolder);
     return problem;
   }
-  std::vector<uint8_t> picture = graphics::bmp_bytes(engine.graphics.background);
-  if (picture.empty()) return "cannot write " + screenshotFileName(slot) + ": the copied background is not a 24-bit image";
-  const KeptFileBytes files[] = {{screenshotFileName(slot), picture}, {slotFileName(slot), record}};
+  std::vector<uint8_t> picture = graphics::bmpBytes(engine.graphics.background);
+  if (picture.empty()) return "cannot write " + names.picture + ": the copied background is not a 24-bit image";
+  const KeptFileBytes files[] = {{names.picture, picture}, {names.record, record}};
   return writeKeptFiles(engine, Place::SaveFolder, files);
 }
 
@@ -75,32 +77,30 @@ void startFreshPage(Engine& engine) {
     graphics::load_image(engine, text.windowImage, text.windowImageFile);
 }
 
-bool loadScreenshot(Engine& engine, int slot) {
-  std::optional<std::filesystem::path> path = findKeptFile(engine, screenshotFileName(slot), Place::SaveFolder);
-  if (!path) return false;
+bool loadScreenshot(Engine& engine, std::span<const uint8_t> picture) {
+  if (picture.empty()) return false;
   graphics::Surface image;
-  if (!graphics::load_bmp_file(image, *path).empty() || image.bitsPerPixel != 24 ||
+  if (!graphics::load_bmp_memory(image, picture).empty() || image.bitsPerPixel != 24 ||
       image.width != engine.script.screenWidth || image.height != engine.script.screenHeight)
     return false;
-  graphics::take_image(engine.graphics.background, std::move(image));
+  graphics::takeImage(engine.graphics.background, std::move(image));
   return true;
 }
 
-void reloadBackground(Engine& engine, int slot) {
+void reloadBackground(Engine& engine, std::span<const uint8_t> picture) {
   graphics::GraphicsState& graphics = engine.graphics;
   graphics::Surface& background = graphics.background;
-  const std::string name = graphics.bgName;
+  const std::string name = graphics.bg_name;
   graphics::create_blank(background, engine.script.screenWidth, engine.script.screenHeight, 24);
   background.spec.clear();
   background.trans_mode = graphics::kCopy;
   background.cell_count = 1;
   background.cell = 0;
   if (name == "*bgcpy") {
-    loadScreenshot(engine, slot);  // without its picture the copied screen is black
+    loadScreenshot(engine, picture);  // without its picture the copied screen is black
   } else if (name.size() >= 7 && name[0] == '#') {
-    int32_t colour = script::parseColor(name.c_str() + 1);
-    graphics::fill(background, static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
-                   static_cast<uint8_t>(colour));
+    const base::Rgb colour = base::splitRgb(script::parseColor(name.c_str() + 1));
+    graphics::fill(background, colour.red, colour.green, colour.blue);
   } else if (name == "white") {
     graphics::fill(background, 255, 255, 255);
   } else if (!name.empty() && name != "black") {
@@ -136,14 +136,19 @@ void reloadScene(Engine& engine) {
 void callLoadSubroutine(Engine& engine) {
   const script::Subroutines& subroutines = engine.subroutines;
   if (!subroutines.loadGosubOn) return;
-  if (engine.callStack.depth() > 999) script::scriptError(sjis("gosub文のせいでスタックが溢れました。"), sjis("スタックエラー"));
-  engine.callStack.push(engine.script.cursor);
+  engine.callStack.push(engine.script.cursor, "gosub文のせいでスタックが溢れました。");
   script::jumpToLabel(engine, subroutines.loadGosubLabel);
 }
 
 }  // namespace
 
+SaveFileNames slotFiles(int slot) { return {slotFileName(slot), screenshotFileName(slot)}; }
+
 SlotSave saveGame(Engine& engine, int slot, const std::optional<std::string>& trailer) {
+  return saveGameAs(engine, slotFiles(slot), trailer);
+}
+
+SlotSave saveGameAs(Engine& engine, const SaveFileNames& names, const std::optional<std::string>& trailer) {
   takePendingSnapshot(engine);
   // Before the first save point there is nothing to save, and a slot must not be replaced by
   // a record that cannot be loaded.
@@ -161,7 +166,7 @@ SlotSave saveGame(Engine& engine, int slot, const std::optional<std::string>& tr
     withTrailer.push_back('"');
     withTrailer.push_back('*');
   }
-  std::string problem = writeSlot(engine, slot, trailer ? std::span<const uint8_t>(withTrailer) : record);
+  std::string problem = writeSlot(engine, names, trailer ? std::span<const uint8_t>(withTrailer) : record);
   setStatus(engine, problem.empty());
   return {problem.empty(), std::move(problem)};
 }
@@ -171,25 +176,41 @@ void warnIfNotWritten(const SlotSave& save) {
 }
 
 bool loadGame(Engine& engine, int slot) {
-  std::optional<std::vector<uint8_t>> bytes = readKeptFile(engine, slotFileName(slot), Place::SaveFolder);
-  if (!bytes) return false;
-  std::optional<CheckedRecord> record = checkRecord(engine, *bytes);
+  std::optional<SavedGame> saved = readSavedGame(engine, slotFiles(slot));
+  if (!saved) return false;
+  loadSavedGame(engine, *saved);
+  forgetPagesPlayed(engine);
+  return true;
+}
+
+std::optional<SavedGame> readSavedGame(const Engine& engine, const SaveFileNames& names) {
+  std::optional<std::vector<uint8_t>> bytes = readKeptFile(engine, names.record, Place::SaveFolder);
+  if (!bytes) return std::nullopt;
+  SavedGame saved{std::move(*bytes), {}};
+  // Only a record of a copied screen reads its picture; without it the screen comes back black.
+  if (std::optional<std::vector<uint8_t>> picture = readKeptFile(engine, names.picture, Place::SaveFolder))
+    saved.picture = std::move(*picture);
+  return saved;
+}
+
+void loadSavedGame(Engine& engine, const SavedGame& saved) {
+  const std::vector<uint8_t>& bytes = saved.record;
+  std::optional<CheckedRecord> record = checkRecord(engine, bytes);
   if (!record) script::scriptError(sjis("セーブデータが壊れています。"), sjis("エラー"));
   sound::stopAllSoundAtOnce(engine);
   text::clearLog(engine);
-  readRecordItems(engine, *bytes);
+  readRecordItems(engine, bytes);
   for (std::string& page : record->logPages) engine.log.pages.push_back(std::move(page));
   engine.script.cursor = record->cursor;
   reloadClickCursors(engine);
   startFreshPage(engine);
-  reloadBackground(engine, slot);
+  reloadBackground(engine, saved.picture);
   reloadScene(engine);
   sound::restartMusic(engine, engine.saves.loadedMusic);
   graphics::compose(engine);
-  graphics::run_effect(engine, 1, 0, "");
+  graphics::showInstantly(engine);
   takeSnapshot(engine);
   callLoadSubroutine(engine);
-  return true;
 }
 
 bool slotExists(const Engine& engine, int slot) {

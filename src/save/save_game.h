@@ -2,8 +2,10 @@
 // Saving the last save point into a numbered slot, loading a slot back, and what the slot
 // screen and the commands read about a slot.
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace torvane {
 class Engine;
@@ -26,6 +28,28 @@ struct SlotSave {
 
 // The warning line for a save whose files could not be written; nothing otherwise.
 void warnIfNotWritten(const SlotSave& save);
+
+// The files one saved game lies in, beside the slots: its record and the picture of a copied
+// screen.
+struct SaveFileNames {
+  std::string record;
+  std::string picture;
+};
+SaveFileNames slotFiles(int slot);
+// saveGame into files of other names (the quick save, the resume save).
+[[nodiscard]] SlotSave saveGameAs(Engine& engine, const SaveFileNames& names, const std::optional<std::string>& trailer = std::nullopt);
+
+// A saved game's bytes, read from its files or kept in memory: the record (items 1–84 and any
+// trailer) and the BMP picture that goes with a copied screen (empty when there is none).
+struct SavedGame {
+  std::vector<uint8_t> record;
+  std::vector<uint8_t> picture;
+};
+// None when there is no record file.
+std::optional<SavedGame> readSavedGame(const Engine& engine, const SaveFileNames& names);
+// Loads it and continues at its save point. A damaged record or one made with another script
+// is a script error.
+void loadSavedGame(Engine& engine, const SavedGame& saved);
 
 // Loads slot n and continues at its save point; false (nothing changed) when there is no file.
 // A damaged file or one made with another script is a script error; the file is kept.

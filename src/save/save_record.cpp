@@ -177,7 +177,7 @@ void visitWindowItems(Io& io, Engine& engine) {
 template <typename Io>
 void visitSceneItems(Io& io, Engine& engine) {
   graphics::GraphicsState& graphics = engine.graphics;
-  io.text(graphics.bgName, kNameCapacity);                                    // 35
+  io.text(graphics.bg_name, kNameCapacity);                                    // 35
   for (auto& character : graphics.characters) io.text(character.name, kNameCapacity);  // 36–38
   for (auto& character : graphics.characters) io.number(character.x);        // 39–41
   for (auto& character : graphics.characters) io.number(character.y);        // 42–44
@@ -325,14 +325,17 @@ void takeSnapshot(Engine& engine) {
   buffer.writePosition = 0;
   buffer.snapshotCursor = engine.script.cursor;
   buffer.extrasAppended = false;
-  buffer.copiedBackground = engine.graphics.bgName == "*bgcpy";
+  buffer.copiedBackground = engine.graphics.bg_name == "*bgcpy";
+  buffer.random = engine.random;
+  buffer.inHistory = false;
+  buffer.takenSinceGameStart = true;
   RecordWriter writer(buffer);
   visitItems(writer, engine);
 }
 
 void reachSavePoint(Engine& engine, bool statementLeavesPageEmpty) {
   SaveBuffer& buffer = engine.saves.buffer;
-  if (!statementLeavesPageEmpty) {
+  if (!statementLeavesPageEmpty || buffer.eager) {
     takeSnapshot(engine);
     return;
   }

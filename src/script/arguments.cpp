@@ -30,13 +30,18 @@ int readStringVariable(Engine& engine, std::string_view messageUtf8, std::string
   return readVariable(engine, '$', messageUtf8, titleUtf8, form);
 }
 
-int32_t readColourArgument(Engine& engine, std::string_view messageUtf8) {
+int32_t readColourAtHash(Engine& engine) {
   ScriptState& script = engine.script;
-  if (skipBlanks(engine) != '#') scriptError(base::sjis(messageUtf8), base::sjis("エラー"));
+  // The buffer ends in a NUL, which no digit matches: parseColor stops there.
   const int32_t colour = parseColor(script.buffer.c_str() + script.cursor + 1);
   script.cursor += 7;
   skipBlanks(engine);
   return colour;
+}
+
+int32_t readColourArgument(Engine& engine, std::string_view messageUtf8, std::string_view titleUtf8) {
+  if (skipBlanks(engine) != '#') scriptError(base::sjis(messageUtf8), base::sjis(titleUtf8));
+  return readColourAtHash(engine);
 }
 
 int32_t textToNumber(std::string_view text) {

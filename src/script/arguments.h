@@ -22,8 +22,11 @@ int readNumericVariable(Engine& engine, std::string_view messageUtf8, std::strin
 int readStringVariable(Engine& engine, std::string_view messageUtf8, std::string_view titleUtf8 = "構文エラー",
                        VariableNumber form = VariableNumber::Term);
 
-// A colour written #rrggbb; reports `messageUtf8` titled "エラー" when the '#' is missing.
-int32_t readColourArgument(Engine& engine, std::string_view messageUtf8);
+// The colour #rrggbb at the ScriptCursor's '#' (six hexadecimal digits must follow), and the
+// blanks after it; 0xRRGGBB.
+int32_t readColourAtHash(Engine& engine);
+// A colour written #rrggbb; reports `messageUtf8` titled `titleUtf8` when the '#' is missing.
+int32_t readColourArgument(Engine& engine, std::string_view messageUtf8, std::string_view titleUtf8 = "エラー");
 
 // A number as atoi reads it: leading blanks, an optional sign, digits; 0 when there are none.
 int32_t textToNumber(std::string_view text);

@@ -5,7 +5,6 @@
 #include "script/arguments.h"
 #include "script/command_table.h"
 #include "script/error.h"
-#include "script/language_tables.h"
 #include "script/lexer.h"
 
 #include <cmath>
@@ -151,27 +150,27 @@ void tanCommand(Engine& engine) {
 }
 
 constexpr CommandRow kRows[] = {
-    {"add", addCommand},            // add a number, or append a text to a string variable
-    {"cos", cosCommand},            // %var = 1000 × cosine of the degrees
-    {"dec", decCommand},            // subtract 1
-    {"div", divCommand},            // divide, dropping the remainder
-    {"inc", incCommand},            // add 1
-    {"mod", modCommand},            // the remainder of a division
-    {"mov10", movManyCommand<10>},  // ten values into ten variables in a row
-    {"mov3", movManyCommand<3>},    // three values into three variables in a row
-    {"mov4", movManyCommand<4>},    // four values into four variables in a row
-    {"mov5", movManyCommand<5>},    // five values into five variables in a row
-    {"mov6", movManyCommand<6>},    // six values into six variables in a row
-    {"mov7", movManyCommand<7>},    // seven values into seven variables in a row
-    {"mov8", movManyCommand<8>},    // eight values into eight variables in a row
-    {"mov9", movManyCommand<9>},    // nine values into nine variables in a row
-    {"movl", movlCommand},          // fill one row of an array
-    {"mul", mulCommand},            // multiply
-    {"rnd", rndCommand},            // a random number from 0 to n - 1
-    {"rnd2", rnd2Command},          // a random number from a to b
-    {"sin", sinCommand},            // %var = 1000 × sine of the degrees
-    {"sub", subCommand},            // subtract
-    {"tan", tanCommand},            // %var = 1000 × tangent of the degrees
+    {"add", addCommand, kLeavesPageEmpty},            // add a number, or append a text to a string variable
+    {"cos", cosCommand, kLeavesPageEmpty},            // %var = 1000 × cosine of the degrees
+    {"dec", decCommand, kLeavesPageEmpty},            // subtract 1
+    {"div", divCommand, kLeavesPageEmpty},            // divide, dropping the remainder
+    {"inc", incCommand, kLeavesPageEmpty},            // add 1
+    {"mod", modCommand, kLeavesPageEmpty},            // the remainder of a division
+    {"mov10", movManyCommand<10>, kLeavesPageEmpty},  // ten values into ten variables in a row
+    {"mov3", movManyCommand<3>, kLeavesPageEmpty},    // three values into three variables in a row
+    {"mov4", movManyCommand<4>, kLeavesPageEmpty},    // four values into four variables in a row
+    {"mov5", movManyCommand<5>, kLeavesPageEmpty},    // five values into five variables in a row
+    {"mov6", movManyCommand<6>, kLeavesPageEmpty},    // six values into six variables in a row
+    {"mov7", movManyCommand<7>, kLeavesPageEmpty},    // seven values into seven variables in a row
+    {"mov8", movManyCommand<8>, kLeavesPageEmpty},    // eight values into eight variables in a row
+    {"mov9", movManyCommand<9>, kLeavesPageEmpty},    // nine values into nine variables in a row
+    {"movl", movlCommand, kLeavesPageEmpty},          // fill one row of an array
+    {"mul", mulCommand, kLeavesPageEmpty},            // multiply
+    {"rnd", rndCommand, kLeavesPageEmpty},            // a random number from 0 to n - 1
+    {"rnd2", rnd2Command, kLeavesPageEmpty},          // a random number from a to b
+    {"sin", sinCommand, kLeavesPageEmpty},            // %var = 1000 × sine of the degrees
+    {"sub", subCommand, kLeavesPageEmpty},            // subtract
+    {"tan", tanCommand, kLeavesPageEmpty},            // %var = 1000 × tangent of the degrees
 };
 
 }  // namespace

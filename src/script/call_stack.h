@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
+#include <string_view>
 
 namespace torvane::script {
 
@@ -13,9 +15,19 @@ class CallStack {
 
   int depth() const { return depth_; }
   bool empty() const { return depth_ == 0; }
-  bool full() const { return depth_ >= kCapacity; }
-  // The caller checks the capacity and reports its own overflow message.
-  void push(int32_t entry) { entries_[depth_++] = entry; }
+  // A frame that does not fit is a script error titled "スタックエラー" with the caller's own
+  // message (UTF-8): each kind of call names itself.
+  void requireRoom(int entries, std::string_view overflowMessageUtf8) const {
+    if (depth_ > kCapacity - entries) overflow(overflowMessageUtf8);
+  }
+  void push(int32_t entry, std::string_view overflowMessageUtf8) {
+    requireRoom(1, overflowMessageUtf8);
+    entries_[depth_++] = entry;
+  }
+  void push(std::initializer_list<int32_t> frame, std::string_view overflowMessageUtf8) {
+    requireRoom(static_cast<int>(frame.size()), overflowMessageUtf8);
+    for (int32_t entry : frame) entries_[depth_++] = entry;
+  }
   int32_t pop() { return entries_[--depth_]; }
   int32_t& top() { return entries_[depth_ - 1]; }
   int32_t& fromTop(int distance) { return entries_[depth_ - 1 - distance]; }
@@ -28,6 +40,8 @@ class CallStack {
   }
 
  private:
+  [[noreturn]] static void overflow(std::string_view overflowMessageUtf8);
+
   std::array<int32_t, kCapacity> entries_{};
   int depth_ = 0;
 };

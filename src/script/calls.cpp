@@ -9,13 +9,8 @@ namespace torvane::script {
 
 using base::sjis;
 
-void pushReturn(Engine& engine, int32_t offset, std::string_view overflowMessageUtf8) {
-  if (engine.callStack.depth() > CallStack::kCapacity - 1) scriptError(sjis(overflowMessageUtf8), sjis("スタックエラー"));
-  engine.callStack.push(offset);
-}
-
 void callLabel(Engine& engine, const std::string& label, std::string_view overflowMessageUtf8) {
-  pushReturn(engine, engine.script.cursor, overflowMessageUtf8);
+  engine.callStack.push(engine.script.cursor, overflowMessageUtf8);
   jumpToLabel(engine, label);
 }
 

@@ -11,10 +11,8 @@ class Engine;
 
 namespace torvane::script {
 
-// Pushes a return frame; a full CallStack is the caller's own overflow message, titled
-// "スタックエラー".
-void pushReturn(Engine& engine, int32_t offset, std::string_view overflowMessageUtf8);
-// Pushes the ScriptCursor and jumps to the label.
+// Pushes the ScriptCursor (a full CallStack is the caller's own overflow message) and jumps to
+// the label.
 void callLabel(Engine& engine, const std::string& label, std::string_view overflowMessageUtf8);
 
 // The caller's position on top of the CallStack, for routines that read their caller's text

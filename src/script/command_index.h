@@ -1,22 +1,20 @@
 #pragma once
-// The index of the built-in command names, in the fixed order the dispatcher matches them.
+// The index of the built-in commands: every subsystem's table merged into one list, so what the
+// code knows about a command is read from its row.
 
-#include <array>
-#include <cstddef>
+#include "script/command_table.h"
+
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace torvane::script {
 
-struct CommandIndexEntry {
-  std::string_view name;
-  bool definitionOnly;
-};
-
-inline constexpr size_t kBuiltInCommandCount = 400;
-extern const std::array<CommandIndexEntry, kBuiltInCommandCount> kCommandIndex;
-
-// Whether the command of that name only moves the script position or changes variables and the
-// CallStack, never waiting: the page stays empty and the next statement is a save point again.
-bool commandLeavesPageEmpty(std::string_view name);
+// Every built-in command, in the order of the tables.
+std::span<const CommandRow> builtInCommands();
+// The place in builtInCommands() of the command with this name (lower case).
+std::optional<uint16_t> builtInCommandNumber(std::string_view name);
+// Its row, or null when no built-in command has the name.
+const CommandRow* findBuiltInCommand(std::string_view name);
 
 }  // namespace torvane::script

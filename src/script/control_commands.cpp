@@ -9,7 +9,6 @@
 #include "script/command_table.h"
 #include "script/error.h"
 #include "script/labels.h"
-#include "script/language_tables.h"
 #include "script/lexer.h"
 
 namespace torvane::script {
@@ -70,8 +69,8 @@ std::string lowerCaseName(std::string name) {
 void gotoCommand(Engine& engine) { jumpToLabelAtCursor(engine); }
 
 void gosubCommand(Engine& engine) {
-  constexpr const char* kOverflow = "gosub文のせいでスタックが溢れました。";
-  if (engine.callStack.depth() > CallStack::kCapacity - 1) scriptError(sjis(kOverflow), sjis("スタックエラー"));
+  constexpr std::string_view kOverflow = "gosub文のせいでスタックが溢れました。";
+  engine.callStack.requireRoom(1, kOverflow);  // before the label is read
   callLabel(engine, readLabel(engine), kOverflow);
 }
 
@@ -98,8 +97,8 @@ void noreturnCommand(Engine& engine) {
 void forCommand(Engine& engine) {
   ScriptState& script = engine.script;
   CallStack& stack = engine.callStack;
-  if (stack.depth() > CallStack::kCapacity - kLoopFrameSize)
-    scriptError(sjis("for文のせいでスタックが溢れました。"), sjis("スタックエラー"));
+  constexpr std::string_view kOverflow = "for文のせいでスタックが溢れました。";
+  stack.requireRoom(kLoopFrameSize, kOverflow);  // before the arguments are read
   auto formatError = [] {
     scriptError(sjis("for文の書式が違います。for %変数番号=数字 to 数字 (step 数字)です。"), sjis("構文エラー"));
   };
@@ -110,17 +109,14 @@ void forCommand(Engine& engine) {
   ++script.cursor;
   engine.variables.setNum(variable, readNumExpr(engine));
   engine.variables.applyLimits();
-  stack.push(variable);
   if (readToken(engine) != "to") formatError();
   int32_t end = readNumExpr(engine);
-  stack.push(end);
   int32_t step = 1;
   if (skipBlanks(engine) == 's') {
     if (readToken(engine) != "step") formatError();
     step = readNumExpr(engine);
   }
-  stack.push(step);
-  stack.push(-script.cursor);
+  stack.push({variable, end, step, -script.cursor}, kOverflow);
   if (loopIsOver(engine.variables.getNum(variable), end, step)) {
     stack.drop(kLoopFrameSize);
     scanToNext(engine);
@@ -313,20 +309,20 @@ void labelexistCommand(Engine& engine) {
 }
 
 constexpr CommandRow kRows[] = {
-    {"break", breakCommand},            // leave the innermost for loop, after its next or at a label
-    {"for", forCommand},                // for %var = from to end [step n]: a counted loop up to its next
-    {"gosub", gosubCommand},            // call a subroutine; return comes back here
-    {"goto", gotoCommand},              // jump to a label
-    {"if", ifCommand},                  // run the rest of the line when every condition holds
-    {"jumpb", jumpbCommand},            // jump back to just after the previous ~
-    {"jumpf", jumpfCommand},            // jump forward to just after the next ~
-    {"labelexist", labelexistCommand},  // %var = 1 when the label exists
-    {"next", nextCommand},              // end of a for loop's body: step and go round again
-    {"noreturn", noreturnCommand},      // forget the innermost return position
-    {"notif", notifCommand},            // run the rest of the line when no condition holds
-    {"return", returnCommand},          // back from a subroutine
-    {"skip", skipCommand},              // continue so many lines further down (or up, when negative)
-    {"tablegoto", tablegotoCommand},    // jump to the label chosen by a number (0 is the first)
+    {"break", breakCommand, kLeavesPageEmpty},  // leave the innermost for loop, after its next or at a label
+    {"for", forCommand, kLeavesPageEmpty},      // for %var = from to end [step n]: a counted loop up to its next
+    {"gosub", gosubCommand, kLeavesPageEmpty},  // call a subroutine; return comes back here
+    {"goto", gotoCommand, kLeavesPageEmpty},    // jump to a label
+    {"if", ifCommand, kLeavesPageEmpty},        // run the rest of the line when every condition holds
+    {"jumpb", jumpbCommand, kLeavesPageEmpty},  // jump back to just after the previous ~
+    {"jumpf", jumpfCommand, kLeavesPageEmpty},  // jump forward to just after the next ~
+    {"labelexist", labelexistCommand},          // %var = 1 when the label exists
+    {"next", nextCommand, kLeavesPageEmpty},    // end of a for loop's body: step and go round again
+    {"noreturn", noreturnCommand},              // forget the innermost return position
+    {"notif", notifCommand, kLeavesPageEmpty},  // run the rest of the line when no condition holds
+    {"return", returnCommand},                  // back from a subroutine
+    {"skip", skipCommand, kLeavesPageEmpty},    // continue so many lines further down (or up, when negative)
+    {"tablegoto", tablegotoCommand, kLeavesPageEmpty},  // jump to the label chosen by a number (0 is the first)
 };
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "script/arguments.h"
 #include "script/command_table.h"
 #include "script/input_dialog.h"
-#include "script/language_tables.h"
 #include "script/lexer.h"
 
 namespace torvane::script {

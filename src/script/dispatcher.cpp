@@ -10,8 +10,7 @@
 #include "script/lexer.h"
 
 #include <algorithm>
-#include <stdexcept>
-#include <unordered_map>
+#include <optional>
 
 namespace torvane::script {
 
@@ -19,47 +18,10 @@ using base::sjis;
 
 namespace {
 
-struct BuiltIn {
-  CommandHandler handler;
-  bool definitionOnly;
-};
-
-struct BuiltInTable {
-  std::vector<BuiltIn> commands;
-  std::unordered_map<std::string, uint16_t> numbers;  // name -> index into commands
-};
-
-// The index gives every name its place and phase; the subsystem tables give the handlers.
-// A name of the index without a handler is not built in yet and is dispatched as unknown.
-BuiltInTable buildTable() {
-  std::unordered_map<std::string, bool> definitionOnly;
-  for (const CommandIndexEntry& entry : kCommandIndex) definitionOnly.emplace(entry.name, entry.definitionOnly);
-  BuiltInTable table;
-  for (auto rows : {executorCommands(), variableCommands(), errorCommands(), waitCommands(), clickCommands(),
-                    trapCommands(), logCommands(), windowCommands(), menuCommands(), archiveCommands(), languageCommands(),
-                    graphicsCommands(), sceneCommands(), effectCommands(), fontCommands(), textWindowCommands(),
-                    textFieldCommands(), textDisplayCommands(), screenEffectCommands(), imageUtilityCommands(),
-                    choiceCommands(), systemMenuCommands(), buttonCommands(), buttonWaitCommands(), soundCommands(),
-                    saveCommands(), pluginCommands(), pageSpriteCommands(), movieCommands()}) {
-    for (const CommandRow& row : rows) {
-      auto indexed = definitionOnly.find(std::string(row.name));
-      if (indexed == definitionOnly.end())
-        throw std::logic_error("command " + std::string(row.name) + " is not in the command index");
-      if (table.numbers.emplace(std::string(row.name), static_cast<uint16_t>(table.commands.size())).second)
-        table.commands.push_back(BuiltIn{row.handler, indexed->second});
-    }
-  }
-  return table;
-}
-
-const BuiltInTable& builtIns() {
-  static const BuiltInTable table = buildTable();
-  return table;
-}
-
-const BuiltIn* findBuiltIn(const std::string& name) {
-  auto found = builtIns().numbers.find(name);
-  return found == builtIns().numbers.end() ? nullptr : &builtIns().commands[found->second];
+// Read on every command statement, so kept where the fast path reaches it without a call.
+std::span<const CommandRow> builtIns() {
+  static const std::span<const CommandRow> rows = builtInCommands();
+  return rows;
 }
 
 bool isUserCommand(const Engine& engine, const std::string& name) {
@@ -69,16 +31,15 @@ bool isUserCommand(const Engine& engine, const std::string& name) {
 
 bool callUserCommand(Engine& engine, const std::string& name) {
   if (!isUserCommand(engine, name)) return false;
-  if (engine.callStack.depth() > 999) scriptError(sjis("defsub文のせいでスタックが溢れました。"), sjis("スタックエラー"));
-  engine.callStack.push(engine.script.cursor);
+  engine.callStack.push(engine.script.cursor, "defsub文のせいでスタックが溢れました。");
   jumpToLabel(engine, name);
   return true;
 }
 
 bool runBuiltIn(Engine& engine, const std::string& name, Phase phase) {
-  const BuiltIn* builtIn = findBuiltIn(name);
-  if (!builtIn || (builtIn->definitionOnly && phase != Phase::Define)) return false;
-  builtIn->handler(engine);
+  const CommandRow* row = findBuiltInCommand(name);
+  if (!row || (row->facts.definitionOnly && phase != Phase::Define)) return false;
+  row->handler(engine);
   return true;
 }
 
@@ -88,13 +49,13 @@ ResolvedCommand resolveCommand(Engine& engine) {
   command.offset = engine.script.cursor;
   std::string name = readToken(engine);
   const int nameLength = engine.script.cursor - command.offset;
-  command.leavesPageEmpty = commandLeavesPageEmpty(name);
-  if (nameLength > UINT8_MAX || name[0] == '_' || isUserCommand(engine, name)) return command;
+  // By the name as written: a user command of the same name leaves the page empty too.
+  const std::optional<uint16_t> number = builtInCommandNumber(name);
+  command.leavesPageEmpty = number && builtIns()[*number].facts.leavesPageEmpty;
+  if (nameLength > UINT8_MAX || name[0] == '_' || isUserCommand(engine, name) || !number) return command;
   command.nameLength = static_cast<uint8_t>(nameLength);
-  auto found = builtIns().numbers.find(name);
-  if (found == builtIns().numbers.end()) return command;
-  command.builtIn = found->second;
-  command.kind = builtIns().commands[found->second].definitionOnly ? ResolvedKind::DefinitionOnly : ResolvedKind::BuiltIn;
+  command.builtIn = *number;
+  command.kind = builtIns()[*number].facts.definitionOnly ? ResolvedKind::DefinitionOnly : ResolvedKind::BuiltIn;
   return command;
 }
 
@@ -121,20 +82,10 @@ void runCommandStatement(Engine& engine, const ResolvedCommand& command, Phase p
     return;
   }
   script.cursor = command.offset + command.nameLength;
-  if (script.resetPending) {
-    resetGame(engine);
-    return;
-  }
-  builtIns().commands[command.builtIn].handler(engine);
+  builtIns()[command.builtIn].handler(engine);
 }
 
-bool hasBuiltInHandler(const std::string& name) { return findBuiltIn(name) != nullptr; }
-
 void dispatchCommand(Engine& engine, const std::string& name, Phase phase) {
-  if (engine.script.resetPending) {
-    resetGame(engine);
-    return;
-  }
   if (engine.debugWindow.open) debugTraceCommand(engine, name);
   bool forceBuiltIn = !name.empty() && name[0] == '_';
   std::string command = forceBuiltIn ? name.substr(1) : name;

@@ -16,7 +16,4 @@ ResolvedCommand resolveCommandAtCursor(Engine& engine);
 // Runs that statement.
 void runCommandStatement(Engine& engine, const ResolvedCommand& command, Phase phase);
 
-// Whether a built-in handler exists for the name (in either phase).
-bool hasBuiltInHandler(const std::string& name);
-
 }  // namespace torvane::script

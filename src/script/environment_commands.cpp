@@ -8,7 +8,6 @@
 #include "platform/user_config.h"
 #include "script/arguments.h"
 #include "script/command_table.h"
-#include "script/language_tables.h"
 #include "script/lexer.h"
 
 #include <ctime>
@@ -105,13 +104,13 @@ void versionstrCommand(Engine& engine) {
 void captionCommand(Engine& engine) { engine.platform.setWindowTitle(base::sjisToUtf8(readStrTerm(engine))); }
 
 constexpr CommandRow kRows[] = {
-    {"caption", captionCommand},        // set the window's title
-    {"date", dateCommand},              // today: year (two digits), month, day
-    {"getini", getiniCommand},          // $var = a value of an INI file
-    {"getreg", getregCommand},          // $var = a value of the user's registry
-    {"getversion", getversionCommand},  // %var = the engine's version number
-    {"time", timeCommand},              // now: hour, minute, second
-    {"versionstr", versionstrCommand},  // the two lines of the version box
+    {"caption", captionCommand},                         // set the window's title
+    {"date", dateCommand, kLeavesPageEmpty},             // today: year (two digits), month, day
+    {"getini", getiniCommand},                           // $var = a value of an INI file
+    {"getreg", getregCommand},                           // $var = a value of the user's registry
+    {"getversion", getversionCommand},                   // %var = the engine's version number
+    {"time", timeCommand, kLeavesPageEmpty},             // now: hour, minute, second
+    {"versionstr", versionstrCommand, kDefinitionOnly},  // the two lines of the version box
 };
 
 }  // namespace

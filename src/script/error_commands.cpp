@@ -21,10 +21,10 @@ void chkdbgCommand(Engine& engine) {
 }
 
 constexpr CommandRow kRows[] = {
-    {"chkdbg", chkdbgCommand},                        // %var = 1 when the author's marker file exists
-    {"createdebugwindow", createdebugwindowCommand},  // open the debug window
-    {"errorsave", errorsaveCommand},                  // an error saves the game into slot 999 first
-    {"noloaderror", noloaderrorCommand},              // missing images, sounds and movies are not reported
+    {"chkdbg", chkdbgCommand, kDefinitionOnly},                        // %var = 1 when the author's marker file exists
+    {"createdebugwindow", createdebugwindowCommand, kDefinitionOnly},  // open the debug window
+    {"errorsave", errorsaveCommand, kDefinitionOnly},                  // an error saves the game into slot 999 first
+    {"noloaderror", noloaderrorCommand, kDefinitionOnly},  // missing images, sounds and movies are not reported
 };
 
 }  // namespace

@@ -78,6 +78,23 @@ void skipSeparators(Engine& engine) {
   if (engine.text.readFlagsOn) noteSeparatorsRead(engine, from, script.cursor);
 }
 
+// `return` changes no more than the CallStack and then the next statement is a save point
+// again, like the commands that leave the page empty; back into the wait a right-click
+// subroutine interrupted, though, a save can follow it.
+bool returnLeavesPageEmpty(const Engine& engine, const ResolvedCommand& command) {
+  constexpr std::string_view kReturn = "return";
+  if (command.kind != ResolvedKind::BuiltIn || command.nameLength < kReturn.size() ||
+      engine.subroutines.subroutineEntered)
+    return false;
+  const ScriptState& script = engine.script;
+  for (size_t i = 0; i < kReturn.size(); ++i) {
+    unsigned char byte = script.at(command.offset + static_cast<int>(i));
+    if ((byte >= 'A' && byte <= 'Z' ? byte + 32 : byte) != kReturn[i]) return false;
+  }
+  const unsigned char after = script.at(command.offset + static_cast<int>(kReturn.size()));
+  return !isCommandStart(after) && !(after >= '0' && after <= '9');
+}
+
 // A script that loops without ever waiting never pumps, so the executor looks at the time limit
 // and the stop signals itself; looking costs about what a statement does, so only now and then.
 constexpr int kTurnsBetweenRunEndChecks = 16;
@@ -159,15 +176,13 @@ void runDisplayStatement(Engine& engine, Phase phase, bool& pretextDone) {
   }
   if (phase == Phase::Define) scriptError(sjis("*defineブロックには、表示文はおけません。"), sjis("定義ブロックエラー"));
   engine.hooks.script.displayLine(engine, buildDisplayLine(engine));
-  if (script.resetPending) resetGame(engine);
   pretextDone = false;
 }
 
 }  // namespace
 
 void callPretext(Engine& engine) {
-  if (engine.callStack.full()) scriptError(sjis("gosub文のせいでスタックが溢れました。"), sjis("スタックエラー"));
-  engine.callStack.push(engine.script.cursor);
+  engine.callStack.push(engine.script.cursor, "gosub文のせいでスタックが溢れました。");
   jumpToLabel(engine, engine.subroutines.pretextLabel);
   engine.script.saveOn = false;
 }
@@ -236,7 +251,8 @@ void runExecutor(Engine& engine, Phase phase) {
     const ResolvedCommand command = isCommand ? resolveCommandAtCursor(engine) : ResolvedCommand{};
     if (phase == Phase::Game && engine.text.column == 0 && engine.text.line == 0 && script.saveOn) {
       const bool passedOver = isSeparator(byte) || byte == ';' || byte == '*';
-      engine.hooks.script.reachSavePoint(engine, isCommand ? command.leavesPageEmpty : passedOver);
+      const bool leavesPageEmpty = command.leavesPageEmpty || returnLeavesPageEmpty(engine, command);
+      engine.hooks.script.reachSavePoint(engine, isCommand ? leavesPageEmpty : passedOver);
     }
     if (isSeparator(byte)) {
       skipSeparators(engine);
@@ -282,14 +298,17 @@ void runExecutor(Engine& engine, Phase phase) {
 }
 
 void resetGame(Engine& engine) {
+  // A load the player asked for (a step back, a quick load) ends the waits as a reset does and
+  // is carried out in its place.
+  if (engine.hooks.script.carryOutAskedLoad(engine)) return;
   ScriptState& script = engine.script;
   script.skipMode = false;
-  script.resetPending = false;
   script.saveOn = true;
   engine.hooks.script.resetForGame(engine);
   engine.variables.clearLocals(script.globalBorder);
   jumpToLabel(engine, "start");
   engine.callStack.clear();
+  engine.hooks.script.startGameHistory(engine);
 }
 
 }  // namespace torvane::script

@@ -21,10 +21,10 @@ void resetCommand(Engine& engine) { resetGame(engine); }
 void defineresetCommand(Engine& engine) { engine.script.engineRestart = true; }
 
 constexpr CommandRow kRows[] = {
-    {"definereset", defineresetCommand},  // re-initialise the engine and run *define again
-    {"end", endCommand},                  // end the program
-    {"game", gameCommand},                // end the *define block
-    {"reset", resetCommand},              // restart the game at *start
+    {"definereset", defineresetCommand},     // re-initialise the engine and run *define again
+    {"end", endCommand},                     // end the program
+    {"game", gameCommand, kDefinitionOnly},  // end the *define block
+    {"reset", resetCommand},                 // restart the game at *start
 };
 
 }  // namespace

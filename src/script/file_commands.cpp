@@ -8,7 +8,6 @@
 #include "platform/child_process.h"
 #include "script/arguments.h"
 #include "script/command_table.h"
-#include "script/language_tables.h"
 #include "script/lexer.h"
 #include "script/variables.h"
 
@@ -121,12 +120,12 @@ void shellCommand(Engine& engine) {
 }
 
 constexpr CommandRow kRows[] = {
-    {"filecreate", filecreateCommand},  // create a file, or empty it
-    {"fileexist", fileexistCommand},    // %var = 1 when the file exists
-    {"fileremove", fileremoveCommand},  // delete a file
-    {"readfile", readfileCommand},      // $var = the text of a file
-    {"shell", shellCommand},            // open a document, folder or address with its usual program
-    {"winexec", winexecCommand},        // start a program; with a wait, continue when it ends
+    {"filecreate", filecreateCommand},            // create a file, or empty it
+    {"fileexist", fileexistCommand},              // %var = 1 when the file exists
+    {"fileremove", fileremoveCommand},            // delete a file
+    {"readfile", readfileCommand, namesFile(1)},  // $var = the text of a file
+    {"shell", shellCommand},                      // open a document, folder or address with its usual program
+    {"winexec", winexecCommand},                  // start a program; with a wait, continue when it ends
 };
 
 }  // namespace

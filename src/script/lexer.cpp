@@ -25,10 +25,6 @@ namespace {
   scriptError(sjis(messageUtf8) + detail, sjis(titleUtf8));
 }
 
-// Terms nest through indirect variables, subscripts and conditional strings; a runaway nesting
-// is refused before it exhausts the machine stack.
-constexpr int kMaxNesting = 200;
-
 // The readers' working state is kept in thread_local statics, not in the Engine: the nesting
 // depth and the deepest level (NestingGuard), the recorder being filled and its steps
 // (NumberRecorder), the expression work vectors (scratchForThisDepth) and the reordered steps
@@ -164,12 +160,11 @@ inline int32_t readNumber(Engine& engine) {
   int length = 0;
   const bool negative = text[0] == '-';
   if (text[0] == '+' || text[0] == '-') length = 1;
-  constexpr int kMaxDigits = 18;
   int64_t value = 0;
   for (int count = 0; isDigit(text[length]); ++count, ++length) {
-    if (count == kMaxDigits) {
+    if (count == kMaxNumberDigits) {
       script.cursor += length;
-      numberTooLong(script, kMaxDigits);
+      numberTooLong(script, kMaxNumberDigits);
     }
     value = value * 10 + (text[length] - '0');
   }

@@ -14,6 +14,10 @@ namespace torvane::script {
 
 inline constexpr int kMaxTokenLength = 254;
 inline constexpr int kMaxLiteralLength = 510;
+inline constexpr int kMaxNumberDigits = 18;
+// Terms nest through indirect variables, subscripts and conditional strings; a runaway nesting
+// is refused before it exhausts the machine stack.
+inline constexpr int kMaxNesting = 200;
 
 inline bool isBlank(unsigned char byte) { return byte == ' ' || byte == '\t'; }
 // Advances over blanks and tabs; gives the byte it stops at.

@@ -22,7 +22,7 @@ enum class ResolvedKind : uint8_t {
 struct ResolvedCommand {
   int32_t offset = -1;                // where the name starts; -1 marks a free slot
   uint16_t builtIn : 15 = 0;          // the dispatcher's number of the built-in
-  uint16_t leavesPageEmpty : 1 = 0;   // by its name (see commandLeavesPageEmpty)
+  uint16_t leavesPageEmpty : 1 = 0;   // by its name (the row of the built-in so named)
   uint8_t nameLength = 0;             // the name and the blanks after it: the arguments start there
   ResolvedKind kind = ResolvedKind::ByName;
 };

@@ -26,9 +26,14 @@ struct ScriptHooks {
   void (*displayLine)(Engine&, const ScriptDisplayLine&) = nullptr;
   // Shows a text that is not in the script (a wait issued again after the right-click subroutine).
   void (*displayText)(Engine&, const std::string&) = nullptr;
+  // Carries out, in place of a reset, a load the player asked for (a step back, a quick load);
+  // false when none was asked for.
+  bool (*carryOutAskedLoad)(Engine&) = nullptr;
   // Puts the text window, the music, the scene, the waits, the buttons and the log back as a
   // game starts them.
   void (*resetForGame)(Engine&) = nullptr;
+  // At *start: the pages played so far are forgotten.
+  void (*startGameHistory)(Engine&) = nullptr;
   // After the *define block: the game's menu bar and the plug-in layers.
   void (*enterGame)(Engine&) = nullptr;
   // At an empty page: takes the save point, or notes it when the statement keeps the page empty.
@@ -77,7 +82,6 @@ struct ScriptState {
   bool gameStarted = false;
   bool quitting = false;
   bool resetRequested = false;
-  bool resetPending = false;
   bool saveOn = true;     // save points are taken at new pages
   bool skipMode = false;  // skipping text until the next choice or unread text
   // The skip mode was started as the read-text skip: it ends at unread text whatever

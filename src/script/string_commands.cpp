@@ -6,7 +6,6 @@
 #include "script/arguments.h"
 #include "script/command_table.h"
 #include "script/error.h"
-#include "script/language_tables.h"
 #include "script/lexer.h"
 
 #include <algorithm>
@@ -100,13 +99,13 @@ void splitCommand(Engine& engine) {
 }
 
 constexpr CommandRow kRows[] = {
-    {"atoi", atoiCommand},    // %var = the number a text begins with
-    {"cmp", cmpCommand},      // %var = 0 when two texts are equal, -1 or 1 by their order
-    {"itoa", itoaCommand},    // $var = a number written in digits
-    {"itoa2", itoa2Command},  // $var = a number written in full-width digits
-    {"len", lenCommand},      // %var = the length of a text in bytes
-    {"mid", midCommand},      // $var = part of a text: from a byte position, so many bytes
-    {"split", splitCommand},  // cut a text at a delimiter into the variables that follow
+    {"atoi", atoiCommand, kLeavesPageEmpty},    // %var = the number a text begins with
+    {"cmp", cmpCommand, kLeavesPageEmpty},      // %var = 0 when two texts are equal, -1 or 1 by their order
+    {"itoa", itoaCommand, kLeavesPageEmpty},    // $var = a number written in digits
+    {"itoa2", itoa2Command, kLeavesPageEmpty},  // $var = a number written in full-width digits
+    {"len", lenCommand, kLeavesPageEmpty},      // %var = the length of a text in bytes
+    {"mid", midCommand, kLeavesPageEmpty},      // $var = part of a text: from a byte position, so many bytes
+    {"split", splitCommand, kLeavesPageEmpty},  // cut a text at a delimiter into the variables that follow
 };
 
 }  // namespace

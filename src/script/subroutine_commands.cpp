@@ -7,7 +7,6 @@
 #include "script/command_table.h"
 #include "script/error.h"
 #include "script/labels.h"
-#include "script/language_tables.h"
 #include "script/lexer.h"
 
 #include <exception>
@@ -195,14 +194,14 @@ void loadgosubCommand(Engine& engine) {
 }
 
 constexpr CommandRow kRows[] = {
-    {"defsub", defsubCommand},              // make a label callable as a command of the same name
-    {"getparam", getparamCommand},          // read the arguments the user command was called with
-    {"getret", getretCommand},              // read the result left by a save, load or plug-in
-    {"gettag", gettagCommand},              // read the fields of the [name/...] bracket before the text
-    {"loadgosub", loadgosubCommand},        // call this label after every load
-    {"pretextgosub", pretextgosubCommand},  // call this label before every line of text
-    {"rgosub", rgosubCommand},              // a right click calls this label
-    {"textgosub", textgosubCommand},        // call this label at every click and page wait
+    {"defsub", defsubCommand, kDefinitionOnly},        // make a label callable as a command of the same name
+    {"getparam", getparamCommand},                     // read the arguments the user command was called with
+    {"getret", getretCommand},                         // read the result left by a save, load or plug-in
+    {"gettag", gettagCommand},                         // read the fields of the [name/...] bracket before the text
+    {"loadgosub", loadgosubCommand, kDefinitionOnly},  // call this label after every load
+    {"pretextgosub", pretextgosubCommand, kDefinitionOnly},  // call this label before every line of text
+    {"rgosub", rgosubCommand, kDefinitionOnly},              // a right click calls this label
+    {"textgosub", textgosubCommand, kDefinitionOnly},        // call this label at every click and page wait
 };
 
 }  // namespace

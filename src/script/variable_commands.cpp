@@ -69,11 +69,11 @@ void straliasCommand(Engine& engine) {
 }
 
 constexpr CommandRow kRows[] = {
-    {"dim", dimCommand},            // declare an array: dim ?n[max]...
-    {"intlimit", intlimitCommand},  // clamp a numeric variable: intlimit n, min, max
-    {"mov", movCommand},            // assign a number, a string or an array element
-    {"numalias", numaliasCommand},  // name a number
-    {"stralias", straliasCommand},  // name a string
+    {"dim", dimCommand, kDefinitionOnly},            // declare an array: dim ?n[max]...
+    {"intlimit", intlimitCommand, kDefinitionOnly},  // clamp a numeric variable: intlimit n, min, max
+    {"mov", movCommand, kLeavesPageEmpty},           // assign a number, a string or an array element
+    {"numalias", numaliasCommand, kDefinitionOnly},  // name a number
+    {"stralias", straliasCommand, kDefinitionOnly},  // name a string
 };
 
 }  // namespace

@@ -143,7 +143,7 @@ void Mixer::setMusicVolume(int attenuation, const Held& held) {
 }
 
 bool Mixer::loopMusicSounds(const Held&) const {
-  return loopMusicState_ != 0 && (channels_[kLoopIntroChannel].playing || channels_[kLoopChannel].playing);
+  return loopMusicState_ != LoopMusic::None && (channels_[kLoopIntroChannel].playing || channels_[kLoopChannel].playing);
 }
 
 // --- one channel -----------------------------------------------------------------------------
@@ -297,7 +297,7 @@ void Mixer::startLoopMusic(std::shared_ptr<const platform::PcmSound> intro,
   setAttenuation(kLoopChannel, volumes_.currentMusicAttenuation, held);
   channels_[kLoopIntroChannel].next = kLoopChannel;
   start(kLoopIntroChannel, false, held);
-  loopMusicState_ = 1;
+  loopMusicState_ = LoopMusic::Intro;
 }
 
 void Mixer::stopLoopMusic() {
@@ -305,10 +305,10 @@ void Mixer::stopLoopMusic() {
   stop(kLoopIntroChannel, held);
   stop(kLoopChannel, held);
   channels_[kLoopIntroChannel].next = -1;
-  loopMusicState_ = 0;
+  loopMusicState_ = LoopMusic::None;
 }
 
-int Mixer::loopMusicState() const {
+LoopMusic Mixer::loopMusicState() const {
   Held held(mutex_);
   return loopMusicState_;
 }
@@ -384,7 +384,7 @@ void Mixer::workerTurn(uint32_t nowMs) {
 std::optional<uint32_t> Mixer::workerQuietMs(uint32_t) {
   Held held(mutex_);
   constexpr uint32_t kLook = platform::kWorkerPeriodMs / 2;
-  if (loopMusicState_ == 1) return kLook;
+  if (loopMusicState_ == LoopMusic::Intro) return kLook;
   if (!switches_.musicDucking) return std::nullopt;
   const MixChannel& voice = channels_[kVoiceChannel];
   const bool voiceHeld = voice.sound && !voice.loop && (voice.playing || voice.ended);
@@ -415,13 +415,13 @@ bool Mixer::duckingStep(uint32_t nowMs, const Held& held) {
 // The mixer starts the loop itself at the frame the intro ends; here the state follows, and a
 // loop whose intro could not be loaded starts at once.
 void Mixer::switchLoopMusic(const Held& held) {
-  if (loopMusicState_ != 1) return;
+  if (loopMusicState_ != LoopMusic::Intro) return;
   MixChannel& intro = channels_[kLoopIntroChannel];
   if (intro.sound && intro.playing && !intro.loop) return;
   stop(kLoopIntroChannel, held);
   MixChannel& loop = channels_[kLoopChannel];
   if (!loop.playing) start(kLoopChannel, true, held);
-  loopMusicState_ = 2;
+  loopMusicState_ = LoopMusic::Loop;
 }
 
 }  // namespace torvane::sound

@@ -53,6 +53,9 @@ int directSoundMillibels(int attenuation);
 // The music player: −25 × a, −9999 for a = 100.
 int musicPlayerMillibels(int attenuation);
 
+// What the loop music (loopbgm) is playing.
+enum class LoopMusic { None, Intro, Loop };
+
 // Every public method takes the mixer's lock for its whole work, so that the backend's thread
 // and the sound worker see a channel change as one step; the state itself is private.
 class Mixer : public platform::AudioSource {
@@ -106,7 +109,7 @@ class Mixer : public platform::AudioSource {
   // The intro, then the loop started at the very frame the intro ends.
   void startLoopMusic(std::shared_ptr<const platform::PcmSound> intro, std::shared_ptr<const platform::PcmSound> loop);
   void stopLoopMusic();
-  int loopMusicState() const;  // 0 none, 1 intro playing, 2 loop playing
+  LoopMusic loopMusicState() const;
   // When the music player or the loop music (as asked) sounds and fades are set, a fade-out
   // begins: ducking holds off, and the attenuation it starts from is given. None otherwise.
   std::optional<int> beginFadeOut(bool musicPlayer, bool loopMusic, bool fadesSet);
@@ -146,7 +149,7 @@ class Mixer : public platform::AudioSource {
   mutable std::mutex mutex_;
   std::array<MixChannel, kMixerChannels> channels_;
   bool muted_ = false;
-  int loopMusicState_ = 0;
+  LoopMusic loopMusicState_ = LoopMusic::None;
   bool musicFadeOutRunning_ = false;
   const std::atomic<bool>* movieGraphOpen_ = nullptr;
   std::function<void(int16_t* stereo, int frames)> otherSound_;

@@ -69,9 +69,13 @@ void waitForFade(Engine& engine) {
   while (engine.sound.fade.kind != MusicFade::Kind::None) loop::pumpOne(engine);
 }
 
+enum class Music { Player, Loop, Both };
+
 // Stops the music player and/or the loop music, fading them out together when a fade-out is
 // set and something plays.
-void fadeOutAndStop(Engine& engine, bool musicPlayer, bool loopMusic) {
+void fadeOutAndStop(Engine& engine, Music music) {
+  const bool musicPlayer = music != Music::Loop;
+  const bool loopMusic = music != Music::Player;
   SoundState& sound = engine.sound;
   if (sound.fade.kind != MusicFade::Kind::None) finishFade(engine);
   const bool fadesSet = sound.switches.musicFadeOutMs > 0 && !sound.switches.mp3VoiceMode;
@@ -157,7 +161,7 @@ void restartMusic(Engine& engine, const MusicState& saved) {
   if (!saved.midiFile.empty()) playMidi(engine, saved.midiFile, saved.midiLoop);
   if (!saved.waveFile.empty() && saved.waveLoop) playWave(engine, saved.waveFile, true);
   if (!saved.mp3File.empty()) {
-    playMusic(engine, saved.mp3File, saved.mp3Loop);
+    playMusic(engine, saved.mp3File, saved.mp3Loop ? Looping::Yes : Looping::No);
     engine.sound.music.mp3Saved = saved.mp3Saved;
   }
   if (!saved.loopIntroFile.empty()) playLoopMusic(engine, saved.loopIntroFile, saved.loopLoopFile);
@@ -277,31 +281,31 @@ void playMidi(Engine& engine, const std::string& name, bool loop) {
 // --- the music player --------------------------------------------------------------------------
 
 void stopMusicPlayer(Engine& engine) {
-  fadeOutAndStop(engine, true, false);
+  fadeOutAndStop(engine, Music::Player);
   engine.sound.music.mp3File.clear();
   engine.sound.music.mp3Loop = false;
 }
 
-void playMusic(Engine& engine, const std::string& name, bool loop) {
+void playMusic(Engine& engine, const std::string& name, Looping looping) {
   stopMusicPlayer(engine);
   engine.sound.musicPlayerHoldsVoice = false;
   if (name.empty()) return;
   engine.sound.music.mp3File = name;
-  engine.sound.music.mp3Loop = loop;
+  engine.sound.music.mp3Loop = looping == Looping::Yes;
   startMusicPlayer(engine, true);
 }
 
 void playMusicVoice(Engine& engine, const std::string& name) {
   mixer(engine).setMp3VoiceMode(true);
   setMusicVolume(engine, engine.sound.volumes.voiceAttenuation);
-  playMusic(engine, name, false);
+  playMusic(engine, name, Looping::No);
   engine.sound.musicPlayerHoldsVoice = true;
 }
 
 // --- loop music --------------------------------------------------------------------------------
 
 void stopLoopMusic(Engine& engine) {
-  fadeOutAndStop(engine, false, true);
+  fadeOutAndStop(engine, Music::Loop);
   engine.sound.music.loopIntroFile.clear();
   engine.sound.music.loopLoopFile.clear();
 }
@@ -323,7 +327,7 @@ void playLoopMusic(Engine& engine, const std::string& intro, const std::string& 
 
 void stopAllMusic(Engine& engine, bool withEffects) {
   SoundState& sound = engine.sound;
-  fadeOutAndStop(engine, true, true);
+  fadeOutAndStop(engine, Music::Both);
   sound.music.mp3File.clear();
   sound.music.loopIntroFile.clear();
   sound.music.loopLoopFile.clear();

@@ -40,8 +40,10 @@ void stopWave(Engine& engine);
 void playMidi(Engine& engine, const std::string& name, bool loop);
 void stopMidi(Engine& engine);
 
+enum class Looping { No, Yes };
+
 // The music player: stops what plays (fading out when set), then plays the file.
-void playMusic(Engine& engine, const std::string& name, bool loop);
+void playMusic(Engine& engine, const std::string& name, Looping looping);
 void stopMusicPlayer(Engine& engine);
 void playMusicVoice(Engine& engine, const std::string& name);
 

@@ -36,7 +36,8 @@ int readChannel(Engine& engine) {
 
 // --- MIDI and CD -----------------------------------------------------------------------------
 
-void startPlay(Engine& engine, bool loop) {
+void startPlay(Engine& engine, Looping looping) {
+  const bool loop = looping == Looping::Yes;
   std::string name = readStrTerm(engine);
   if (!name.empty() && name[0] == '*') {
     cdPlay(engine, script::textToNumber(name.substr(1)), loop);
@@ -45,8 +46,8 @@ void startPlay(Engine& engine, bool loop) {
   playMidi(engine, name, loop);
 }
 
-void playCommand(Engine& engine) { startPlay(engine, true); }
-void playonceCommand(Engine& engine) { startPlay(engine, false); }
+void playCommand(Engine& engine) { startPlay(engine, Looping::Yes); }
+void playonceCommand(Engine& engine) { startPlay(engine, Looping::No); }
 
 void playstopCommand(Engine& engine) {
   cdStop(engine);
@@ -62,26 +63,29 @@ void stopCommand(Engine& engine) {
 
 // --- the wave channel ------------------------------------------------------------------------
 
-void startWave(Engine& engine, bool loop) {
+void startWave(Engine& engine, Looping looping) {
   engine.sound.switches.stopWaveOnClick = false;
-  playWave(engine, readStrTerm(engine), loop);
+  playWave(engine, readStrTerm(engine), looping == Looping::Yes);
 }
 
-void waveCommand(Engine& engine) { startWave(engine, false); }
-void waveloopCommand(Engine& engine) { startWave(engine, true); }
+void waveCommand(Engine& engine) { startWave(engine, Looping::No); }
+void waveloopCommand(Engine& engine) { startWave(engine, Looping::Yes); }
 void wavestopCommand(Engine& engine) { stopWave(engine); }
 
 // --- the music player and loop music ---------------------------------------------------------
 
-void startMusic(Engine& engine, bool loop, bool saved) {
+// Whether a save records the music, to play it again when loaded.
+enum class KeptInSaves { No, Yes };
+
+void startMusic(Engine& engine, Looping looping, KeptInSaves kept) {
   std::string name = readStrTerm(engine);
-  engine.sound.music.mp3Saved = saved;
-  playMusic(engine, name, loop);
+  engine.sound.music.mp3Saved = kept == KeptInSaves::Yes;
+  playMusic(engine, name, looping);
 }
 
-void bgmCommand(Engine& engine) { startMusic(engine, true, true); }
-void mp3Command(Engine& engine) { startMusic(engine, false, false); }
-void mp3saveCommand(Engine& engine) { startMusic(engine, false, true); }
+void bgmCommand(Engine& engine) { startMusic(engine, Looping::Yes, KeptInSaves::Yes); }
+void mp3Command(Engine& engine) { startMusic(engine, Looping::No, KeptInSaves::No); }
+void mp3saveCommand(Engine& engine) { startMusic(engine, Looping::No, KeptInSaves::Yes); }
 void bgmstopCommand(Engine& engine) { stopMusicPlayer(engine); }
 
 void loopbgmCommand(Engine& engine) {
@@ -114,13 +118,13 @@ void dwaveloadCommand(Engine& engine) {
   else dsLoad(engine, channel, name, false);
 }
 
-void startLoaded(Engine& engine, bool loop) {
+void startLoaded(Engine& engine, Looping looping) {
   int32_t channel = readNumExpr(engine);
-  if (effectsAudible(engine)) dsPlay(engine, channel, loop);
+  if (effectsAudible(engine)) dsPlay(engine, channel, looping == Looping::Yes);
 }
 
-void dwaveplayCommand(Engine& engine) { startLoaded(engine, false); }
-void dwaveplayloopCommand(Engine& engine) { startLoaded(engine, true); }
+void dwaveplayCommand(Engine& engine) { startLoaded(engine, Looping::No); }
+void dwaveplayloopCommand(Engine& engine) { startLoaded(engine, Looping::Yes); }
 void dwavestopCommand(Engine& engine) { dsStop(engine, readNumExpr(engine)); }
 
 void chvolCommand(Engine& engine) {
@@ -210,39 +214,42 @@ void restorecdvolCommand(Engine& engine) {
   if (engine.sound.cd.restoreVolume != -1) setCdVolume(engine, engine.sound.cd.restoreVolume);
 }
 
+using script::kDefinitionOnly;
+using script::namesFile;
+
 constexpr script::CommandRow kSoundCommands[] = {
-    {"play", playCommand},                  // a MIDI file or "*n" a CD track, looping
-    {"playonce", playonceCommand},          // the same, once
-    {"playstop", playstopCommand},          // stops CD and MIDI
-    {"stop", stopCommand},                  // stops CD, MIDI, the wave channel and the music player
-    {"wave", waveCommand},                  // the wave channel, once
-    {"waveloop", waveloopCommand},          // the wave channel, looping
+    {"play", playCommand},                        // a MIDI file or "*n" a CD track, looping
+    {"playonce", playonceCommand},                // the same, once
+    {"playstop", playstopCommand},                // stops CD and MIDI
+    {"stop", stopCommand},                        // stops CD, MIDI, the wave channel and the music player
+    {"wave", waveCommand, namesFile(0)},          // the wave channel, once
+    {"waveloop", waveloopCommand, namesFile(0)},  // the wave channel, looping
     {"wavestop", wavestopCommand},
-    {"bgm", bgmCommand},                    // the music player, looping
-    {"mp3loop", bgmCommand},
-    {"mp3", mp3Command},                    // the music player, once
-    {"bgmonce", mp3Command},
-    {"mp3save", mp3saveCommand},            // once, but stored in saves
+    {"bgm", bgmCommand, namesFile(0)},  // the music player, looping
+    {"mp3loop", bgmCommand, namesFile(0)},
+    {"mp3", mp3Command, namesFile(0)},  // the music player, once
+    {"bgmonce", mp3Command, namesFile(0)},
+    {"mp3save", mp3saveCommand},  // once, but stored in saves
     {"bgmsave", mp3saveCommand},
     {"bgmstop", bgmstopCommand},
     {"mp3stop", bgmstopCommand},
-    {"loopbgm", loopbgmCommand},            // intro once, then the loop without a gap
+    {"loopbgm", loopbgmCommand},  // intro once, then the loop without a gap
     {"loopbgmstop", loopbgmstopCommand},
-    {"dwave", dwaveCommand},                // a channel 0 … 51, once
-    {"dwaveloop", dwaveloopCommand},
+    {"dwave", dwaveCommand, namesFile(1)},  // a channel 0 … 51, once
+    {"dwaveloop", dwaveloopCommand, namesFile(1)},
     {"dwaveload", dwaveloadCommand},
     {"dwaveplay", dwaveplayCommand},
     {"dwaveplayloop", dwaveplayloopCommand},
     {"dwavestop", dwavestopCommand},
-    {"chvol", chvolCommand},                // a channel's volume until it is played again
+    {"chvol", chvolCommand},  // a channel's volume until it is played again
     {"voicevol", voicevolCommand},
-    {"defvoicevol", voicevolCommand},
+    {"defvoicevol", voicevolCommand, kDefinitionOnly},
     {"sevol", sevolCommand},
-    {"defsevol", sevolCommand},
+    {"defsevol", sevolCommand, kDefinitionOnly},
     {"bgmvol", bgmvolCommand},
     {"mp3vol", bgmvolCommand},
-    {"defbgmvol", bgmvolCommand},
-    {"defmp3vol", bgmvolCommand},
+    {"defbgmvol", bgmvolCommand, kDefinitionOnly},
+    {"defmp3vol", bgmvolCommand, kDefinitionOnly},
     {"getvoicevol", getvoicevolCommand},
     {"getsevol", getsevolCommand},
     {"getbgmvol", getbgmvolCommand},
@@ -251,13 +258,13 @@ constexpr script::CommandRow kSoundCommands[] = {
     {"mp3fadeout", bgmfadeoutCommand},
     {"bgmfadein", bgmfadeinCommand},
     {"mp3fadein", bgmfadeinCommand},
-    {"bgmdownmode", bgmdownmodeCommand},    // music at half loudness while a voice plays
-    {"delbgmvol", delbgmvolCommand},
-    {"mode_wave_demo", modeWaveDemoCommand},
-    {"nodv", nodvCommand},
+    {"bgmdownmode", bgmdownmodeCommand},  // music at half loudness while a voice plays
+    {"delbgmvol", delbgmvolCommand, kDefinitionOnly},
+    {"mode_wave_demo", modeWaveDemoCommand, kDefinitionOnly},
+    {"nodv", nodvCommand, kDefinitionOnly},
     {"voltest", voltestCommand},
-    {"dsound", dsoundCommand},
-    {"soundpressplgin", soundpressplginCommand},
+    {"dsound", dsoundCommand, kDefinitionOnly},
+    {"soundpressplgin", soundpressplginCommand, kDefinitionOnly},
     {"cdfadeout", cdfadeoutCommand},
     {"getcdvol", getcdvolCommand},
     {"setcdvol", setcdvolCommand},

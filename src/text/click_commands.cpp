@@ -39,8 +39,7 @@ void clickCommand(Engine& engine) { waitForClick(engine); }
 
 void lrclickCommand(Engine& engine) {
   host::HostState& host = engine.host;
-  host.clickFlag = false;
-  host.rightClickFlag = false;
+  host.clearClicks();
   {
     loop::PlayerWait playerWait(engine);
     while (!engine.script.resetRequested) {
@@ -53,8 +52,7 @@ void lrclickCommand(Engine& engine) {
     }
   }
   engine.returnRegisters.ret_value = host.clickFlag ? 1 : 0;
-  host.clickFlag = false;
-  host.rightClickFlag = false;
+  host.clearClicks();
   finishClickCommand(engine);
 }
 
@@ -104,14 +102,16 @@ void clickvoiceCommand(Engine& engine) {
   engine.waits.clickVoices[1] = script::readStrTerm(engine);
 }
 
+using script::kDefinitionOnly;
+
 constexpr script::CommandRow kRows[] = {
-    {"abssetcursor", abssetcursorCommand},  // the click cursor image, at a fixed place on the screen
-    {"autoclick", autoclickCommand},        // every click wait ends by itself after so many milliseconds
-    {"click", clickCommand},                // wait for a click
-    {"clickpos", clickposCommand},          // wait for a click and tell where it was
-    {"clickvoice", clickvoiceCommand},      // the sounds of a click at @ and at a page end
-    {"lrclick", lrclickCommand},            // wait for a left or right click and tell which
-    {"setcursor", setcursorCommand},        // the click cursor image, beside the last character
+    {"abssetcursor", abssetcursorCommand},               // the click cursor image, at a fixed place on the screen
+    {"autoclick", autoclickCommand},                     // every click wait ends by itself after so many milliseconds
+    {"click", clickCommand},                             // wait for a click
+    {"clickpos", clickposCommand},                       // wait for a click and tell where it was
+    {"clickvoice", clickvoiceCommand, kDefinitionOnly},  // the sounds of a click at @ and at a page end
+    {"lrclick", lrclickCommand},                         // wait for a left or right click and tell which
+    {"setcursor", setcursorCommand},                     // the click cursor image, beside the last character
 };
 
 }  // namespace

@@ -33,14 +33,14 @@ class CursorOnScreen {
     height_ = cursor.image.height + 1;
     graphics::create_blank(waits.saveUnder, width_, height_, 24);
     if (!waits.saveUnder.hasImage()) return;
-    graphics::copy_to_truecolour(engine.screenSurface, x_, y_, width_, height_, waits.saveUnder, 0, 0);
+    graphics::copyToTruecolour(engine.screenSurface, x_, y_, width_, height_, waits.saveUnder, 0, 0);
     saved_ = true;
   }
 
   // Draws the next cell when its time has come; a single-cell cursor never shows.
   void animate() {
     if (!saved_ || cursor_.image.cell_count <= 1) return;
-    if (!graphics::advance_cell(cursor_.image, engine_.platform.milliseconds())) return;
+    if (!graphics::advanceCell(cursor_.image, engine_.platform.milliseconds())) return;
     putBack();
     graphics::draw_sprite(cursor_.image, engine_.screenSurface, std::nullopt, x_, y_);
     showOnWindow();
@@ -49,7 +49,7 @@ class CursorOnScreen {
   // When animate will next draw; none for a cursor that stays as it is.
   std::optional<uint32_t> nextChange() const {
     if (!saved_ || cursor_.image.cell_count <= 1) return std::nullopt;
-    return graphics::next_cell_change(cursor_.image);
+    return graphics::nextCellChange(cursor_.image);
   }
 
   void remove() {
@@ -60,7 +60,7 @@ class CursorOnScreen {
 
  private:
   void putBack() {
-    graphics::copy_to_truecolour(engine_.waits.saveUnder, 0, 0, width_, height_, engine_.screenSurface, x_, y_);
+    graphics::copyToTruecolour(engine_.waits.saveUnder, 0, 0, width_, height_, engine_.screenSurface, x_, y_);
   }
   void showOnWindow() { graphics::paintWindowRect(engine_, {x_, y_, x_ + width_ - 1, y_ + height_ - 1}); }
 
@@ -145,10 +145,11 @@ WaitEnd runWaitLoop(Engine& engine, std::optional<CursorOnScreen>& cursor) {
 void clickWait(Engine& engine, WaitKind kind) {
   TextWaitState& waits = engine.waits;
   waits.systemCallReturned = false;
+  // Its page was seen, even when skip or auto mode passes the wait at once.
+  engine.hooks.text.pageSeen(engine);
   loop::pumpOne(engine, loop::PumpSleep::No);
   loop::removePendingMessages(engine, isReleaseOrCharacter);
-  engine.host.clickFlag = false;
-  engine.host.rightClickFlag = false;
+  engine.host.clearClicks();
   if (!waits.autoClick && (loop::skipKeyHeld(engine) || engine.script.skipMode)) return;
   access::voicePage(engine);
   // The player is waited for only in the loop, so the stale input thrown away above is never

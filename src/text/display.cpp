@@ -180,7 +180,7 @@ int LineWalk::readVariableIndex() {
 }
 
 bool LineWalk::waitInterrupted() const {
-  return engine_.subroutines.subroutineEntered || engine_.script.resetRequested || engine_.script.resetPending;
+  return engine_.subroutines.subroutineEntered || engine_.script.resetRequested;
 }
 
 void LineWalk::run() {
@@ -256,18 +256,14 @@ Flow LineWalk::handleByte(unsigned char byte) {
     case '#':
       if (at_ + 7 <= line_.size()) {
         const std::string digits(line_.substr(at_ + 1, 6));
-        const int32_t colour = script::parseColor(digits.c_str());
-        text_.colour = {static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
-                        static_cast<uint8_t>(colour)};
+        text_.colour = textColourOf(script::parseColor(digits.c_str()));
         at_ += 7;
         return Flow::Continue;
       }
       break;
     case '&': {
       ++at_;
-      const int32_t colour = text_.colourTable[static_cast<size_t>(readNumber() & 0xFF)];
-      text_.colour = {static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
-                      static_cast<uint8_t>(colour)};
+      text_.colour = textColourOf(text_.colourTable[static_cast<size_t>(readNumber() & 0xFF)]);
       return Flow::Continue;
     }
     case '(':
@@ -419,11 +415,9 @@ void LineWalk::newLine() {
 }
 
 Flow LineWalk::handToTextGosub(int kind) {
-  if (engine_.callStack.depth() > 999)
-    script::scriptError(sjis("textgosub処理のせいでスタックが溢れました。"), sjis("スタックエラー"));
+  engine_.callStack.push(engine_.script.cursor, "textgosub処理のせいでスタックが溢れました。");
   text_.textGosubPending = true;
   text_.textGosubWaitKind = kind;
-  engine_.callStack.push(engine_.script.cursor);
   if (kind == 0) text_.waitAtLineEnd = engine_.script.current() == '\n';
   script::jumpToLabel(engine_, engine_.subroutines.textGosubLabel);
   // The routine's own pages are no save points; the routine switches them on again.

@@ -26,7 +26,6 @@ using script::readNumExpr;
 
 void puttextCommand(Engine& engine) {
   displayText(engine, script::readStrTerm(engine));
-  if (engine.script.resetPending) script::resetGame(engine);
 }
 
 void brCommand(Engine& engine) { breakLine(engine); }
@@ -156,12 +155,7 @@ void setcolorCommand(Engine& engine) {
   const int number = readNumExpr(engine);
   expectComma(engine);
   if (number < 0 || number > 255) script::scriptError(sjis("setcolorの番号は0-255です"), sjis("エラー"));
-  script::ScriptState& script = engine.script;
-  if (script::skipBlanks(engine) != '#') script::scriptError(sjis("色指定が不正です。"), sjis("構文エラー"));
-  std::string digits;
-  for (int offset = 1; offset <= 6; ++offset) digits += static_cast<char>(script.at(script.cursor + offset));
-  script.cursor += 7;
-  engine.text.colourTable[static_cast<size_t>(number)] = script::parseColor(digits.c_str());
+  engine.text.colourTable[static_cast<size_t>(number)] = script::readColourArgument(engine, "色指定が不正です。", "構文エラー");
 }
 
 void linkcolorCommand(Engine& engine) {
@@ -171,32 +165,34 @@ void linkcolorCommand(Engine& engine) {
   colour.blue = static_cast<uint8_t>(script::readNumAfterComma(engine));
 }
 
+using script::kDefinitionOnly;
+
 constexpr script::CommandRow kRows[] = {
-    {"automode", automodeCommand},                  // the AUTO menu item is offered
-    {"automode_time", automodeTimeCommand},         // how long auto mode waits at a click wait
-    {"automode_time2", automodeTime2Command},       // the auto-speed dialog's range and the auto-mode time
-    {"br", brCommand},                              // start a new line of text
-    {"clickskippage", clickskippageCommand},        // a click during text skips to the end of the page
-    {"clickstr", clickstrCommand},                  // characters after which a click wait comes by itself
-    {"defaultspeed", defaultspeedCommand},          // the slow, normal and fast text speeds
-    {"getcursorpos", getcursorposCommand},          // where the next character goes
-    {"getnextline", getnextlineCommand},            // where the next line starts
-    {"gettext", gettextCommand},                    // the text of the page being written
-    {"isskip", isskipCommand},                      // 2 in auto mode, 1 in skip mode, else 0
-    {"ispage", ispageCommand},                      // whether the text subroutine was called for a page wait
-    {"kidokumode", kidokumodeCommand},              // whether unread text stops skipping
-    {"kidokuskip", kidokuskipCommand},              // remember which text has been read
-    {"linkcolor", linkcolorCommand},                // the colour of text links
-    {"puttext", puttextCommand},                    // show this string as text
-    {"rubyoff", rubyoffCommand},                    // no more ruby
-    {"rubyon", rubyonCommand},                      // ruby over (base/reading) groups, with its cell size and face
-    {"setcolor", setcolorCommand},                  // a colour of the table read by &n in text
-    {"settextspeed", settextspeedCommand},          // the range of the text-speed dialog
-    {"skipoff", skipoffCommand},                    // end skip and auto mode
-    {"texec", texecCommand},                        // end the wait the text subroutine was called for
-    {"textcommit", textcommitCommand},              // put the page written so far into the log
-    {"textspeed", textspeedCommand},                // milliseconds per character
-    {"textspeeddefault", textspeeddefaultCommand},  // back to the speed chosen in the menu
+    {"automode", automodeCommand, kDefinitionOnly},            // the AUTO menu item is offered
+    {"automode_time", automodeTimeCommand},                    // how long auto mode waits at a click wait
+    {"automode_time2", automodeTime2Command},                  // the auto-speed dialog's range and the auto-mode time
+    {"br", brCommand},                                         // start a new line of text
+    {"clickskippage", clickskippageCommand, kDefinitionOnly},  // a click during text skips to the end of the page
+    {"clickstr", clickstrCommand, kDefinitionOnly},            // characters after which a click wait comes by itself
+    {"defaultspeed", defaultspeedCommand, kDefinitionOnly},    // the slow, normal and fast text speeds
+    {"getcursorpos", getcursorposCommand},                     // where the next character goes
+    {"getnextline", getnextlineCommand},                       // where the next line starts
+    {"gettext", gettextCommand},                               // the text of the page being written
+    {"isskip", isskipCommand},                                 // 2 in auto mode, 1 in skip mode, else 0
+    {"ispage", ispageCommand},                                 // whether the text subroutine was called for a page wait
+    {"kidokumode", kidokumodeCommand},                         // whether unread text stops skipping
+    {"kidokuskip", kidokuskipCommand, kDefinitionOnly},        // remember which text has been read
+    {"linkcolor", linkcolorCommand, kDefinitionOnly},          // the colour of text links
+    {"puttext", puttextCommand},                               // show this string as text
+    {"rubyoff", rubyoffCommand},                               // no more ruby
+    {"rubyon", rubyonCommand},      // ruby over (base/reading) groups, with its cell size and face
+    {"setcolor", setcolorCommand},  // a colour of the table read by &n in text
+    {"settextspeed", settextspeedCommand, kDefinitionOnly},  // the range of the text-speed dialog
+    {"skipoff", skipoffCommand},                             // end skip and auto mode
+    {"texec", texecCommand},                                 // end the wait the text subroutine was called for
+    {"textcommit", textcommitCommand},                       // put the page written so far into the log
+    {"textspeed", textspeedCommand},                         // milliseconds per character
+    {"textspeeddefault", textspeeddefaultCommand},           // back to the speed chosen in the menu
 };
 
 }  // namespace

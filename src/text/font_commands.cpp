@@ -28,9 +28,11 @@ void spfontCommand(Engine& engine) {
   engine.fonts.spriteFont = font;
 }
 
+using script::kDefinitionOnly;
+
 constexpr script::CommandRow kRows[] = {
-    {"setfont", setfontCommand},  // the face of the text from the next page on
-    {"spfont", spfontCommand},    // the font of string sprites: face, size, spacing, bold, shadow
+    {"setfont", setfontCommand},                 // the face of the text from the next page on
+    {"spfont", spfontCommand, kDefinitionOnly},  // the font of string sprites: face, size, spacing, bold, shadow
 };
 
 }  // namespace

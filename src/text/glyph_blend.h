@@ -2,6 +2,7 @@
 // Blending a cell's coverage in the text colour into the screen, recording it in the text
 // layers, and the shadows drawn at the same time. Everything multiplies through MulTable.
 
+#include "base/rgb.h"
 #include "graphics/surface.h"
 #include "text/glyph_reduce.h"
 #include "text/text_layers.h"
@@ -15,6 +16,11 @@ struct TextColour {
   uint8_t green = 255;
   uint8_t blue = 255;
 };
+
+inline TextColour textColourOf(int32_t colour) {
+  const base::Rgb rgb = base::splitRgb(colour);
+  return {rgb.red, rgb.green, rgb.blue};
+}
 
 enum class ShadowRule {
   None,

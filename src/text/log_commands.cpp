@@ -34,14 +34,8 @@ void lookbackspCommand(Engine& engine) {
 }
 
 void lookbackcolorCommand(Engine& engine) {
-  script::ScriptState& script = engine.script;
-  if (script::skipBlanks(engine) != '#')
-    script::scriptError(base::sjis("lookbackcolorのパラメータは#rrggbbの色指定です。"), base::sjis("エラー"));
-  int32_t colour = script::parseColor(script.buffer.c_str() + script.cursor + 1);
-  script.cursor += 7;
-  script::skipBlanks(engine);
-  engine.log.lookbackColour = {static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
-                               static_cast<uint8_t>(colour)};
+  engine.log.lookbackColour =
+      textColourOf(script::readColourArgument(engine, "lookbackcolorのパラメータは#rrggbbの色指定です。"));
 }
 
 void lookbackvoiceCommand(Engine& engine) { engine.log.lookbackVoice = script::readStrTerm(engine); }
@@ -65,18 +59,20 @@ void checkpageCommand(Engine& engine) {
   engine.variables.setNum(number, engine.log.pageCount() >= pages ? 1 : 0);
 }
 
+using script::kDefinitionOnly;
+
 constexpr script::CommandRow kRows[] = {
-    {"checkpage", checkpageCommand},            // whether the log holds at least so many pages
-    {"getlog", getlogCommand},                  // the text of a page of the log, counted back from the newest
-    {"lookbackbutton", lookbackbuttonCommand},  // the images of the lookback screen's page buttons
-    {"lookbackcolor", lookbackcolorCommand},    // the colour of the text in the lookback screen
-    {"lookbackflush", lookbackflushCommand},    // forget the log
-    {"lookbackoff", lookbackoffCommand},        // stop keeping the log
-    {"lookbackon", lookbackonCommand},          // keep the log again
-    {"lookbacksp", lookbackspCommand},          // two sprites serve as the lookback screen's buttons
-    {"lookbackvoice", lookbackvoiceCommand},    // the sound of turning a page in the lookback screen
-    {"maxkaisoupage", maxkaisoupageCommand},    // how many pages the log keeps
-    {"rlookback", rlookbackCommand},            // a right click opens the lookback screen
+    {"checkpage", checkpageCommand},  // whether the log holds at least so many pages
+    {"getlog", getlogCommand},        // the text of a page of the log, counted back from the newest
+    {"lookbackbutton", lookbackbuttonCommand, kDefinitionOnly},  // the images of the lookback screen's page buttons
+    {"lookbackcolor", lookbackcolorCommand, kDefinitionOnly},    // the colour of the text in the lookback screen
+    {"lookbackflush", lookbackflushCommand},                     // forget the log
+    {"lookbackoff", lookbackoffCommand},                         // stop keeping the log
+    {"lookbackon", lookbackonCommand},                           // keep the log again
+    {"lookbacksp", lookbackspCommand, kDefinitionOnly},          // two sprites serve as the lookback screen's buttons
+    {"lookbackvoice", lookbackvoiceCommand, kDefinitionOnly},    // the sound of turning a page in the lookback screen
+    {"maxkaisoupage", maxkaisoupageCommand, kDefinitionOnly},    // how many pages the log keeps
+    {"rlookback", rlookbackCommand, kDefinitionOnly},            // a right click opens the lookback screen
 };
 
 }  // namespace

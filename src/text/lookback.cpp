@@ -63,7 +63,7 @@ class LookbackScreen {
     graphics::ClipRect shown{window_.left, window_.top, window_.right + 2,
                              window_.bottom + 2};
     if (first) graphics::run_effect(engine_, effect.kind, effect.duration, effect.image, shown);
-    else graphics::run_effect(engine_, 1, 0, {}, shown);
+    else graphics::showInstantly(engine_, shown);
     const std::string& face = text_.faceName.empty() ? engine_.fonts.defaultTextFace : text_.faceName;
     engine_.glyphs.makeGlyphFont(face, text_.fontWidth, text_.fontHeight, text_.bold, text_.vertical);
     // The hovered button is found again from the pointer itself: the last input may have been
@@ -287,7 +287,7 @@ class LookbackScreen {
       if (!drawn.saved.hasImage()) continue;
       drawn.x = rect->left;
       drawn.y = rect->top;
-      graphics::copy_to_truecolour(engine_.screenSurface, drawn.x, drawn.y, width, height, drawn.saved, 0, 0);
+      graphics::copyToTruecolour(engine_.screenSurface, drawn.x, drawn.y, width, height, drawn.saved, 0, 0);
       drawn.shown = true;
       graphics::draw_sprite(image, engine_.screenSurface, std::nullopt, drawn.x, drawn.y);
       graphics::paintWindowRect(engine_, {drawn.x, drawn.y, drawn.x + width - 1, drawn.y + height - 1});
@@ -298,7 +298,7 @@ class LookbackScreen {
     for (DrawnButton& drawn : drawn_) {
       if (!drawn.shown) continue;
       const graphics::Surface& saved = drawn.saved;
-      graphics::copy_to_truecolour(saved, 0, 0, saved.width, saved.height, engine_.screenSurface, drawn.x, drawn.y);
+      graphics::copyToTruecolour(saved, 0, 0, saved.width, saved.height, engine_.screenSurface, drawn.x, drawn.y);
       graphics::paintWindowRect(engine_, {drawn.x, drawn.y, drawn.x + saved.width - 1, drawn.y + saved.height - 1});
       drawn.shown = false;
     }

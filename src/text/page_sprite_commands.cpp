@@ -4,6 +4,7 @@
 #include "base/cp932.h"
 #include "engine/engine.h"
 #include "graphics/scene.h"
+#include "script/arguments.h"
 #include "script/command_table.h"
 #include "script/error.h"
 #include "script/lexer.h"
@@ -74,13 +75,9 @@ std::pair<int, int> pageSize(const TextState& window) {
 // `#rrggbb` colours after the position, as many as are given; one white colour by default.
 std::vector<uint32_t> readColours(Engine& engine) {
   std::vector<uint32_t> colours;
-  script::ScriptState& script = engine.script;
   while (script::skipBlanks(engine) == ',') {
     script::expectComma(engine);
-    if (script::skipBlanks(engine) != '#')
-      script::scriptError(base::sjis("色指定は#rrggbbです。"), base::sjis("エラー"));
-    colours.push_back(static_cast<uint32_t>(script::parseColor(script.buffer.c_str() + script.cursor + 1)));
-    script.cursor += 7;
+    colours.push_back(static_cast<uint32_t>(script::readColourArgument(engine, "色指定は#rrggbbです。")));
   }
   if (colours.empty()) colours.push_back(0xFFFFFF);
   if (colours.size() > 11) colours.resize(11);

@@ -99,14 +99,13 @@ void assembleStringSprite(graphics::Surface& surface, const std::vector<uint32_t
   if (!picture.hasImage() || !colourPart.hasImage() || !maskPart.hasImage()) return dropBitmap(surface);
   render(maskPart, nullptr);
   for (int cell = 0; cell < count; ++cell) {
-    const uint32_t rgb = colours[static_cast<size_t>(cell)];
-    const TextColour colour{static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb)};
+    const TextColour colour = textColourOf(static_cast<int32_t>(colours[static_cast<size_t>(cell)]));
     render(colourPart, &colour);
-    graphics::copy_to_truecolour(colourPart, 0, 0, cellWidth, height, picture, cell * 2 * cellWidth, 0);
-    graphics::copy_to_truecolour(maskPart, 0, 0, cellWidth, height, picture, cell * 2 * cellWidth + cellWidth, 0);
+    graphics::copyToTruecolour(colourPart, 0, 0, cellWidth, height, picture, cell * 2 * cellWidth, 0);
+    graphics::copyToTruecolour(maskPart, 0, 0, cellWidth, height, picture, cell * 2 * cellWidth + cellWidth, 0);
   }
   // Only the bitmap is new: the specification stays the cache key.
-  graphics::take_image(surface, std::move(picture));
+  graphics::takeImage(surface, std::move(picture));
 }
 
 }  // namespace torvane::text

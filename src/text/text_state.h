@@ -44,6 +44,8 @@ struct TextHooks {
   void (*saveGlobalData)(Engine&) = nullptr;
   // Reads the read flags back from their file.
   void (*loadReadFlags)(Engine&) = nullptr;
+  // The page shown has been seen by the player (a click wait reached it).
+  void (*pageSeen)(Engine&) = nullptr;
 };
 
 struct TextState {

@@ -1,5 +1,6 @@
 #include "text/text_window.h"
 
+#include "base/rgb.h"
 #include "base/wrap.h"
 #include "graphics/compose.h"
 #include "graphics/effects.h"
@@ -119,7 +120,7 @@ void showWindowForText(Engine& engine) {
 }
 
 void tint(graphics::Surface& target, const ClipRect& rect, int32_t colour) {
-  const uint8_t blue = colour & 0xFF, green = (colour >> 8) & 0xFF, red = (colour >> 16) & 0xFF;
+  const auto [red, green, blue] = base::splitRgb(colour);
   for (int y = rect.top; y <= rect.bottom; ++y) {
     uint8_t* pixel = target.rowFromTop(y) + rect.left * 3;
     for (int x = rect.left; x <= rect.right; ++x, pixel += 3) {

@@ -9,6 +9,7 @@
 #include "graphics/image_loader.h"
 #include "graphics/scene.h"
 #include "engine/engine.h"
+#include "script/arguments.h"
 #include "script/command_table.h"
 #include "script/error.h"
 #include "script/lexer.h"
@@ -32,14 +33,10 @@ using base::sjis;
 using script::expectComma;
 using script::readNumExpr;
 
-// `#rrggbb` (exactly seven characters), or false when something else stands there.
+// `#rrggbb`, or false when something else stands there.
 bool readColourArgument(Engine& engine, int32_t& colour) {
   if (script::skipBlanks(engine) != '#') return false;
-  script::ScriptState& script = engine.script;
-  std::string digits;
-  for (int offset = 1; offset <= 6; ++offset) digits += static_cast<char>(script.at(script.cursor + offset));
-  colour = script::parseColor(digits.c_str());
-  script.cursor += 7;
+  colour = script::readColourAtHash(engine);
   return true;
 }
 
@@ -116,7 +113,7 @@ void setwindow2Command(Engine& engine) {
   text.shown = true;
   graphics::dirty_add(engine, text.windowLeft, text.windowTop, text.windowRight, text.windowBottom);
   const graphics::DirtyRect dirty = engine.graphics.sceneSettings.dirty;
-  graphics::run_effect(engine, 1, 0, {}, graphics::ClipRect{dirty.left, dirty.top, dirty.right, dirty.bottom});
+  graphics::showInstantly(engine, graphics::ClipRect{dirty.left, dirty.top, dirty.right, dirty.bottom});
   engine.hooks.loop.present(engine);
 }
 
@@ -215,30 +212,32 @@ void modeLumetoCommand(Engine& engine) { engine.text.noMouseNudge = true; }
 
 void modeVyraCommand(Engine& engine) { engine.text.hideOverlaysOnErase = true; }
 
+using script::kDefinitionOnly;
+
 constexpr script::CommandRow kRows[] = {
     {"erasetextwindow", erasetextwindowCommand},  // whether scene changes take the window away (2: not for characters)
     {"indent", indentCommand},                    // full-width cells skipped after an automatic line break
-    {"linepage", linepageCommand},                // a page wait at the end of every line
-    {"linepage2", linepage2Command},              // a click wait after every line, a page wait near the page end
-    {"locate", locateCommand},                    // put the text cursor at this column and line
-    {"mode_lumeto", modeLumetoCommand},           // waits no longer nudge the mouse when they start
-    {"mode_vyra", modeVyraCommand},               // the right-click erase also hides bars, numbers and sprites 0-9
-    {"noteraseman", noteraseman},                 // hiding all sprites leaves the standing characters
-    {"setwindow", setwindowCommand},              // the whole text window: position, font, speed, background
-    {"setwindow2", setwindow2Command},            // only the window's background
-    {"setwindow3", setwindow3Command},            // as setwindow, keeping the text log
-    {"shadedistance", shadedistanceCommand},      // where the text shadow falls
-    {"tateyoko", tateyokoCommand},                // vertical (1) or horizontal (0) writing from the next page
-    {"textclear", textclearCommand},              // clear the text of the window
-    {"texthide", texthideCommand},                // keep the window but hide its text
-    {"textmode", textmodeCommand},                // 0 forbids text and the window
-    {"textoff", textoffCommand},                  // take the window off the screen
-    {"texton", textonCommand},                    // bring the window back with its text
-    {"textshow", textshowCommand},                // show the window's text again
-    {"underline", underlineCommand},              // the line standing characters stand on
-    {"windowback", windowbackCommand},            // the window goes below the upper sprites
-    {"windowchip", windowchipCommand},            // a sprite that comes and goes with the window
-    {"zenkakko", zenkakkoCommand},                // 【name】 lines call the pre-text subroutine
+    {"linepage", linepageCommand, kDefinitionOnly},    // a page wait at the end of every line
+    {"linepage2", linepage2Command, kDefinitionOnly},  // a click wait after every line, a page wait near the page end
+    {"locate", locateCommand},                         // put the text cursor at this column and line
+    {"mode_lumeto", modeLumetoCommand, kDefinitionOnly},  // waits no longer nudge the mouse when they start
+    {"mode_vyra", modeVyraCommand, kDefinitionOnly},  // the right-click erase also hides bars, numbers and sprites 0-9
+    {"noteraseman", noteraseman, kDefinitionOnly},    // hiding all sprites leaves the standing characters
+    {"setwindow", setwindowCommand},                  // the whole text window: position, font, speed, background
+    {"setwindow2", setwindow2Command},                // only the window's background
+    {"setwindow3", setwindow3Command},                // as setwindow, keeping the text log
+    {"shadedistance", shadedistanceCommand, kDefinitionOnly},  // where the text shadow falls
+    {"tateyoko", tateyokoCommand},                       // vertical (1) or horizontal (0) writing from the next page
+    {"textclear", textclearCommand},                     // clear the text of the window
+    {"texthide", texthideCommand},                       // keep the window but hide its text
+    {"textmode", textmodeCommand},                       // 0 forbids text and the window
+    {"textoff", textoffCommand},                         // take the window off the screen
+    {"texton", textonCommand},                           // bring the window back with its text
+    {"textshow", textshowCommand},                       // show the window's text again
+    {"underline", underlineCommand, kDefinitionOnly},    // the line standing characters stand on
+    {"windowback", windowbackCommand, kDefinitionOnly},  // the window goes below the upper sprites
+    {"windowchip", windowchipCommand, kDefinitionOnly},  // a sprite that comes and goes with the window
+    {"zenkakko", zenkakkoCommand, kDefinitionOnly},      // 【name】 lines call the pre-text subroutine
 };
 
 }  // namespace

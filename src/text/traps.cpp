@@ -32,11 +32,6 @@ bool takeWaitingRelease(Engine& engine) {
   return true;
 }
 
-void clearClickFlags(Engine& engine) {
-  engine.host.clickFlag = false;
-  engine.host.rightClickFlag = false;
-}
-
 void checkTimerTrap(Engine& engine) {
   TimerTrap& trap = engine.waits.timerTrap;
   if (trap.label.empty() || static_cast<int32_t>(engine.platform.milliseconds() - trap.deadline) < 0) return;
@@ -56,11 +51,11 @@ void checkClickTrap(Engine& engine) {
   if (!onRelease && !onFlag) return;
   if (trap.state == TrapState::Stopped) {
     trap.state = TrapState::FiredWhileStopped;
-    clearClickFlags(engine);
+    engine.host.clearClicks();
     return;
   }
   if (trap.state != TrapState::Armed) return;
-  if (onFlag) clearClickFlags(engine);
+  if (onFlag) engine.host.clearClicks();
   std::string label = std::move(trap.label);
   trap.label.clear();
   script::jumpToLabel(engine, label);
@@ -116,38 +111,44 @@ void readClickTrapArgument(Engine& engine) {
   applyTrapWord(engine, readTrapWord(engine), waits.trap.label, waits.trap.state);
 }
 
-void setSwitches(Engine& engine, bool right, bool skip, bool rightOnly) {
+struct TrapSwitches {
+  bool right = false;
+  bool skip = false;
+  bool rightOnly = false;
+};
+
+void setSwitches(Engine& engine, TrapSwitches switches) {
   ClickTrap& trap = engine.waits.trap;
-  trap.right = right;
-  trap.skip = skip;
-  trap.rightOnly = rightOnly;
+  trap.right = switches.right;
+  trap.skip = switches.skip;
+  trap.rightOnly = switches.rightOnly;
 }
 
 void trapCommand(Engine& engine) {
-  setSwitches(engine, false, false, false);
+  setSwitches(engine, {});
   readClickTrapArgument(engine);
 }
 
 void lrTrapCommand(Engine& engine) {
   ClickTrap& trap = engine.waits.trap;
-  setSwitches(engine, true, trap.skip, false);
+  setSwitches(engine, {.right = true, .skip = trap.skip});
   readClickTrapArgument(engine);
 }
 
 void rTrapCommand(Engine& engine) {
   ClickTrap& trap = engine.waits.trap;
-  setSwitches(engine, false, trap.skip, true);
+  setSwitches(engine, {.skip = trap.skip, .rightOnly = true});
   readClickTrapArgument(engine);
 }
 
 void trap2Command(Engine& engine) {
   ClickTrap& trap = engine.waits.trap;
-  setSwitches(engine, trap.right, true, trap.rightOnly);
+  setSwitches(engine, {.right = trap.right, .skip = true, .rightOnly = trap.rightOnly});
   readClickTrapArgument(engine);
 }
 
 void lrTrap2Command(Engine& engine) {
-  setSwitches(engine, true, true, false);
+  setSwitches(engine, {.right = true, .skip = true});
   readClickTrapArgument(engine);
 }
 
@@ -166,12 +167,12 @@ void timertrapCommand(Engine& engine) {
 }
 
 constexpr script::CommandRow kRows[] = {
-    {"lr_trap", lrTrapCommand},    // a left or right click jumps to the label
-    {"lr_trap2", lrTrap2Command},  // a left or right click, or skip mode, jumps to the label
-    {"r_trap", rTrapCommand},      // a click of either button jumps to the label
+    {"lr_trap", lrTrapCommand},       // a left or right click jumps to the label
+    {"lr_trap2", lrTrap2Command},     // a left or right click, or skip mode, jumps to the label
+    {"r_trap", rTrapCommand},         // a click of either button jumps to the label
     {"timertrap", timertrapCommand},  // after so many milliseconds jump to the label
-    {"trap", trapCommand},         // a left click jumps to the label
-    {"trap2", trap2Command},       // a left click or skip mode jumps to the label
+    {"trap", trapCommand},            // a left click jumps to the label
+    {"trap2", trap2Command},          // a left click or skip mode jumps to the label
 };
 
 }  // namespace

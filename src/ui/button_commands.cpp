@@ -143,25 +143,27 @@ void btnnowindoweraseCommand(Engine& engine) { engine.ui.buttons.settings.noWind
 
 void spstrCommand(Engine& engine) { runActionString(engine, script::readStrTerm(engine)); }
 
+using script::kDefinitionOnly;
+
 constexpr script::CommandRow kRows[] = {
-    {"btn", btnCommand},                            // a button lit from a rectangle of the sheet
-    {"btnarea", btnareaCommand},                    // the wait ends when the pointer leaves above or below a line
-    {"btncancel", btncancelCommand},                // drop the last definitions
-    {"btndef", btndefCommand},                      // start a new button screen, with its sheet image
-    {"btndown", btndownCommand},                    // holding the left button counts as a click
-    {"btnnowindowerase", btnnowindoweraseCommand},  // btnwait leaves the text window up
-    {"cellcheckexbtn", cellcheckexbtnCommand},      // exbtn, for a sprite with several cells only
-    {"cellcheckspbtn", cellcheckspbtnCommand},      // spbtn, for a sprite with several cells only
-    {"delbtn", delbtnCommand},                      // take the buttons of a number out of reach
-    {"exbtn", exbtnCommand},                        // a sprite button that runs an action string when lit
-    {"exbtn_d", exbtnDCommand},                     // the action string while no extended button is lit
-    {"existspbtn", spbtnCommand},                   // as spbtn
-    {"getmouseover", getmouseoverCommand},          // pointing at buttons of these numbers ends the wait
-    {"maskbtn", maskbtnCommand},                    // buttons numbered this or less are ignored
-    {"spbtn", spbtnCommand},                        // a button lit by showing the sprite's second cell
-    {"spbtn2", spbtn2Command},                      // spbtn, replacing the button of the same number
-    {"spstr", spstrCommand},                        // run a sprite action string now
-    {"transbtn", transbtnCommand},                  // sprite buttons are not hit over transparent pixels
+    {"btn", btnCommand},              // a button lit from a rectangle of the sheet
+    {"btnarea", btnareaCommand},      // the wait ends when the pointer leaves above or below a line
+    {"btncancel", btncancelCommand},  // drop the last definitions
+    {"btndef", btndefCommand},        // start a new button screen, with its sheet image
+    {"btndown", btndownCommand},      // holding the left button counts as a click
+    {"btnnowindowerase", btnnowindoweraseCommand, kDefinitionOnly},  // btnwait leaves the text window up
+    {"cellcheckexbtn", cellcheckexbtnCommand},                       // exbtn, for a sprite with several cells only
+    {"cellcheckspbtn", cellcheckspbtnCommand},                       // spbtn, for a sprite with several cells only
+    {"delbtn", delbtnCommand},                                       // take the buttons of a number out of reach
+    {"exbtn", exbtnCommand},                // a sprite button that runs an action string when lit
+    {"exbtn_d", exbtnDCommand},             // the action string while no extended button is lit
+    {"existspbtn", spbtnCommand},           // as spbtn
+    {"getmouseover", getmouseoverCommand},  // pointing at buttons of these numbers ends the wait
+    {"maskbtn", maskbtnCommand},            // buttons numbered this or less are ignored
+    {"spbtn", spbtnCommand},                // a button lit by showing the sprite's second cell
+    {"spbtn2", spbtn2Command},              // spbtn, replacing the button of the same number
+    {"spstr", spstrCommand},                // run a sprite action string now
+    {"transbtn", transbtnCommand},          // sprite buttons are not hit over transparent pixels
 };
 
 }  // namespace

@@ -105,8 +105,7 @@ class ButtonWait {
              message.kind == MessageKind::Char;
     });
     loop::pumpOne(engine_, loop::PumpSleep::No);
-    engine_.host.clickFlag = false;
-    engine_.host.rightClickFlag = false;
+    engine_.host.clearClicks();
     // After the stale input is gone, so what arrives while the window goes is kept for the wait.
     if (mode_ == WaitMode::Plain && !settings_.noWindowErase) text::eraseWindow(engine_);
     bool extended = false;
@@ -158,9 +157,9 @@ class ButtonWait {
     if (pumped && host.lastMessage == MessageKind::MouseMove) {
       if (leftTheArea(host.clickY)) {
         if (!settings_.noWindowErase) {
-          graphics::copy_to_truecolour(engine_.graphics.scene, 0, 0, engine_.script.screenWidth,
+          graphics::copyToTruecolour(engine_.graphics.scene, 0, 0, engine_.script.screenWidth,
                                        engine_.script.screenHeight, engine_.screenSurface, 0, 0);
-          graphics::run_effect(engine_, 1, 0, {});
+          graphics::showInstantly(engine_);
         }
         return finish(result::LeftArea);
       }
@@ -386,12 +385,11 @@ class LinkWait {
     loop::removePendingMessages(engine_, [](const platform::Message& message) {
       return message.kind == MessageKind::LeftButtonUp || message.kind == MessageKind::Char;
     });
-    host.clickFlag = false;
-    host.rightClickFlag = false;
+    host.clearClicks();
     graphics::Surface& copy = engine_.graphics.buttonSheet;
     graphics::release(copy);
     graphics::create_blank(copy, engine_.script.screenWidth, engine_.script.screenHeight, 24);
-    graphics::copy_to_truecolour(engine_.screenSurface, 0, 0, copy.width, copy.height, copy, 0, 0);
+    graphics::copyToTruecolour(engine_.screenSurface, 0, 0, copy.width, copy.height, copy, 0, 0);
     if (!engine_.text.noMouseNudge) loop::postPointerMove(engine_);
     loop::PlayerWait playerWait(engine_);
     while (!engine_.script.resetRequested) {
@@ -435,7 +433,7 @@ class LinkWait {
     if (hit == hover_) return;
     if (hover_ >= 0) {
       const text::TextLink& old = links_[static_cast<size_t>(hover_)];
-      graphics::copy_to_truecolour(engine_.graphics.buttonSheet, old.startX, old.startY, old.endX - old.startX,
+      graphics::copyToTruecolour(engine_.graphics.buttonSheet, old.startX, old.startY, old.endX - old.startX,
                                    pitchY(), engine_.screenSurface, old.startX, old.startY);
       graphics::paintWindowRect(engine_, rectOf(old));
     }

@@ -177,7 +177,7 @@ void copySheetRect(Engine& engine, const ButtonSlot& slot) {
   const int width = std::min(slot.width, sheet.width - slot.sourceX);
   const int height = std::min(slot.height, sheet.height - slot.sourceY);
   if (width <= 0 || height <= 0) return;
-  graphics::copy_to_truecolour(sheet, slot.sourceX, slot.sourceY, width, height, engine.screenSurface, slot.left,
+  graphics::copyToTruecolour(sheet, slot.sourceX, slot.sourceY, width, height, engine.screenSurface, slot.left,
                                slot.top);
 }
 
@@ -191,7 +191,7 @@ bool pixelIsTransparent(const graphics::Surface& surface, int x, int y) {
   const bool paletted = surface.bitsPerPixel == 8 && surface.palette_size == 256;
   if (!trueColour && !paletted) return false;
   if (surface.trans_mode == graphics::kCopy) return false;
-  const int slot = graphics::slot_width(surface);
+  const int slot = graphics::slotWidth(surface);
   if (y < 0 || y >= surface.height) return false;
   const int row = surface.height - 1 - y;
   auto pixelAt = [&](int column, int atRow) -> const uint8_t* {
@@ -259,7 +259,7 @@ void highlightButton(Engine& engine, int index, bool on) {
     case ButtonKind::Sheet:
       if (on) copySheetRect(engine, slot);
       else
-        graphics::copy_to_truecolour(engine.graphics.scene, slot.left, slot.top, slot.width, slot.height,
+        graphics::copyToTruecolour(engine.graphics.scene, slot.left, slot.top, slot.width, slot.height,
                                      engine.screenSurface, slot.left, slot.top);
       graphics::paintWindowRect(engine, {slot.left, slot.top, slot.right, slot.bottom});
       break;

@@ -95,10 +95,7 @@ void runSelect(Engine& engine, bool asSubroutine) {
   if (offer(engine, list, picked) == Outcome::Interrupted || resetOrLoaded(engine)) return;
   endChoicePage(engine);
   if (picked < 0 || picked >= static_cast<int>(list.labels.size())) return;
-  if (asSubroutine) {
-    if (engine.callStack.full()) scriptError(sjis("gosub文のせいでスタックが溢れました。"), sjis("スタックエラー"));
-    engine.callStack.push(engine.script.cursor);
-  }
+  if (asSubroutine) engine.callStack.push(engine.script.cursor, "gosub文のせいでスタックが溢れました。");
   script::jumpToLabel(engine, list.labels[static_cast<size_t>(picked)]);
 }
 
@@ -140,7 +137,7 @@ void cselCommand(Engine& engine) {
   engine.script.saveOn = false;
   engine.graphics.display.layerVisible = true;
   graphics::compose(engine);
-  graphics::run_effect(engine, 1, 0, {});
+  graphics::showInstantly(engine);
   script::jumpToLabel(engine, "customsel");
 }
 
@@ -187,17 +184,19 @@ void cselgotoCommand(Engine& engine) {
   script::jumpToLabel(engine, engine.ui.choices.customLabels[choice]);
 }
 
+using script::kDefinitionOnly;
+
 constexpr script::CommandRow kRows[] = {
-    {"csel", cselCommand},                // record choices and hand them to *customsel
-    {"cselbtn", cselbtnCommand},          // a button showing one of the recorded choices
-    {"cselgoto", cselgotoCommand},        // jump to the label of a recorded choice
-    {"getcselnum", getcselnumCommand},    // how many choices csel recorded
-    {"getcselstr", getcselstrCommand},    // the text of a recorded choice
-    {"select", selectCommand},            // offer choices and jump to the picked one's label
-    {"selectcolor", selectcolorCommand},  // colours of the lit and the other choices
-    {"selectvoice", selectvoiceCommand},  // sounds when choices open, are pointed at and picked
-    {"selgosub", selgosubCommand},        // as select, calling the label as a subroutine
-    {"selnum", selnumCommand},            // offer choices and store the picked one's number
+    {"csel", cselCommand},                                 // record choices and hand them to *customsel
+    {"cselbtn", cselbtnCommand},                           // a button showing one of the recorded choices
+    {"cselgoto", cselgotoCommand},                         // jump to the label of a recorded choice
+    {"getcselnum", getcselnumCommand},                     // how many choices csel recorded
+    {"getcselstr", getcselstrCommand},                     // the text of a recorded choice
+    {"select", selectCommand},                             // offer choices and jump to the picked one's label
+    {"selectcolor", selectcolorCommand, kDefinitionOnly},  // colours of the lit and the other choices
+    {"selectvoice", selectvoiceCommand, kDefinitionOnly},  // sounds when choices open, are pointed at and picked
+    {"selgosub", selgosubCommand},                         // as select, calling the label as a subroutine
+    {"selnum", selnumCommand},                             // offer choices and store the picked one's number
 };
 
 }  // namespace

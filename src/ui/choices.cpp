@@ -181,8 +181,7 @@ int chooseOne(Engine& engine, const std::vector<std::string>& texts, int startCo
   loop::removePendingMessages(engine, [](const platform::Message& message) {
     return message.kind == MessageKind::LeftButtonUp || message.kind == MessageKind::Char;
   });
-  engine.host.clickFlag = false;
-  engine.host.rightClickFlag = false;
+  engine.host.clearClicks();
   if (choices.menuMode) {
     showTintedScene(engine);
   } else {
@@ -191,7 +190,7 @@ int chooseOne(Engine& engine, const std::vector<std::string>& texts, int startCo
     engine.graphics.display.layerVisible = true;
     graphics::compose(engine);
     const graphics::EffectSlot& effect = engine.graphics.effects.windowEffect;
-    if (wasShown) graphics::run_effect(engine, 1, 0, {});
+    if (wasShown) graphics::showInstantly(engine);
     else graphics::run_effect(engine, effect.kind, effect.duration, effect.image);
   }
   ChoiceLoop loop(engine, texts, startColumn, startLine);

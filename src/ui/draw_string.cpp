@@ -44,10 +44,6 @@ bool overlaps(const ClipRect& a, const ClipRect& b) {
   return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
-text::TextColour colourOf(int32_t colour) {
-  return {static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8), static_cast<uint8_t>(colour)};
-}
-
 }  // namespace
 
 void playMenuVoice(Engine& engine, const std::string& voice) {
@@ -62,7 +58,7 @@ void showTintedScene(Engine& engine) {
   graphics::Surface& scene = engine.graphics.scene;
   if (scene.hasImage())
     text::tint(scene, {0, 0, scene.width - 1, scene.height - 1}, engine.ui.choices.menuFont.tint);
-  graphics::run_effect(engine, 1, 0, {});
+  graphics::showInstantly(engine);
 }
 
 int drawString(Engine& engine, std::string_view string, int& column, int& line, int32_t colour) {
@@ -98,10 +94,10 @@ int drawString(Engine& engine, std::string_view string, int& column, int& line, 
       if (!menu) {
         // The cell's old picture comes back first, so a redraw replaces the old colour.
         graphics::compose(engine, cell);
-        graphics::copy_to_truecolour(engine.graphics.scene, x, y, font.width, font.height, engine.screenSurface, x,
+        graphics::copyToTruecolour(engine.graphics.scene, x, y, font.width, font.height, engine.screenSurface, x,
                                      y);
       }
-      engine.glyphs.drawCell(first, second, x, y, colourOf(colour), shadow, engine.screenSurface, &layers);
+      engine.glyphs.drawCell(first, second, x, y, text::textColourOf(colour), shadow, engine.screenSurface, &layers);
       graphics::paintWindowRect(engine, {cell.left, cell.top, cell.right + 1, cell.bottom + 1});
     }
     if (text.vertical) y = base::wrap32(static_cast<int64_t>(y) + font.pitchY);

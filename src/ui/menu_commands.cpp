@@ -146,16 +146,20 @@ void savenumberCommand(Engine& engine) {
   engine.ui.menu.slotCount = count;
 }
 
+using script::kDefinitionOnly;
+
 constexpr script::CommandRow kRows[] = {
-    {"menuselectcolor", menuselectcolorCommand},  // colours of the menu's lit, other and empty-slot texts
-    {"menuselectvoice", menuselectvoiceCommand},  // sounds of the system menu, the question and the slots
-    {"menusetwindow", menusetwindowCommand},      // the menu font and the tint below the menu
-    {"rmenu", rmenuCommand},                      // a right click opens this system menu
-    {"rmode", rmodeCommand},                      // 0: right clicks are ignored
-    {"roff", roffCommand},                        // a right click does nothing
-    {"savename", savenameCommand},                // the slot screen's titles and slot name
-    {"savenumber", savenumberCommand},            // how many slots the slot screen offers
-    {"systemcall", systemcallCommand},            // run a system action from the script
+    {"menuselectcolor", menuselectcolorCommand,
+     kDefinitionOnly},  // colours of the menu's lit, other and empty-slot texts
+    {"menuselectvoice", menuselectvoiceCommand,
+     kDefinitionOnly},                                         // sounds of the system menu, the question and the slots
+    {"menusetwindow", menusetwindowCommand, kDefinitionOnly},  // the menu font and the tint below the menu
+    {"rmenu", rmenuCommand, kDefinitionOnly},                  // a right click opens this system menu
+    {"rmode", rmodeCommand},                                   // 0: right clicks are ignored
+    {"roff", roffCommand, kDefinitionOnly},                    // a right click does nothing
+    {"savename", savenameCommand, kDefinitionOnly},            // the slot screen's titles and slot name
+    {"savenumber", savenumberCommand, kDefinitionOnly},        // how many slots the slot screen offers
+    {"systemcall", systemcallCommand},                         // run a system action from the script
 };
 
 }  // namespace

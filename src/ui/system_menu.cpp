@@ -179,7 +179,7 @@ void prepareScreen(Engine& engine) {
   loop::PlayerWait notWaiting(engine, false);
   graphics::compose(engine);
   const text::TextState& text = engine.text;
-  graphics::run_effect(engine, 1, 0, {}, graphics::ClipRect{text.windowLeft, text.windowTop, text.windowRight,
+  graphics::showInstantly(engine, graphics::ClipRect{text.windowLeft, text.windowTop, text.windowRight,
                                                             text.windowBottom});
 }
 
@@ -254,8 +254,7 @@ class Handler {
     while ((engine.platform.isKeyHeld(platform::key::Space) || engine.platform.isKeyHeld(platform::key::Escape)) &&
            !engine.script.resetRequested)
       loop::pumpOneUntil(engine, std::nullopt);
-    host.clickFlag = false;
-    host.rightClickFlag = false;
+    host.clearClicks();
     display.layerVisible = layerVisible;
     loop::removePendingMessages(engine,
                                 [](const platform::Message& message) { return message.kind == MessageKind::LeftButtonUp; });
@@ -287,7 +286,7 @@ class Handler {
   void refresh() {
     loop::PlayerWait notWaiting(engine_, false);
     graphics::compose(engine_);
-    graphics::run_effect(engine_, 1, 0, {});
+    graphics::showInstantly(engine_);
   }
 
   // Whether the menu comes back.
@@ -390,17 +389,9 @@ class Handler {
 };
 
 void callRightClickSubroutine(Engine& engine) {
-  if (engine.callStack.depth() > 999)
-    script::scriptError(sjis("rgosub処理のせいでスタックが溢れました。"), sjis("スタックエラー"));
+  engine.callStack.push(engine.script.cursor, "rgosub処理のせいでスタックが溢れました。");
   engine.subroutines.subroutineEntered = true;
-  engine.callStack.push(engine.script.cursor);
   script::jumpToLabel(engine, engine.subroutines.rightClickLabel);
-}
-
-// Before a screen of the menu is drawn, so that what arrives meanwhile is kept for it.
-void clearClicks(Engine& engine) {
-  engine.host.clickFlag = false;
-  engine.host.rightClickFlag = false;
 }
 
 }  // namespace
@@ -427,7 +418,7 @@ void rightClick(Engine& engine, int code) {
 }
 
 int askYesNo(Engine& engine, const std::string& question) {
-  clearClicks(engine);
+  engine.host.clearClicks();  // before the screen is drawn: what arrives meanwhile is kept for it
   prepareScreen(engine);
   engine.script.skipMode = false;
   engine.graphics.display.layerVisible = true;
@@ -456,7 +447,7 @@ int askYesNo(Engine& engine, const std::string& question) {
 }
 
 SlotChoice chooseSlot(Engine& engine, bool saving) {
-  clearClicks(engine);
+  engine.host.clearClicks();
   prepareScreen(engine);
   engine.graphics.display.layerVisible = true;
   engine.text.shown = true;

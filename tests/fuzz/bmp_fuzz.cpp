@@ -28,6 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   image.cell = data[size / 4] % 4;
   draw_sprite(image, screen, std::nullopt, static_cast<int8_t>(data[size - 2]), static_cast<int8_t>(data[size / 5]));
   draw_rotated(image, screen, 32, 24, 50 + data[size / 6], 100, data[size / 7] * 3);
-  copy_to_truecolour(image, 0, 0, 64, 48, screen, 0, 0);
+  copyToTruecolour(image, 0, 0, 64, 48, screen, 0, 0);
   return 0;
 }

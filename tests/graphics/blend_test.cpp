@@ -178,7 +178,7 @@ Pixel modelSprite(const Surface& source, const Surface& before, int left, int to
   int cw = cell_width(source);
   int sx = x - left, sy = y - top;
   if (sx < 0 || sx >= cw || sy < 0 || sy >= source.height) return d;
-  int column = source.cell * slot_width(source) + sx;
+  int column = source.cell * slotWidth(source) + sx;
   Pixel s = at(source, column, sy);
   int A = source.alpha;
   auto each = [&](auto formula) { return Pixel{formula(s.b, d.b), formula(s.g, d.g), formula(s.r, d.r)}; };

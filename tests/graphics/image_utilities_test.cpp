@@ -76,13 +76,13 @@ TEST(HalftoneStretch, AveragesWhenShrinkingAndRepeatsWhenEnlarging) {
   ASSERT_EQ(graphics::load_bmp_memory(paletted, {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}), "");
   Surface small;
   graphics::create_blank(small, 2, 1, 24);
-  graphics::halftone_stretch(paletted, 0, 0, 4, 2, small);
+  graphics::halftoneStretch(paletted, 0, 0, 4, 2, small);
   EXPECT_EQ(small.rowFromTop(0)[0], (0 + 10 + 100 + 110) / 4);
   EXPECT_EQ(small.rowFromTop(0)[3], (20 + 30 + 120 + 130) / 4);
 
   Surface large;
   graphics::create_blank(large, 4, 4, 24);
-  graphics::halftone_stretch(small, 1, 0, 1, 1, large);
+  graphics::halftoneStretch(small, 1, 0, 1, 1, large);
   EXPECT_EQ(large.rowFromTop(3)[9], (20 + 30 + 120 + 130) / 4);
 }
 

@@ -33,7 +33,7 @@ TEST(SurfaceLayout, StrideRowOffsetAndCellWidth) {
   Surface sprite = Surface::create24(300, 10);
   sprite.trans_mode = kAlphaMask;
   sprite.cell_count = 3;
-  EXPECT_EQ(slot_width(sprite), 100);
+  EXPECT_EQ(slotWidth(sprite), 100);
   EXPECT_EQ(cell_width(sprite), 50);
   Surface wide = Surface::create24(301, 10);
   wide.cell_count = 2;

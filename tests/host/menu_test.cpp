@@ -358,7 +358,7 @@ TEST(StandardMenu, WithoutAutoModeTheAutoItemAndVolumeDialogGo) {
   auto plain = play("", "end", "");
   const host::MenuLevel& bar = plain->engine().host.menu.bar;
   EXPECT_EQ(captions(bar), (std::vector<std::string>{"画面", "フォント", "表示形式", "文字速度", "ボリューム",
-                                                     "選択肢まで進む", "CD-DA", "バージョン情報", "終了"}));
+                                                     "選択肢まで進む", "プレイ", "CD-DA", "バージョン情報", "終了"}));
   EXPECT_EQ(captions(bar[4].items), (std::vector<std::string>{"オン", "オフ", "非アクティブ時は消音"}));
   // The window is given the same bar.
   ASSERT_EQ(plain->platform->menuBar().size(), bar.size());

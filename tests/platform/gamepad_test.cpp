@@ -18,6 +18,7 @@ std::string describe(const Message& message) {
       case key::Down: return "Down";
       case key::Left: return "Left";
       case key::Right: return "Right";
+      case key::Back: return "BackSpace";
       default: return std::to_string(virtualKey);
     }
   };
@@ -76,6 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ButtonCase{"dpad_right", PadButton::DpadRight, {"KD Right"}, {"KU Right"}},
                       // Skipping is asked for while it is held; it types nothing.
                       ButtonCase{"shoulder_is_no_record", PadButton::RightShoulder, {}, {}},
+                      ButtonCase{"left_shoulder_steps_back_as_backspace", PadButton::LeftShoulder, {"KD BackSpace"},
+                                 {"KU BackSpace"}},
                       ButtonCase{"unmapped_button", PadButton::X, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

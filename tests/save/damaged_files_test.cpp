@@ -48,10 +48,10 @@ TEST(DamagedSave, AFileShortOfTheSavePointIsRefusedBeforeAnythingChanges) {
     SCOPED_TRACE(length);
     saved.game.writeBytes("save1.dat", saved.record.substr(0, length));
     saved.engine().variables.setNum(3, 77);
-    saved.engine().graphics.bgName = "kept";
+    saved.engine().graphics.bg_name = "kept";
     EXPECT_EQ(saved.load(), kBroken);
     EXPECT_EQ(saved.engine().variables.getNum(3), 77);
-    EXPECT_EQ(saved.engine().graphics.bgName, "kept");
+    EXPECT_EQ(saved.engine().graphics.bg_name, "kept");
     EXPECT_EQ(saved.game.readBytes("save1.dat").size(), length);
   }
 }

@@ -82,7 +82,7 @@ void setSmallState(Engine& engine) {
   engine.waits.cursors[0].offsetX = 15, engine.waits.cursors[1].offsetX = 16;
   engine.waits.cursors[0].offsetY = 17, engine.waits.cursors[1].offsetY = 18;
   graphics::GraphicsState& graphics = engine.graphics;
-  graphics.bgName = "*bgcpy";
+  graphics.bg_name = "*bgcpy";
   graphics.characters[0].name = "l.bmp";
   graphics.characters[2].name = ":c/2,0,0;r2.bmp";
   for (int i = 0; i < 3; ++i) {
@@ -100,8 +100,7 @@ void setSmallState(Engine& engine) {
   engine.variables.setNum(1, -1);
   engine.variables.setNum(2, 99);  // a global: not in the record
   engine.callStack.clear();
-  engine.callStack.push(100);
-  engine.callStack.push(200);
+  engine.callStack.push({100, 200}, "");
   graphics.display.mono_on = true;
   graphics.display.mono_colour = {1, 2, 3};
   graphics.display.nega_mode = 2;

@@ -120,6 +120,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "スタックエラー: gosub文のせいでスタックが溢れました。"},
         ScriptCase{"for_overflows_the_stack", "", "*again\nfor %1 = 1 to 2\ngoto *again",
                    "スタックエラー: for文のせいでスタックが溢れました。"},
+        // Every call names itself when the stack runs over.
+        ScriptCase{"a_user_command_calling_itself_overflows_the_stack", "defsub deep", "deep\n*deep\ndeep",
+                   "スタックエラー: defsub文のせいでスタックが溢れました。"},
+        ScriptCase{"a_text_routine_waiting_overflows_the_stack", "textgosub *wait", "あ@\n*wait\n@",
+                   "スタックエラー: textgosub処理のせいでスタックが溢れました。"},
         ScriptCase{"for_without_percent", "", "for 1 = 1 to 3\nnext",
                    "構文エラー: for文の書式が違います。for %変数番号=数字 to 数字 (step 数字)です。"},
         ScriptCase{"for_without_equals", "", "for %1 1 to 3\nnext",

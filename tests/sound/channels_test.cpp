@@ -111,7 +111,7 @@ TEST(SoundChannels, SoundOffAndSkipModeKeepEffectsSilentUnlessDemoMode) {
     if (!test.plays) sound::playVoiceShortcut(engine, sound::VoiceShortcut::Channel0, "missing");
     sound::playOnChannel(engine, 3, "se.wav", false);
     sound::playVoiceShortcut(engine, sound::VoiceShortcut::Wave, "hello");
-    sound::playMusic(engine, "m.wav", true);
+    sound::playMusic(engine, "m.wav", sound::Looping::Yes);
     EXPECT_EQ(game.channel(3).playing, test.plays) << test.name;
     EXPECT_EQ(game.channel(sound::kWaveChannel).playing, test.plays) << test.name;
     EXPECT_TRUE(game.channel(sound::kMusicChannel).playing) << test.name << ": music always plays";

@@ -33,7 +33,7 @@ TEST(LoopMusic, TheLoopFollowsTheIntroWithoutAGap) {
     int expected = frame < 3000 ? 1 + static_cast<int>(frame) : 10001 + static_cast<int>((frame - 3000) % 2000);
     ASSERT_EQ(out[(first + frame) * 2], expected) << "frame " << frame;
   }
-  EXPECT_EQ(game.engine().sound.mixer->loopMusicState(), 2);
+  EXPECT_EQ(game.engine().sound.mixer->loopMusicState(), sound::LoopMusic::Loop);
   EXPECT_EQ(game.engine().sound.music.loopIntroFile, "intro.wav");
   EXPECT_TRUE(game.engine().sound.music.mp3Saved);
 }
@@ -46,7 +46,7 @@ TEST(LoopMusic, StopAndAnEmptyIntro) {
     game.play(std::string("loopbgm \"intro.wav\",\"loop.wav\"\nwait 200\n") + stop);
     ASSERT_EQ(game.error(), "") << stop;
     EXPECT_FALSE(game.channel(sound::kLoopChannel).playing) << stop;
-    EXPECT_EQ(game.engine().sound.mixer->loopMusicState(), 0) << stop;
+    EXPECT_EQ(game.engine().sound.mixer->loopMusicState(), sound::LoopMusic::None) << stop;
     EXPECT_EQ(game.engine().sound.music.loopIntroFile, "") << stop;
   }
 }

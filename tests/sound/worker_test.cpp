@@ -54,7 +54,7 @@ TEST(SoundWorker, HasWorkOnlyWhileItFollowsAVoiceALoopIntroOrAVolumeComingBack) 
   EXPECT_TRUE(fixture.quiet().has_value()) << "the loop's intro plays";
   mixer.render(nullptr, platform::kAudioRate / 50);  // 20 ms: past the intro's end
   mixer.workerTurn(140);
-  ASSERT_EQ(mixer.loopMusicState(), 2);
+  ASSERT_EQ(mixer.loopMusicState(), sound::LoopMusic::Loop);
   EXPECT_EQ(fixture.quiet(), std::nullopt) << "the loop plays by itself";
 }
 

@@ -41,7 +41,7 @@ bool parseKeyName(const std::string& name, int& virtualKey, uint32_t& character)
       {"Up", {key::Up, 0}},            {"Down", {key::Down, 0}},        {"Left", {key::Left, 0}},
       {"Right", {key::Right, 0}},      {"PageUp", {key::PageUp, 0}},    {"PageDown", {key::PageDown, 0}},
       {"Tab", {key::Tab, 0x09}},       {"Control", {key::Control, 0}},  {"Alt", {key::Alt, 0}},
-      {"Shift", {key::Shift, 0}},      {"Insert", {key::Insert, 0}},
+      {"Shift", {key::Shift, 0}},      {"Insert", {key::Insert, 0}},    {"BackSpace", {key::Back, 0}},
   };
   if (auto found = named.find(name); found != named.end()) {
     virtualKey = found->second.first;
