@@ -10,12 +10,12 @@
 #include "plugin/library_cache.h"
 #include "script/command_index.h"
 #include "script/command_table.h"
-#include "script/dispatcher.h"
 #include "script/error.h"
 #include "script/error_report.h"
 #include "script/executor.h"
 #include "script/lexer.h"
 #include "script/loader.h"
+#include "sound/voice_shortcuts.h"
 
 #include <algorithm>
 #include <limits>
@@ -453,7 +453,7 @@ class Checker {
   void checkCommands() {
     for (const CommandUse& use : commands_) {
       if (!use.forcedBuiltIn && userCommands_.count(use.name)) continue;
-      if (script::findBuiltInCommand(use.name) || script::isVoiceShortcut(use.name)) continue;
+      if (script::findBuiltInCommand(use.name) || sound::isVoiceShortcut(use.name)) continue;
       report(use.offset, Severity::Error, "unknown command " + std::string(use.forcedBuiltIn ? "_" : "") + use.name);
     }
     for (const auto& [name, offset] : userCommands_)

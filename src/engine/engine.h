@@ -38,6 +38,7 @@ namespace torvane {
 // What a lower layer calls in the layers above it; the host connects them when the engine is made.
 struct LayerHooks {
   loop::LoopHooks loop;
+  script::ScriptHooks script;
   graphics::GraphicsHooks graphics;
   sound::SoundHooks sound;
   text::TextHooks text;

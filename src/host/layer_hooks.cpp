@@ -1,7 +1,10 @@
 #include "host/layer_hooks.h"
 
+#include "archive/archive_set.h"
 #include "engine/engine.h"
 #include "graphics/compose.h"
+#include "graphics/scene.h"
+#include "host/menu_bar.h"
 #include "host/menu_command.h"
 #include "host/player_comforts.h"
 #include "host/settings_dialogs.h"
@@ -12,7 +15,15 @@
 #include "plugin/layers.h"
 #include "save/persistent.h"
 #include "save/rollback.h"
+#include "save/save_record.h"
+#include "sound/cd_player.h"
 #include "sound/players.h"
+#include "sound/voice_shortcuts.h"
+#include "text/click_wait.h"
+#include "text/display.h"
+#include "text/text_log.h"
+#include "text/text_window.h"
+#include "ui/buttons.h"
 #include "ui/system_menu.h"
 
 namespace torvane::host {
@@ -54,6 +65,40 @@ void connectLoop(loop::LoopHooks& hooks) {
   hooks.playerWaited = save::notePageSeen;
 }
 
+// What the start of a game puts back in the layers above the script.
+void resetLayersForGame(Engine& engine) {
+  text::resetTextWindow(engine);
+  sound::startGame(engine);
+  graphics::resetScene(engine);
+  text::setWaitGameStartValues(engine);
+  ui::setButtonGameStartValues(engine);
+  engine.log.logEnabled = true;  // lookbackoff lasts until the next start of a game
+  text::clearLog(engine);
+}
+
+void connectScript(script::ScriptHooks& hooks) {
+  hooks.displayLine = text::displayText;
+  hooks.displayText = text::displayText;
+  hooks.carryOutAskedLoad = save::carryOutAskedLoad;
+  hooks.resetForGame = resetLayersForGame;
+  hooks.startGameHistory = save::startGameHistory;
+  hooks.enterGame = [](Engine& engine) {
+    installMenuAtGame(engine);
+    plugin::initializeLayers(engine);
+  };
+  hooks.reachSavePoint = save::reachSavePoint;
+  hooks.checkTraps = text::checkTraps;
+  hooks.playVoiceShortcut = sound::playVoiceShortcut;
+  hooks.inArchives = [](Engine& engine, const std::string& name) {
+    return archive::findInArchives(engine, name).has_value();
+  };
+  hooks.extractFromArchives = archive::openResource;
+  hooks.stopSoundForProgram = [](Engine& engine) {
+    sound::cdStop(engine);
+    sound::stopWave(engine);
+  };
+}
+
 void connectUi(ui::UiHooks& hooks) {
   hooks.openSaveDialog = [](Engine& engine) { saveLoadDialog(engine, SaveLoadForm::Save); };
   hooks.openLoadDialog = [](Engine& engine) { saveLoadDialog(engine, SaveLoadForm::Load); };
@@ -84,6 +129,7 @@ void connectText(text::TextHooks& hooks) {
 
 void connectLayers(Engine& engine) {
   connectLoop(engine.hooks.loop);
+  connectScript(engine.hooks.script);
   connectGraphics(engine.hooks.graphics);
   engine.hooks.sound.mixMovieSound = movie::mixMovieSound;
   connectText(engine.hooks.text);

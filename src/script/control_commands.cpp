@@ -10,7 +10,6 @@
 #include "script/error.h"
 #include "script/labels.h"
 #include "script/lexer.h"
-#include "text/display.h"
 
 namespace torvane::script {
 
@@ -85,8 +84,8 @@ void returnCommand(Engine& engine) {
   if (!subroutines.subroutineEntered) return;
   // Back from the right-click subroutine: the interrupted wait runs again.
   subroutines.subroutineEntered = false;
-  if (subroutines.lastWaitKind == WaitKind::Click) text::displayText(engine, "@");
-  if (subroutines.lastWaitKind == WaitKind::Page) text::displayText(engine, "\\");
+  if (subroutines.lastWaitKind == WaitKind::Click) engine.hooks.script.displayText(engine, "@");
+  if (subroutines.lastWaitKind == WaitKind::Page) engine.hooks.script.displayText(engine, "\\");
 }
 
 void noreturnCommand(Engine& engine) {

@@ -8,7 +8,6 @@
 #include "script/error.h"
 #include "script/labels.h"
 #include "script/lexer.h"
-#include "sound/voice_shortcuts.h"
 
 #include <algorithm>
 #include <optional>
@@ -41,31 +40,6 @@ bool runBuiltIn(Engine& engine, const std::string& name, Phase phase) {
   const CommandRow* row = findBuiltInCommand(name);
   if (!row || (row->facts.definitionOnly && phase != Phase::Define)) return false;
   row->handler(engine);
-  return true;
-}
-
-struct VoicePrefix {
-  std::string_view prefix;
-  sound::VoiceShortcut shortcut;
-};
-
-// In the order they are tried: every unknown name that begins with v is a voice shortcut.
-constexpr VoicePrefix kVoicePrefixes[] = {
-    {"v", sound::VoiceShortcut::Wave},
-    {"dv", sound::VoiceShortcut::Channel0},
-    {"mv", sound::VoiceShortcut::Mp3},
-};
-
-const VoicePrefix* voicePrefixOf(std::string_view name) {
-  for (const VoicePrefix& voice : kVoicePrefixes)
-    if (name.starts_with(voice.prefix)) return &voice;
-  return nullptr;
-}
-
-bool playVoiceShortcut(Engine& engine, const std::string& name) {
-  const VoicePrefix* voice = voicePrefixOf(name);
-  if (!voice) return false;
-  sound::playVoiceShortcut(engine, voice->shortcut, name.substr(voice->prefix.size()));
   return true;
 }
 
@@ -111,15 +85,13 @@ void runCommandStatement(Engine& engine, const ResolvedCommand& command, Phase p
   builtIns()[command.builtIn].handler(engine);
 }
 
-bool isVoiceShortcut(std::string_view name) { return voicePrefixOf(name) != nullptr; }
-
 void dispatchCommand(Engine& engine, const std::string& name, Phase phase) {
   if (engine.debugWindow.open) debugTraceCommand(engine, name);
   bool forceBuiltIn = !name.empty() && name[0] == '_';
   std::string command = forceBuiltIn ? name.substr(1) : name;
   if (!forceBuiltIn && callUserCommand(engine, command)) return;
   if (runBuiltIn(engine, command, phase)) return;
-  if (playVoiceShortcut(engine, command)) return;
+  if (engine.hooks.script.playVoiceShortcut(engine, command)) return;
   scriptError(sjis("不正な命令\"") + command + sjis("\"です。"), sjis("構文エラー"));
 }
 

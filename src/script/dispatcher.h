@@ -4,7 +4,6 @@
 #include "script/offset_cache.h"
 
 #include <string>
-#include <string_view>
 
 namespace torvane::script {
 
@@ -16,8 +15,5 @@ void dispatchCommand(Engine& engine, const std::string& name, Phase phase);
 ResolvedCommand resolveCommandAtCursor(Engine& engine);
 // Runs that statement.
 void runCommandStatement(Engine& engine, const ResolvedCommand& command, Phase phase);
-
-// Whether the dispatcher plays the name as a voice shortcut when nothing else has it.
-bool isVoiceShortcut(std::string_view name);
 
 }  // namespace torvane::script

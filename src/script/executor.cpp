@@ -2,20 +2,11 @@
 #include "script/executor.h"
 
 #include "base/cp932.h"
-#include "graphics/scene.h"
 #include "engine/engine.h"
-#include "save/rollback.h"
-#include "save/save_record.h"
 #include "script/dispatcher.h"
 #include "script/error.h"
 #include "script/labels.h"
 #include "script/lexer.h"
-#include "text/click_wait.h"
-#include "text/display.h"
-#include "text/text_log.h"
-#include "text/text_window.h"
-#include "ui/buttons.h"
-#include "sound/players.h"
 
 namespace torvane::script {
 
@@ -35,6 +26,36 @@ bool isSeparator(unsigned char byte) {
   return byte == '\t' || byte == '\n' || byte == ' ' || byte == ':' || byte == '~';
 }
 
+// Before each statement: unread text ends skip mode (`kidokumode`), and the statement is now read.
+void noteStatementRead(Engine& engine, int offset) {
+  text::TextState& text = engine.text;
+  if (!text.readFlagsOn || offset < 0) return;
+  const size_t index = static_cast<size_t>(offset) / 8;
+  const uint8_t bit = static_cast<uint8_t>(1u << (offset % 8));
+  const bool read = index < text.readFlags.size() && (text.readFlags[index] & bit) != 0;
+  text.runningStatementWasRead = read;
+  if (!read && (text.readSkipStop || engine.script.skipOverReadOnly)) engine.script.skipMode = false;
+  if (index < text.readFlags.size()) text.readFlags[index] |= bit;
+}
+
+// The same for the separators from `begin` up to `end` that the executor passes over at once.
+void markSeparatorsRead(Engine& engine, int begin, int end) {
+  text::TextState& text = engine.text;
+  if (!text.readFlagsOn || begin < 0) return;
+  const size_t size = text.readFlags.size();
+  bool allRead = static_cast<size_t>(end - 1) / 8 < size;
+  for (int offset = begin; offset < end; ++offset) {
+    const size_t index = static_cast<size_t>(offset) / 8;
+    if (index >= size) break;
+    const uint8_t bit = static_cast<uint8_t>(1u << (offset % 8));
+    if ((text.readFlags[index] & bit) == 0) {
+      allRead = false;
+      text.readFlags[index] |= bit;
+    }
+  }
+  if (!allRead && (text.readSkipStop || engine.script.skipOverReadOnly)) engine.script.skipMode = false;
+}
+
 // A run of separators already read, within one byte of the flags (the usual newline), costs
 // one test.
 void noteSeparatorsRead(Engine& engine, int begin, int end) {
@@ -45,7 +66,7 @@ void noteSeparatorsRead(Engine& engine, int begin, int end) {
     const unsigned mask = ((1u << (end - begin)) - 1) << shift;
     if ((flags[index] & mask) == mask) return;
   }
-  text::noteSeparatorsRead(engine, begin, end);
+  markSeparatorsRead(engine, begin, end);
 }
 
 // The whole run at once: nothing between statements needs looking at twice. Each byte passed
@@ -113,10 +134,10 @@ class DisplayLineBuilder {
     line_.sourceEnds.push_back(sourceEnd);
   }
   bool endsWith(char byte) const { return !line_.text.empty() && line_.text.back() == byte; }
-  text::ScriptDisplayLine take() { return std::move(line_); }
+  ScriptDisplayLine take() { return std::move(line_); }
 
  private:
-  text::ScriptDisplayLine line_;
+  ScriptDisplayLine line_;
 };
 
 // 【name】 becomes [[name]] for the rest of the run; false when there is no closing bracket.
@@ -154,7 +175,7 @@ void runDisplayStatement(Engine& engine, Phase phase, bool& pretextDone) {
     return;
   }
   if (phase == Phase::Define) scriptError(sjis("*defineブロックには、表示文はおけません。"), sjis("定義ブロックエラー"));
-  text::displayText(engine, buildDisplayLine(engine));
+  engine.hooks.script.displayLine(engine, buildDisplayLine(engine));
   pretextDone = false;
 }
 
@@ -166,7 +187,7 @@ void callPretext(Engine& engine) {
   engine.script.saveOn = false;
 }
 
-text::ScriptDisplayLine buildDisplayLine(Engine& engine) {
+ScriptDisplayLine buildDisplayLine(Engine& engine) {
   ScriptState& script = engine.script;
   DisplayLineBuilder line;
   bool endedAtLineEnd = true;
@@ -227,7 +248,7 @@ void runExecutor(Engine& engine, Phase phase) {
       resetGame(engine);
       script.resetRequested = false;
     }
-    if (engine.waits.trapArmed()) text::checkTraps(engine);
+    if (engine.waits.trapArmed()) engine.hooks.script.checkTraps(engine);
     // A load raises the flag for the wait it happened in; the next statement's waits start afresh.
     engine.waits.gameLoaded = false;
     unsigned char byte = script.current();
@@ -236,13 +257,13 @@ void runExecutor(Engine& engine, Phase phase) {
     if (phase == Phase::Game && engine.text.column == 0 && engine.text.line == 0 && script.saveOn) {
       const bool passedOver = isSeparator(byte) || byte == ';' || byte == '*';
       const bool leavesPageEmpty = command.leavesPageEmpty || returnLeavesPageEmpty(engine, command);
-      save::reachSavePoint(engine, isCommand ? leavesPageEmpty : passedOver);
+      engine.hooks.script.reachSavePoint(engine, isCommand ? leavesPageEmpty : passedOver);
     }
     if (isSeparator(byte)) {
       skipSeparators(engine);
       continue;
     }
-    text::noteStatementRead(engine, script.cursor);
+    noteStatementRead(engine, script.cursor);
     switch (byte) {
       case 0:
         scriptError(sjis("ファイルの終端に達しました。"), sjis("スクリプトエラー"));
@@ -284,21 +305,15 @@ void runExecutor(Engine& engine, Phase phase) {
 void resetGame(Engine& engine) {
   // A load the player asked for (a step back, a quick load) ends the waits as a reset does and
   // is carried out in its place.
-  if (save::carryOutAskedLoad(engine)) return;
+  if (engine.hooks.script.carryOutAskedLoad(engine)) return;
   ScriptState& script = engine.script;
-  text::resetTextWindow(engine);
   script.skipMode = false;
-  sound::startGame(engine);
   script.saveOn = true;
-  graphics::resetScene(engine);
-  text::setWaitGameStartValues(engine);
-  ui::setButtonGameStartValues(engine);
-  engine.log.logEnabled = true;  // lookbackoff lasts until the next start of a game
-  text::clearLog(engine);
+  engine.hooks.script.resetForGame(engine);
   engine.variables.clearLocals(script.globalBorder);
   jumpToLabel(engine, "start");
   engine.callStack.clear();
-  save::startGameHistory(engine);
+  engine.hooks.script.startGameHistory(engine);
 }
 
 }  // namespace torvane::script

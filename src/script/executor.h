@@ -1,7 +1,7 @@
 #pragma once
 // The statement loop over the ScriptBuffer, the display-line builder and the start-of-game reset.
 
-#include "text/display.h"
+#include "script/display_line.h"
 
 #include <string>
 
@@ -21,7 +21,7 @@ void runExecutor(Engine& engine, Phase phase);
 
 // Builds the display line of the statement at the ScriptCursor, expanding variables, and
 // leaves the cursor at its end.
-text::ScriptDisplayLine buildDisplayLine(Engine& engine);
+ScriptDisplayLine buildDisplayLine(Engine& engine);
 
 void resetGame(Engine& engine);
 

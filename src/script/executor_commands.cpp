@@ -2,8 +2,6 @@
 
 #include "base/exit_status.h"
 #include "engine/engine.h"
-#include "host/menu_bar.h"
-#include "plugin/layers.h"
 #include "script/command_table.h"
 #include "script/executor.h"
 
@@ -13,8 +11,7 @@ namespace {
 void gameCommand(Engine& engine) {
   engine.fonts.defaultTextFace = engine.host.menu.defaultFace;
   engine.script.gameStarted = true;
-  host::installMenuAtGame(engine);
-  plugin::initializeLayers(engine);
+  engine.hooks.script.enterGame(engine);
 }
 
 void endCommand(Engine&) { throw base::ProgramExit{base::ExitStatus::Normal}; }

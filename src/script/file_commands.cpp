@@ -1,6 +1,5 @@
 // fileexist, readfile, filecreate, fileremove, winexec, shell.
 
-#include "archive/archive_set.h"
 #include "base/command_line.h"
 #include "base/cp932.h"
 #include "base/warnings.h"
@@ -11,8 +10,6 @@
 #include "script/command_table.h"
 #include "script/lexer.h"
 #include "script/variables.h"
-#include "sound/cd_player.h"
-#include "sound/players.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -41,7 +38,7 @@ void fileexistCommand(Engine& engine) {
   expectComma(engine);
   std::string name = readStrTerm(engine);
   bool found = findRegularFile(engine, name) ||
-               (engine.archive.archiveMode && archive::findInArchives(engine, name).has_value());
+               (engine.archive.archiveMode && engine.hooks.script.inArchives(engine, name));
   engine.variables.setNum(variable, found ? 1 : 0);
 }
 
@@ -67,7 +64,7 @@ void readfileCommand(Engine& engine) {
   std::string name = readStrTerm(engine);
   // A file only in the archives is extracted to the temporary folder and left there.
   std::optional<fs::path> path = findRegularFile(engine, name);
-  if (!path) path = archive::openResource(engine, name);
+  if (!path) path = engine.hooks.script.extractFromArchives(engine, name);
   if (!path) return;
   engine.variables.setStr(variable, readUpToNul(*path));
 }
@@ -104,8 +101,7 @@ void winexecCommand(Engine& engine) {
   std::string commandLine = readStrTerm(engine);
   expectComma(engine);
   int32_t wait = readNumExpr(engine);
-  sound::cdStop(engine);
-  sound::stopWave(engine);
+  engine.hooks.script.stopSoundForProgram(engine);
   std::optional<platform::ChildProcess> child = platform::ChildProcess::start(programArguments(engine, commandLine));
   if (!child || wait == 0) return;
   // The wait ends when the program ends; the window keeps answering meanwhile.

@@ -6,11 +6,49 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+namespace torvane {
+class Engine;
+}
+
 namespace torvane::script {
+
+struct ScriptDisplayLine;
+
+// What the statement loop and the language's commands reach in the layers above the script.
+struct ScriptHooks {
+  // Shows a display line of the script.
+  void (*displayLine)(Engine&, const ScriptDisplayLine&) = nullptr;
+  // Shows a text that is not in the script (a wait issued again after the right-click subroutine).
+  void (*displayText)(Engine&, const std::string&) = nullptr;
+  // Carries out, in place of a reset, a load the player asked for (a step back, a quick load);
+  // false when none was asked for.
+  bool (*carryOutAskedLoad)(Engine&) = nullptr;
+  // Puts the text window, the music, the scene, the waits, the buttons and the log back as a
+  // game starts them.
+  void (*resetForGame)(Engine&) = nullptr;
+  // At *start: the pages played so far are forgotten.
+  void (*startGameHistory)(Engine&) = nullptr;
+  // After the *define block: the game's menu bar and the plug-in layers.
+  void (*enterGame)(Engine&) = nullptr;
+  // At an empty page: takes the save point, or notes it when the statement keeps the page empty.
+  void (*reachSavePoint)(Engine&, bool statementLeavesPageEmpty) = nullptr;
+  // Before a statement while a wait's trap is armed: jumps when it has sprung.
+  void (*checkTraps)(Engine&) = nullptr;
+  // Plays the voice an unknown command name asks for (v, dv, mv NAME); false when it asks for none.
+  bool (*playVoiceShortcut)(Engine&, const std::string& name) = nullptr;
+  // Whether the game's archives hold the file.
+  bool (*inArchives)(Engine&, const std::string& name) = nullptr;
+  // The file taken out of the game's archives into the temporary folder.
+  std::optional<std::filesystem::path> (*extractFromArchives)(Engine&, const std::string& name) = nullptr;
+  // Before another program starts: the CD and the wave stop.
+  void (*stopSoundForProgram)(Engine&) = nullptr;
+};
 
 struct Label {
   int offset = 0;    // where execution continues after a jump

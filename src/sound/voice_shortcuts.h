@@ -2,6 +2,7 @@
 // Unknown command names that begin with v, dv or mv play a voice file named by the rest.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace torvane {
@@ -17,5 +18,9 @@ enum class VoiceShortcut {
 };
 
 void playVoiceShortcut(Engine& engine, VoiceShortcut kind, const std::string& rest);
+// Whether the dispatcher plays the name as a voice shortcut when nothing else has it.
+bool isVoiceShortcut(std::string_view name);
+// Plays the voice an unknown command name asks for; false when it begins with none of the three.
+bool playVoiceShortcut(Engine& engine, const std::string& name);
 
 }  // namespace torvane::sound

@@ -676,35 +676,7 @@ bool isStatementRead(const Engine& engine, int offset) {
   return index < text.readFlags.size() && (text.readFlags[index] & (1u << (offset % 8))) != 0;
 }
 
-void noteStatementRead(Engine& engine, int offset) {
-  TextState& text = engine.text;
-  if (!text.readFlagsOn || offset < 0) return;
-  const size_t index = static_cast<size_t>(offset) / 8;
-  const uint8_t bit = static_cast<uint8_t>(1u << (offset % 8));
-  const bool read = index < text.readFlags.size() && (text.readFlags[index] & bit) != 0;
-  text.runningStatementWasRead = read;
-  if (!read && (text.readSkipStop || engine.script.skipOverReadOnly)) engine.script.skipMode = false;
-  if (index < text.readFlags.size()) text.readFlags[index] |= bit;
-}
-
-void noteSeparatorsRead(Engine& engine, int begin, int end) {
-  TextState& text = engine.text;
-  if (!text.readFlagsOn || begin < 0) return;
-  const size_t size = text.readFlags.size();
-  bool allRead = static_cast<size_t>(end - 1) / 8 < size;
-  for (int offset = begin; offset < end; ++offset) {
-    const size_t index = static_cast<size_t>(offset) / 8;
-    if (index >= size) break;
-    const uint8_t bit = static_cast<uint8_t>(1u << (offset % 8));
-    if ((text.readFlags[index] & bit) == 0) {
-      allRead = false;
-      text.readFlags[index] |= bit;
-    }
-  }
-  if (!allRead && (text.readSkipStop || engine.script.skipOverReadOnly)) engine.script.skipMode = false;
-}
-
-void displayText(Engine& engine, const ScriptDisplayLine& line) {
+void displayText(Engine& engine, const script::ScriptDisplayLine& line) {
   engine.text.displayedLines.push_back(line.text);
   LineWalk(engine, line.text, line.sourceEnds).run();
 }

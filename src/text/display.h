@@ -1,5 +1,7 @@
 #pragma once
 
+#include "script/display_line.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,15 +13,6 @@ class Engine;
 namespace torvane::text {
 
 struct TextState;
-
-// A display line built from the rest of a script line: the text (Shift-JIS with inline controls)
-// and, for each byte, the script offset where its source ends (after the whole `$`/`%` term
-// for expanded text, at the line's end for the waits linepage adds). A `clickstr` wait handed
-// to `textgosub` puts the script cursor there, so the rest is shown after `return`.
-struct ScriptDisplayLine {
-  std::string text;
-  std::vector<int> sourceEnds;
-};
 
 // A pixel on the screen.
 struct PixelPoint {
@@ -44,7 +37,7 @@ RubyGroupLayout rubyGroupLayout(const TextState& text, int baseUnits, int readin
 size_t kinsokuRunAfter(std::string_view line, size_t from);
 
 // Shows a display line from the script.
-void displayText(Engine& engine, const ScriptDisplayLine& line);
+void displayText(Engine& engine, const script::ScriptDisplayLine& line);
 // Shows a display line that is not in the script (`puttext`, a wait issued again): under
 // `textgosub` a `clickstr` wait ends it, as an `@` in it would.
 void displayText(Engine& engine, const std::string& line);
@@ -52,9 +45,5 @@ void displayText(Engine& engine, const std::string& line);
 void breakLine(Engine& engine);
 // Whether the statement at `offset` carries its read flag.
 bool isStatementRead(const Engine& engine, int offset);
-// Before each statement: unread text ends skip mode (`kidokumode`), and the statement is now read.
-void noteStatementRead(Engine& engine, int offset);
-// The same for the separators from `begin` up to `end` that the executor passes over at once.
-void noteSeparatorsRead(Engine& engine, int begin, int end);
 
 }  // namespace torvane::text

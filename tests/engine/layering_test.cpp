@@ -27,20 +27,6 @@ constexpr std::array<const char*, 17> kOrder = {"base",  "platform", "loop",   "
 // Plain types the state headers hold by value.
 const std::set<std::string> kSharedTypes = {"graphics/surface.h", "text/text_layers.h"};
 
-// The statement loop's calls into the layers above it that are not hooks yet: this list only
-// ever shrinks.
-const std::set<std::string> kScriptIncludesStillClimbing = {
-    "script/control_commands.cpp text/display.h", "script/executor.h text/display.h",
-    "script/executor.cpp text/click_wait.h",      "script/executor.cpp text/display.h",
-    "script/executor.cpp text/text_log.h",        "script/executor.cpp text/text_window.h",
-    "script/executor.cpp ui/buttons.h",           "script/executor.cpp sound/players.h",
-    "script/executor.cpp graphics/scene.h",       "script/executor.cpp save/save_record.h",
-    "script/executor.cpp save/rollback.h",
-    "script/executor_commands.cpp host/menu_bar.h", "script/executor_commands.cpp plugin/layers.h",
-    "script/dispatcher.cpp save/save_record.h",   "script/dispatcher.cpp sound/voice_shortcuts.h",
-    "script/file_commands.cpp archive/archive_set.h", "script/file_commands.cpp sound/cd_player.h",
-    "script/file_commands.cpp sound/players.h"};
-
 const fs::path kSource = TORVANE_SOURCE_FOLDER;
 
 size_t levelOf(const std::string& folder) {
@@ -95,7 +81,6 @@ TEST(Layering, NoFolderIncludesOneAboveIt) {
     for (const Include& include : includesOf(kSource / folder)) {
       const std::string to = folderOf(include.header);
       if (levelOf(to) <= levelOf(folder) || isSharedContext(include.header)) continue;
-      if (kScriptIncludesStillClimbing.contains(include.file + " " + include.header)) continue;
       climbing.push_back(describe(include));
     }
     EXPECT_EQ(climbing, std::vector<std::string>{}) << folder;
