@@ -1,0 +1,94 @@
+// Plays the demo in headless Chromium with real input and compares what the page shows with the
+// headless Linux build's screenshots at the same points; run by scripts/check-web.
+//   node web/check-web.mjs URL EXPECTED_FOLDER OUT_FOLDER INPUT_FILE
+import { chromium } from 'playwright-core';
+import { readFile, writeFile } from 'node:fs/promises';
+import { execFileSync } from 'node:child_process';
+
+const [url, expectedFolder, outFolder, inputFile] = process.argv.slice(2);
+const inputs = (await readFile(inputFile, 'utf8')).split('\n').filter((line) => line.startsWith('wait '))
+  .map((line) => line.slice(5).split(' '));
+const browserPath = process.env.CHROMIUM ?? execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+
+let failures = 0;
+function check(what, ok, detail = '') {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
+  if (!ok) failures++;
+}
+
+// How many pixels of the canvas differ from the PNG; decoded in the page, which has the codecs.
+async function differingPixels(page, expectedPng) {
+  const actual = await page.locator('#canvas').screenshot();
+  const count = await page.evaluate(async ([a, b]) => {
+    const decode = async (base64) => {
+      const bitmap = await createImageBitmap(await (await fetch('data:image/png;base64,' + base64)).blob());
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const context = canvas.getContext('2d');
+      context.drawImage(bitmap, 0, 0);
+      return context.getImageData(0, 0, bitmap.width, bitmap.height);
+    };
+    const [x, y] = [await decode(a), await decode(b)];
+    if (x.width !== y.width || x.height !== y.height) return -1;
+    let differ = 0;
+    for (let i = 0; i < x.data.length; i += 4)
+      if (x.data[i] !== y.data[i] || x.data[i + 1] !== y.data[i + 1] || x.data[i + 2] !== y.data[i + 2]) differ++;
+    return differ;
+  }, [actual.toString('base64'), expectedPng.toString('base64')]);
+  return { count, actual };
+}
+
+// Waits until the canvas shows the expected picture; the closest picture seen is kept.
+async function waitForPicture(page, name, timeoutMs = 30000) {
+  const expected = await readFile(`${expectedFolder}/${name}.png`);
+  const end = Date.now() + timeoutMs;
+  let best = { count: Infinity };
+  while (Date.now() < end) {
+    const seen = await differingPixels(page, expected);
+    if (seen.count >= 0 && seen.count < best.count) best = seen;
+    if (seen.count === 0) break;
+    await page.waitForTimeout(200);
+  }
+  if (best.actual) await writeFile(`${outFolder}/${name}.png`, best.actual);
+  return best.count;
+}
+
+async function deliver(page, input) {
+  const box = await page.locator('#canvas').boundingBox();
+  if (input[0] === 'click') await page.mouse.click(box.x + Number(input[1]) + 0.5, box.y + Number(input[2]) + 0.5);
+  else if (input[0] === 'rclick')
+    await page.mouse.click(box.x + Number(input[1]) + 0.5, box.y + Number(input[2]) + 0.5, { button: 'right' });
+  else if (input[0] === 'key') await page.keyboard.press(input[1] === 'Return' ? 'Enter' : input[1]);
+}
+
+const browser = await chromium.launch({ executablePath: browserPath,
+  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+         '--disable-component-update', '--disable-sync', '--use-gl=swiftshader', '--enable-unsafe-swiftshader'] });
+const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+const page = await context.newPage();
+const log = [];
+page.on('console', (message) => log.push(message.text()));
+page.on('pageerror', (error) => log.push('page error: ' + error.message));
+await page.goto(url);
+await page.waitForFunction(() => typeof FS !== 'undefined' && document.getElementById('status').textContent === '',
+                           null, { timeout: 60000 });
+
+// The opening movie: its pictures change while it plays.
+const first = await page.locator('#canvas').screenshot();
+await page.waitForTimeout(1500);
+const later = await page.locator('#canvas').screenshot();
+check('the opening movie shows changing frames', !first.equals(later));
+await writeFile(`${outFolder}/movie.png`, later);
+
+for (let step = 0; step <= inputs.length; step++) {
+  const name = `point-${step}`;
+  const differ = await waitForPicture(page, name);
+  check(`the picture at point ${step} is the Linux build's`, differ === 0, `${differ} pixels differ`);
+  if (step < inputs.length) await deliver(page, inputs[step]);
+}
+const audio = await page.evaluate(() => globalThis.Module?.SDL2?.audioContext?.state ?? 'none');
+check('the AudioContext runs', audio === 'running', audio);
+
+await writeFile(`${outFolder}/console.log`, log.join('\n') + '\n');
+await browser.close();
+console.log(failures === 0 ? 'scripts/check-web: all checks passed' : `scripts/check-web: ${failures} checks failed`);
+process.exit(failures === 0 ? 0 : 1);
