@@ -1,12 +1,13 @@
 // Plays the demo in headless Chromium with real input and compares what the page shows with the
 // headless Linux build's screenshots at the same points; run by scripts/check-web.
-//   node web/check-web.mjs URL EXPECTED_FOLDER OUT_FOLDER INPUT_FILE
+//   node check-web.mjs URL EXPECTED_FOLDER OUT_FOLDER PLAY_INPUT LOAD_INPUT
+// The page is played through PLAY_INPUT, reloaded, and played through LOAD_INPUT.
 import { chromium } from 'playwright-core';
 import { readFile, writeFile } from 'node:fs/promises';
 import { execFileSync } from 'node:child_process';
 
-const [url, expectedFolder, outFolder, inputFile] = process.argv.slice(2);
-const inputs = (await readFile(inputFile, 'utf8')).split('\n').filter((line) => line.startsWith('wait '))
+const [url, expectedFolder, outFolder, playFile, loadFile] = process.argv.slice(2);
+const readInputs = async (file) => (await readFile(file, 'utf8')).split('\n').filter((line) => line.startsWith('wait '))
   .map((line) => line.slice(5).split(' '));
 const browserPath = process.env.CHROMIUM ?? execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
 
@@ -68,10 +69,22 @@ const page = await context.newPage();
 const log = [];
 page.on('console', (message) => log.push(message.text()));
 page.on('pageerror', (error) => log.push('page error: ' + error.message));
-await page.goto(url);
-await page.waitForFunction(() => typeof FS !== 'undefined' && document.getElementById('status').textContent === '',
-                           null, { timeout: 60000 });
+async function started() {
+  await page.waitForFunction(() => typeof FS !== 'undefined' && document.getElementById('status').textContent === '',
+                             null, { timeout: 60000 });
+}
 
+// Delivers the inputs one by one, each once the canvas shows what the Linux build shows there.
+async function play(name, inputs) {
+  for (let step = 0; step <= inputs.length; step++) {
+    const differ = await waitForPicture(page, `${name}-${step}`);
+    check(`the picture at ${name} ${step} is the Linux build's`, differ === 0, `${differ} pixels differ`);
+    if (step < inputs.length) await deliver(page, inputs[step]);
+  }
+}
+
+await page.goto(url);
+await started();
 // The opening movie: its pictures change while it plays.
 const first = await page.locator('#canvas').screenshot();
 await page.waitForTimeout(1500);
@@ -79,14 +92,20 @@ const later = await page.locator('#canvas').screenshot();
 check('the opening movie shows changing frames', !first.equals(later));
 await writeFile(`${outFolder}/movie.png`, later);
 
-for (let step = 0; step <= inputs.length; step++) {
-  const name = `point-${step}`;
-  const differ = await waitForPicture(page, name);
-  check(`the picture at point ${step} is the Linux build's`, differ === 0, `${differ} pixels differ`);
-  if (step < inputs.length) await deliver(page, inputs[step]);
-}
+await play('play', await readInputs(playFile));
 const audio = await page.evaluate(() => globalThis.Module?.SDL2?.audioContext?.state ?? 'none');
 check('the AudioContext runs', audio === 'running', audio);
+// The engine keeps its global data while the player lingers at a wait (after a second).
+await page.waitForTimeout(1500);
+await page.evaluate(() => Module.torvaneSyncNow());
+const kept = await page.evaluate(() => FS.readdir(ENV.XDG_DATA_HOME + '/torvane').flatMap(
+  (game) => game.startsWith('.') ? [] : FS.readdir(ENV.XDG_DATA_HOME + '/torvane/' + game)));
+check('the save, the global data and the read flags are kept', ['save1.dat', 'gloval.sav', 'kidoku.dat']
+  .every((file) => kept.includes(file)), kept.join(' '));
+
+await page.reload();
+await started();
+await play('load', await readInputs(loadFile));
 
 await writeFile(`${outFolder}/console.log`, log.join('\n') + '\n');
 await browser.close();
