@@ -17,7 +17,8 @@ function check(what, ok, detail = '') {
   if (!ok) failures++;
 }
 
-// How many pixels of the canvas differ from the PNG; decoded in the page, which has the codecs.
+// How many pixels of the game's picture differ from the PNG; decoded in the page, which has the
+// codecs. The menu bar takes the top of the canvas: the picture is the bottom of it.
 async function differingPixels(page, expectedPng) {
   const actual = await page.locator('#canvas').screenshot();
   const count = await page.evaluate(async ([a, b]) => {
@@ -29,17 +30,22 @@ async function differingPixels(page, expectedPng) {
       return context.getImageData(0, 0, bitmap.width, bitmap.height);
     };
     const [x, y] = [await decode(a), await decode(b)];
-    if (x.width !== y.width || x.height !== y.height) return -1;
+    if (x.width !== y.width || x.height < y.height) return -1;
+    const top = (x.height - y.height) * x.width * 4;
     let differ = 0;
-    for (let i = 0; i < x.data.length; i += 4)
-      if (x.data[i] !== y.data[i] || x.data[i + 1] !== y.data[i + 1] || x.data[i + 2] !== y.data[i + 2]) differ++;
+    for (let i = 0; i < y.data.length; i += 4)
+      for (let c = 0; c < 3; c++)
+        if (x.data[top + i + c] !== y.data[i + c]) {
+          differ++;
+          break;
+        }
     return differ;
   }, [actual.toString('base64'), expectedPng.toString('base64')]);
   return { count, actual };
 }
 
 // Waits until the canvas shows the expected picture; the closest picture seen is kept.
-async function waitForPicture(page, name, timeoutMs = 30000) {
+async function waitForPicture(page, name, timeoutMs = 20000) {
   const expected = await readFile(`${expectedFolder}/${name}.png`);
   const end = Date.now() + timeoutMs;
   let best = { count: Infinity };
@@ -53,11 +59,13 @@ async function waitForPicture(page, name, timeoutMs = 30000) {
   return best.count;
 }
 
+// Game positions are below the menu bar, which takes what the canvas has beyond 480 rows.
 async function deliver(page, input) {
   const box = await page.locator('#canvas').boundingBox();
-  if (input[0] === 'click') await page.mouse.click(box.x + Number(input[1]) + 0.5, box.y + Number(input[2]) + 0.5);
-  else if (input[0] === 'rclick')
-    await page.mouse.click(box.x + Number(input[1]) + 0.5, box.y + Number(input[2]) + 0.5, { button: 'right' });
+  const x = box.x + Number(input[1]) + 0.5;
+  const y = box.y + box.height - 480 + Number(input[2]) + 0.5;
+  if (input[0] === 'click') await page.mouse.click(x, y);
+  else if (input[0] === 'rclick') await page.mouse.click(x, y, { button: 'right' });
   else if (input[0] === 'key') await page.keyboard.press(input[1] === 'Return' ? 'Enter' : input[1]);
 }
 

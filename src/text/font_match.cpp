@@ -161,17 +161,17 @@ std::optional<FontFile> query(std::string_view family, bool exact) {
   return fileOf(font.get());
 }
 #else
-// A browser tab has no fontconfig: the faces packed with the page under /fonts are the list.
+// A browser tab has no fontconfig: the faces packed with the page, where Debian puts them, are the list.
 struct BundledFace {
   std::string_view family;
   std::string_view japaneseName;  // UTF-8
   std::string_view file;
 };
 constexpr std::array kBundledFaces = {
-    BundledFace{"IPAGothic", "IPAゴシック", "/fonts/ipag.ttf"},
-    BundledFace{"IPAPGothic", "IPAPゴシック", "/fonts/ipagp.ttf"},
-    BundledFace{"IPAMincho", "IPA明朝", "/fonts/ipam.ttf"},
-    BundledFace{"IPAPMincho", "IPAP明朝", "/fonts/ipamp.ttf"},
+    BundledFace{"IPAGothic", "IPAゴシック", "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"},
+    BundledFace{"IPAPGothic", "IPAPゴシック", "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf"},
+    BundledFace{"IPAMincho", "IPA明朝", "/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf"},
+    BundledFace{"IPAPMincho", "IPAP明朝", "/usr/share/fonts/opentype/ipafont-mincho/ipamp.ttf"},
 };
 
 std::optional<FontFile> bundledFile(const BundledFace& face) {
