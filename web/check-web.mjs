@@ -34,20 +34,30 @@ async function differingPixels(page, expectedPng) {
     const top = (x.height - y.height) * x.width * 4;
     // Glyph edges may be a level or two apart (FreeType's coverage rounds a little differently
     // with the 32-bit longs of wasm); anything further apart is a different picture.
-    // The headless screenshot is taken as the wait starts, before the click-wait cursor is first
-    // drawn: the differing pixels that fit one cursor's box are that cursor.
-    let differ = 0, edges = 0, left = Infinity, right = -1, upper = Infinity, lower = -1;
+    // What runs on the page's own clock differs in small boxes: the click-wait cursor, which the
+    // headless screenshot (taken as the wait begins) shows before its first frame, and the
+    // frames of animated sprites (the twinkling stars). Differing pixels that fall into at most
+    // four boxes of at most 32 by 32 are those; anything else is a different picture.
+    let differ = 0, edges = 0;
+    const boxes = [];
     for (let i = 0; i < y.data.length; i += 4) {
       let most = 0;
       for (let c = 0; c < 3; c++) most = Math.max(most, Math.abs(x.data[top + i + c] - y.data[i + c]));
-      if (most > 2) {
-        differ++;
-        const px = (i / 4) % y.width, py = Math.floor(i / 4 / y.width);
-        left = Math.min(left, px), right = Math.max(right, px), upper = Math.min(upper, py), lower = Math.max(lower, py);
-      } else if (most > 0) edges++;
+      if (most <= 2) {
+        if (most > 0) edges++;
+        continue;
+      }
+      differ++;
+      const px = (i / 4) % y.width, py = Math.floor(i / 4 / y.width);
+      const fits = (b) => Math.max(b.right, px) - Math.min(b.left, px) < 32 && Math.max(b.lower, py) - Math.min(b.upper, py) < 32;
+      const box = boxes.find(fits);
+      if (box) Object.assign(box, { left: Math.min(box.left, px), right: Math.max(box.right, px),
+                                    upper: Math.min(box.upper, py), lower: Math.max(box.lower, py) });
+      else boxes.push({ left: px, right: px, upper: py, lower: py });
     }
-    const cursorOnly = differ > 0 && right - left < 32 && lower - upper < 32;
-    return [cursorOnly ? 0 : differ, edges, cursorOnly ? `${right - left + 1}x${lower - upper + 1}` : ''];
+    const small = differ > 0 && boxes.length <= 4;
+    return [small ? 0 : differ, edges,
+            small ? boxes.map((b) => `${b.right - b.left + 1}x${b.lower - b.upper + 1}`).join(' ') : ''];
   }, [actual.toString('base64'), expectedPng.toString('base64')]);
   return { count: count === -1 ? -1 : count[0], edges: count === -1 ? 0 : count[1],
            cursor: count === -1 ? '' : count[2], actual };
@@ -62,7 +72,7 @@ async function waitForPicture(page, name, timeoutMs = 20000) {
     const seen = await differingPixels(page, expected);
     if (seen.count >= 0 && seen.count < best.count) best = seen;
     if (seen.count === 0 && !seen.cursor) break;
-    // A box of difference may also be the last glyphs still to come: it must stay a cursor.
+    // A box of difference may also be the last glyphs still to come: it must stay small.
     if (seen.count === 0) {
       await page.waitForTimeout(700);
       const again = await differingPixels(page, expected);
@@ -106,7 +116,7 @@ async function play(name, inputs) {
     const seen = await waitForPicture(page, `${name}-${step}`);
     check(`the picture at ${name} ${step} is the Linux build's`, seen.count === 0,
           `${seen.count} pixels differ, ${seen.edges} by a level or two` +
-          (seen.cursor ? `, a ${seen.cursor} click-wait cursor` : ''));
+          (seen.cursor ? `, boxes ${seen.cursor} of the cursor or an animation` : ''));
     if (step < inputs.length) await deliver(page, inputs[step]);
   }
 }
