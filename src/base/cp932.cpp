@@ -1,6 +1,10 @@
 #include "base/cp932.h"
 
+#ifdef __EMSCRIPTEN__
+#include "cp932_iconv.h"  // the web build's C library has no CP932 converter
+#else
 #include <iconv.h>
+#endif
 
 #include <array>
 #include <cstdint>

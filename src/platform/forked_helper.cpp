@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <initializer_list>
+#include <new>
 
 namespace torvane::platform {
 namespace {

@@ -3,7 +3,9 @@
 #include "base/cp932.h"
 #include "text/font_face.h"
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -14,6 +16,7 @@
 namespace torvane::text {
 namespace {
 
+#ifndef __EMSCRIPTEN__
 struct PatternDeleter {
   void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
 };
@@ -37,6 +40,8 @@ FcConfig* configuration() {
   static Owner owner;
   return owner.config;
 }
+
+#endif
 
 constexpr std::string_view kGothicFamily = "IPAGothic";
 
@@ -101,6 +106,7 @@ constexpr std::array kAliases = {
     Alias{"ＨＧ明朝Ｂ", "IPAMincho"},
 };
 
+#ifndef __EMSCRIPTEN__
 const FcChar8* fcText(std::string_view text, std::string& storage) {
   storage.assign(text);
   return reinterpret_cast<const FcChar8*>(storage.c_str());
@@ -154,6 +160,34 @@ std::optional<FontFile> query(std::string_view family, bool exact) {
   if (exact && !hasFamily(font.get(), family)) return std::nullopt;
   return fileOf(font.get());
 }
+#else
+// A browser tab has no fontconfig: the faces packed with the page, where Debian puts them, are the list.
+struct BundledFace {
+  std::string_view family;
+  std::string_view japaneseName;  // UTF-8
+  std::string_view file;
+};
+constexpr std::array kBundledFaces = {
+    BundledFace{"IPAGothic", "IPAゴシック", "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"},
+    BundledFace{"IPAPGothic", "IPAPゴシック", "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf"},
+    BundledFace{"IPAMincho", "IPA明朝", "/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf"},
+    BundledFace{"IPAPMincho", "IPAP明朝", "/usr/share/fonts/opentype/ipafont-mincho/ipamp.ttf"},
+};
+
+std::optional<FontFile> bundledFile(const BundledFace& face) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(face.file, error)) return std::nullopt;
+  return FontFile{std::filesystem::path(face.file), 0, std::string(face.family)};
+}
+
+// The bundled face of that family; `exact` false: the Gothic face for any other name.
+std::optional<FontFile> query(std::string_view family, bool exact) {
+  const std::string wanted = normalisedName(family);
+  for (const BundledFace& face : kBundledFaces)
+    if (normalisedName(face.family) == wanted || normalisedName(face.japaneseName) == wanted) return bundledFile(face);
+  return exact ? std::nullopt : bundledFile(kBundledFaces.front());
+}
+#endif
 
 std::optional<FontFile> matchPattern(FcPattern* pattern, char32_t required) {
   FcConfig* config = configuration();
@@ -216,6 +250,7 @@ bool isFixedPitchFace(const FontFile& file) {
   return face && face->isFixedPitch();
 }
 
+#ifndef __EMSCRIPTEN__
 std::vector<std::string> enumerateFonts() {
   FcConfig* config = configuration();
   Pattern pattern(FcPatternCreate());
@@ -253,5 +288,15 @@ std::vector<std::string> enumerateFonts() {
   }
   return {names.begin(), names.end()};
 }
+#else
+std::vector<std::string> enumerateFonts() {
+  std::set<std::string> names;
+  for (const BundledFace& face : kBundledFaces) {
+    std::optional<FontFile> file = bundledFile(face);
+    if (file && isFixedPitchFace(*file)) names.insert(base::utf8ToSjis(std::string(face.japaneseName)));
+  }
+  return {names.begin(), names.end()};
+}
+#endif
 
 }  // namespace torvane::text
