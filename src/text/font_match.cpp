@@ -189,6 +189,7 @@ std::optional<FontFile> query(std::string_view family, bool exact) {
 }
 #endif
 
+#ifndef __EMSCRIPTEN__
 std::optional<FontFile> matchPattern(FcPattern* pattern, char32_t required) {
   FcConfig* config = configuration();
   if (!config) return std::nullopt;
@@ -204,8 +205,11 @@ std::optional<FontFile> matchPattern(FcPattern* pattern, char32_t required) {
   return fileOf(font.get());
 }
 
+#endif
+
 }  // namespace
 
+#ifndef __EMSCRIPTEN__
 std::optional<FontFile> matchFaceForCharacter(char32_t character, std::string_view language) {
   Pattern pattern(FcPatternCreate());
   std::unique_ptr<FcCharSet, decltype(&FcCharSetDestroy)> wanted(FcCharSetCreate(), &FcCharSetDestroy);
@@ -227,6 +231,11 @@ std::optional<FontFile> matchLanguageFace(std::string_view language) {
   FcPatternAddBool(pattern.get(), FC_OUTLINE, FcTrue);
   return matchPattern(pattern.get(), U'a');
 }
+#else
+// A page has only the bundled faces: no other face stands in for the characters they lack.
+std::optional<FontFile> matchFaceForCharacter(char32_t, std::string_view) { return std::nullopt; }
+std::optional<FontFile> matchLanguageFace(std::string_view) { return std::nullopt; }
+#endif
 
 std::string_view windowsFaceAlias(std::string_view faceName) {
   const std::string wanted = normalisedName(faceName);
