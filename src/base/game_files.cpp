@@ -70,12 +70,12 @@ GameFiles::GameFiles(fs::path root) : root_(std::move(root)) {}
 const std::vector<std::string>& GameFiles::listing(const fs::path& folder) const {
   std::error_code error;
   auto modified = fs::last_write_time(folder, error);
-  auto cached = listings_.find(folder);
+  auto cached = listings_.find(folder.native());
   if (cached != listings_.end() && !error && cached->second.modified == modified) return cached->second.names;
   Listing fresh{modified, {}};
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
     fresh.names.push_back(it->path().filename().string());
-  Listing& slot = listings_[folder];
+  Listing& slot = listings_[folder.native()];
   slot = std::move(fresh);
   return slot.names;
 }

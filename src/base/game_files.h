@@ -3,11 +3,11 @@
 // Lookups happen inside the game folder (the working folder) unless the name is absolute.
 
 #include <filesystem>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace torvane::base {
@@ -38,7 +38,7 @@ class GameFiles {
 
   std::filesystem::path root_;
   mutable std::mutex mutex_;
-  mutable std::map<std::filesystem::path, Listing> listings_;
+  mutable std::unordered_map<std::string, Listing> listings_;  // by the folder's native path
 };
 
 // Splits a script file name at '\' and '/' into its non-empty parts.

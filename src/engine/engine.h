@@ -4,6 +4,7 @@
 #include "access/access_state.h"
 #include "archive/archive_set.h"
 #include "base/game_files.h"
+#include "base/minstd_random.h"
 #include "graphics/graphics_state.h"
 #include "graphics/surface.h"
 #include "host/host_state.h"
@@ -31,7 +32,6 @@
 #include "text/wait_state.h"
 #include "ui/ui_state.h"
 
-#include <random>
 
 namespace torvane {
 
@@ -88,7 +88,7 @@ class Engine {
   access::AccessState access;
 
   // The script's pseudo-random generator: 15-bit values.
-  std::minstd_rand random;
+  base::MinStdRandom random;
   int nextRandom() { return static_cast<int>(random() & 0x7FFF); }
 
   // Last, so the callbacks stop reaching the engine before any part of it goes.

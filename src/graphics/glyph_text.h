@@ -3,7 +3,6 @@
 // 24-bit Surface, for the overlays and the picture utilities that write text. The text engine's
 // glyph renderer is that font (text/overlay_font.h); graphics sees only this interface.
 
-#include <algorithm>
 #include <cstdint>
 #include <string_view>
 
@@ -55,7 +54,8 @@ void forEachTextPixel(CellFont& font, std::string_view text, int characterWidth,
       }
     }
     const CellCoverageView coverage = font.cellCoverage(first, second);
-    const int width = std::min(coverage.width, characters * characterWidth);
+    const int cellWidth = characters * characterWidth;
+    const int width = coverage.width < cellWidth ? coverage.width : cellWidth;
     for (int row = 0; row < coverage.height; ++row)
       for (int column = 0; column < width; ++column) pixel(x + column, row, coverage.at(column, row));
     x += characters * characterWidth;

@@ -5,6 +5,7 @@
 // the other loads the player asks for at a wait (quick load, resume): asked for at any time, they
 // end the waits as a reset does and are carried out in its place.
 
+#include "base/minstd_random.h"
 #include "save/save_game.h"
 
 #include <cstddef>
@@ -12,7 +13,6 @@
 #include <deque>
 #include <memory>
 #include <optional>
-#include <random>
 #include <vector>
 
 namespace torvane {
@@ -44,7 +44,7 @@ struct PlayedPage {
   // The text log of that moment (item 82), its pages shared with the page before where equal.
   std::vector<std::shared_ptr<const std::string>> log;
   int cursor = 0;  // the save point's script position
-  std::minstd_rand random;
+  base::MinStdRandom random;
   // The BMP of a copied screen, shared by the pages that show the same one.
   std::shared_ptr<const std::vector<uint8_t>> picture;
 };
@@ -61,7 +61,7 @@ struct PagesPlayed {
 
 struct AskedLoad {
   SavedGame saved;
-  std::optional<std::minstd_rand> random;  // a step back puts the generator back as well
+  std::optional<base::MinStdRandom> random;  // a step back puts the generator back as well
   size_t pagesKept = 0;                    // pages played that stay before the loaded one
 };
 

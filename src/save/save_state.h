@@ -2,12 +2,12 @@
 // What the save subsystem keeps: the SaveBuffer of the last save point, the settings of the
 // save menu, the save folder and the switches of the persistent files.
 
+#include "base/minstd_random.h"
 #include "save/rollback.h"
 #include "sound/sound_state.h"
 
 #include <array>
 #include <cstdint>
-#include <random>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,7 +32,7 @@ struct SaveBuffer {
   bool pending = false;
   int pendingCursor = 0;
   // The random generator at the save point: a step back restores it with the rest.
-  std::minstd_rand random;
+  base::MinStdRandom random;
   // Whether the pages played hold this snapshot yet (see notePageSeen).
   bool inHistory = true;
   // A snapshot was taken since the game last started at *start: the player is past its title.

@@ -2,7 +2,6 @@
 // The return registers: results of saving and loading, lrclick, textfield and plug-ins, read by
 // getret. Plug-ins receive pointers to both, so the string is a fixed 256-byte buffer.
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -19,9 +18,9 @@ struct ReturnRegisters {
   std::string string() const { return std::string(ret_string, strnlen(ret_string, kStringCapacity)); }
   // Keeps at most 255 bytes and the terminating NUL.
   void setString(std::string_view text) {
-    size_t length = std::min(text.size(), kStringCapacity - 1);
-    std::memcpy(ret_string, text.data(), length);
-    ret_string[length] = '\0';
+    const std::string_view kept = text.substr(0, kStringCapacity - 1);
+    std::memcpy(ret_string, kept.data(), kept.size());
+    ret_string[kept.size()] = '\0';
   }
 };
 

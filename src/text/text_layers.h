@@ -4,7 +4,6 @@
 
 #include "graphics/surface.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -40,8 +39,8 @@ struct TextLayers {
   }
   // Black and zero, as at every new page.
   void clear() {
-    std::fill(colour.pixels.begin(), colour.pixels.end(), uint8_t{0});
-    std::fill(coverage.values.begin(), coverage.values.end(), uint8_t{0});
+    colour.pixels.assign(colour.pixels.size(), 0);
+    coverage.values.assign(coverage.values.size(), 0);
   }
 };
 
