@@ -92,11 +92,7 @@ void readSkipStop(Engine& engine, bool on) {
 }
 
 void confirmReset(Engine& engine) {
-  loop::PlayerWait wait(engine);
-  auto answer = engine.platform.messageBox(std::string(base::interfaceWord("リセットしますか？")),
-                                           std::string(base::interfaceWord("リセット確認")), platform::MessageBoxButtons::YesNo,
-                                           platform::MessageBoxIcon::Question);
-  if (answer == platform::MessageBoxAnswer::Yes) engine.script.resetRequested = true;
+  if (loop::askYesNo(engine, "リセットしますか？", "リセット確認")) engine.script.resetRequested = true;
 }
 
 void fontItem(Engine& engine, int id) {

@@ -21,12 +21,6 @@ bool loadsRefused(const Engine& engine) {
   return !engine.script.gameStarted || engine.movie.moviePlaying || engine.subroutines.subroutineEntered;
 }
 
-bool askYesNo(Engine& engine, const char* question, const char* title) {
-  loop::PlayerWait wait(engine);
-  return engine.platform.messageBox(std::string(base::interfaceWord(question)), std::string(base::interfaceWord(title)),
-                                    platform::MessageBoxButtons::YesNo,
-                                    platform::MessageBoxIcon::Question) == platform::MessageBoxAnswer::Yes;
-}
 
 }  // namespace
 
@@ -59,14 +53,14 @@ void quickSaveItem(Engine& engine) {
 
 void quickLoadItem(Engine& engine) {
   if (loadsRefused(engine) || !save::quickSaveExists(engine)) return;
-  if (!askYesNo(engine, "クイックロードしますか？", "クイックロード")) return;
+  if (!loop::askYesNo(engine, "クイックロードしますか？", "クイックロード")) return;
   if (std::optional<save::SavedGame> saved = save::readSavedGame(engine, save::quickSaveFiles()))
     save::askLoad(engine, std::move(*saved));
 }
 
 void resumeItem(Engine& engine) {
   if (loadsRefused(engine) || !save::resumeSaveExists(engine)) return;
-  if (!askYesNo(engine, "前回の続きから再開しますか？", "前回の続き")) return;
+  if (!loop::askYesNo(engine, "前回の続きから再開しますか？", "前回の続き")) return;
   if (std::optional<save::SavedGame> saved = save::readResumeSave(engine)) save::askLoad(engine, std::move(*saved));
 }
 

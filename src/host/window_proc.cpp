@@ -2,7 +2,6 @@
 
 #include "access/page_text.h"
 #include "access/voicing.h"
-#include "base/interface_words.h"
 #include "base/cp932.h"
 #include "base/exit_status.h"
 #include "graphics/screen.h"
@@ -128,13 +127,7 @@ void presentScreen(Engine& engine) {
 
 void confirmClose(Engine& engine) {
   loop::stopEngineTimer(engine);
-  auto answer = [&] {
-    loop::PlayerWait wait(engine);
-    return engine.platform.messageBox(std::string(base::interfaceWord("終了しますか？")),
-                                      std::string(base::interfaceWord("終了確認")), platform::MessageBoxButtons::YesNo,
-                                      platform::MessageBoxIcon::Question);
-  }();
-  if (answer != platform::MessageBoxAnswer::Yes) {
+  if (!loop::askYesNo(engine, "終了しますか？", "終了確認")) {
     loop::startEngineTimer(engine);
     return;
   }

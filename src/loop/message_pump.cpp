@@ -1,5 +1,6 @@
 #include "loop/message_pump.h"
 
+#include "base/interface_words.h"
 #include "engine/engine.h"
 
 #include <algorithm>
@@ -197,5 +198,12 @@ SelfEndingWait::SelfEndingWait(Engine& engine) : engine_(engine), previous_(engi
 }
 
 SelfEndingWait::~SelfEndingWait() { engine_.loop.waitEndsByItself = previous_; }
+
+bool askYesNo(Engine& engine, const char* questionJapanese, const char* titleJapanese) {
+  PlayerWait wait(engine);
+  return engine.platform.messageBox(std::string(base::interfaceWord(questionJapanese)),
+                                    std::string(base::interfaceWord(titleJapanese)), platform::MessageBoxButtons::YesNo,
+                                    platform::MessageBoxIcon::Question) == platform::MessageBoxAnswer::Yes;
+}
 
 }  // namespace torvane::loop

@@ -88,4 +88,8 @@ class SelfEndingWait {
   bool previous_;
 };
 
+// One of the engine's own yes/no questions (its Japanese words, UTF-8, shown in the interface's
+// language), asked as a wait for the player; whether the answer was yes.
+bool askYesNo(Engine& engine, const char* questionJapanese, const char* titleJapanese);
+
 }  // namespace torvane::loop

@@ -3,6 +3,7 @@
 
 #include "base/cp932.h"
 #include "engine/engine.h"
+#include "script/command_index.h"
 #include "script/dispatcher.h"
 #include "script/error.h"
 #include "script/labels.h"
@@ -82,17 +83,8 @@ void skipSeparators(Engine& engine) {
 // again, like the commands that leave the page empty; back into the wait a right-click
 // subroutine interrupted, though, a save can follow it.
 bool returnLeavesPageEmpty(const Engine& engine, const ResolvedCommand& command) {
-  constexpr std::string_view kReturn = "return";
-  if (command.kind != ResolvedKind::BuiltIn || command.nameLength < kReturn.size() ||
-      engine.subroutines.subroutineEntered)
-    return false;
-  const ScriptState& script = engine.script;
-  for (size_t i = 0; i < kReturn.size(); ++i) {
-    unsigned char byte = script.at(command.offset + static_cast<int>(i));
-    if ((byte >= 'A' && byte <= 'Z' ? byte + 32 : byte) != kReturn[i]) return false;
-  }
-  const unsigned char after = script.at(command.offset + static_cast<int>(kReturn.size()));
-  return !isCommandStart(after) && !(after >= '0' && after <= '9');
+  static const uint16_t kReturn = *builtInCommandNumber("return");
+  return command.kind == ResolvedKind::BuiltIn && command.builtIn == kReturn && !engine.subroutines.subroutineEntered;
 }
 
 // A script that loops without ever waiting never pumps, so the executor looks at the time limit

@@ -112,6 +112,7 @@ class LineWalk {
   Flow clickStrWait(std::string_view current, const Lookahead& ahead);
   void proportionalSpace();
   void wrapProportionalLine();
+  void indentNewLine();
   int64_t pen() const { return text_.column == text_.penColumn && text_.column != 0 ? text_.penX : 0; }
   void movePen(int64_t to);
   void delayAfterCharacter(uint32_t start);
@@ -385,16 +386,7 @@ Flow LineWalk::character() {
 
   if (breaksAfter) {
     newLine();
-    if (text_.indent > 0) {
-      text_.column = wrap32(static_cast<int64_t>(text_.column) + text_.indent);
-      // What the log page has no room for is not kept, so more steps than its bytes log nothing.
-      const int steps = static_cast<int>(std::min<int64_t>(text_.indent, static_cast<int64_t>(kLogPageCapacity)));
-      const std::string space = sjis("　");
-      for (int step = 0; step < steps; ++step) {
-        logCharacter(engine_, space);
-        text_.shownText += space;
-      }
-    }
+    if (text_.indent > 0) indentNewLine();
     position_ = cursorCellPosition(text_, true);
   }
 
@@ -419,6 +411,18 @@ Flow LineWalk::clickStrWait(std::string_view current, const Lookahead& ahead) {
   return page ? pageWaitAt() : clickWaitAt();
 }
 
+// A new line starts at the indent, which the log and the page's text hold as full-width spaces.
+void LineWalk::indentNewLine() {
+  text_.column = wrap32(static_cast<int64_t>(text_.column) + text_.indent);
+  // What the log page has no room for is not kept, so more steps than its bytes log nothing.
+  const int steps = static_cast<int>(std::min<int64_t>(text_.indent, static_cast<int64_t>(kLogPageCapacity)));
+  const std::string space = sjis("　");
+  for (int step = 0; step < steps; ++step) {
+    logCharacter(engine_, space);
+    text_.shownText += space;
+  }
+}
+
 void LineWalk::movePen(int64_t to) {
   text_.penX = to;
   text_.penColumn = text_.column;
@@ -430,13 +434,7 @@ void LineWalk::wrapProportionalLine() {
   previous_ = 0;
   wrapped_ = true;
   if (text_.indent <= 0) return;
-  text_.column = wrap32(static_cast<int64_t>(text_.column) + text_.indent);
-  const int steps = static_cast<int>(std::min<int64_t>(text_.indent, static_cast<int64_t>(kLogPageCapacity)));
-  const std::string space = sjis("　");
-  for (int step = 0; step < steps; ++step) {
-    logCharacter(engine_, space);
-    text_.shownText += space;
-  }
+  indentNewLine();
   movePen(int64_t{text_.indent} * text_.pitchX * 64);
 }
 

@@ -1,6 +1,7 @@
 #include "text/font_match.h"
 
 #include "base/cp932.h"
+#include "base/utf8.h"
 #include "text/font_face.h"
 
 #ifndef __EMSCRIPTEN__
@@ -45,25 +46,6 @@ FcConfig* configuration() {
 
 constexpr std::string_view kGothicFamily = "IPAGothic";
 
-// Appends the UTF-8 bytes of one code point.
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // Full-width letters, digits and the ideographic space become ASCII, ASCII is lower-cased and
 // spaces are dropped, so the spellings games use for one face compare equal.
 std::string normalisedName(std::string_view utf8) {
@@ -81,7 +63,7 @@ std::string normalisedName(std::string_view utf8) {
     if (c >= 0xFF01 && c <= 0xFF5E) c -= 0xFEE0;
     if (c == 0x3000 || c == ' ' || c == '\t') continue;
     if (c >= 'A' && c <= 'Z') c += 'a' - 'A';
-    appendUtf8(out, c);
+    base::appendUtf8(out, c);
   }
   return out;
 }

@@ -358,13 +358,7 @@ class Handler {
     return false;
   }
 
-  bool askWithSystemBox() {
-    loop::PlayerWait playerWait(engine_);
-    return engine_.platform.messageBox(std::string(base::interfaceWord("タイトルに戻ります。よろしいですか？")),
-                                       std::string(base::interfaceWord("タイトルに戻る")),
-                                       platform::MessageBoxButtons::YesNo, platform::MessageBoxIcon::Question) ==
-           platform::MessageBoxAnswer::Yes;
-  }
+  bool askWithSystemBox() { return loop::askYesNo(engine_, "タイトルに戻ります。よろしいですか？", "タイトルに戻る"); }
 
   void saveOrLoad(bool saving) {
     while (true) {
